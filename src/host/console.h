@@ -1,0 +1,91 @@
+#pragma once
+// The console of the machine underneath: the 80 x 25 cell "video memory", the
+// cursor, the keyboard as the PC BIOS keyboard service delivers it, and sound.
+// Everything above host/ draws by writing cells into Video() and reads keys
+// through ReadKey(); a backend (terminal or headless) shows the cells and
+// supplies the keys.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace host {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+// One screen cell: a CP437 character and its attribute byte (low nibble
+// foreground, bits 4-6 background, bit 7 blink).
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;
+};
+
+// One key press as the BIOS keyboard service returns it.
+//   ch   - the character code; 0 for an extended key
+//   ext  - for an extended key its extended code (F1 = 59, Up = 72, ...), else 0
+//   scan - the hardware scan code (keypad keys 71..83 as on a PC keyboard,
+//          so "8" from the numeric keypad has scan 72); 0 where unknown
+struct KeyPress {
+  uint8_t ch = 0;
+  uint8_t ext = 0;
+  uint8_t scan = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // The cell of column c, row r (both from 1) is Video()[(r-1)*80 + (c-1)].
+  Cell* Video() { return cells_; }
+  const Cell* Video() const { return cells_; }
+
+  // Cursor position, columns and rows from 1.
+  void SetCursorPosition(int column, int row) { cursorColumn_ = column; cursorRow_ = row; Changed(); }
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+
+  // Cursor shape as the BIOS keeps it: start and end scan line; bit 5 (0x20)
+  // of the start line hides the cursor. 6/7 is an underline, 0..7 a block.
+  void SetCursorShape(uint8_t start, uint8_t end) { cursorStart_ = start; cursorEnd_ = end; Changed(); }
+  uint8_t CursorStart() const { return cursorStart_; }
+  uint8_t CursorEnd() const { return cursorEnd_; }
+
+  // Called after a write into Video(); the backend shows the change at most a
+  // few dozen times a second (and always before waiting for a key).
+  virtual void Changed() {}
+
+  // True when a key is waiting in the keyboard buffer; does not read it.
+  virtual bool KeyWaiting() = 0;
+  // Waits for the next key and removes it from the buffer. The screen is
+  // brought up to date first.
+  virtual KeyPress ReadKey() = 0;
+
+  // The console bell (character 7 written to the console).
+  virtual void Bell() = 0;
+  // A tone of hz for ms (already scaled by the caller's percentages).
+  virtual void Tone(int hz, int ms) = 0;
+
+  // Hands the terminal back to the user (before a command interpreter or
+  // WP-Shell runs) and takes it again afterwards, redrawing everything.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+
+  // Leaves the terminal as it was found. Safe to call more than once.
+  virtual void Shutdown() = 0;
+
+ private:
+  Cell cells_[kScreenColumns * kScreenRows];
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  uint8_t cursorStart_ = 6;
+  uint8_t cursorEnd_ = 7;
+};
+
+// The console in use. Until one is installed a headless console without keys
+// is used (its ReadKey ends the run as when a key script runs out).
+Console& TheConsole();
+// Installs a console; returns the previous one (tests put theirs back).
+std::unique_ptr<Console> InstallConsole(std::unique_ptr<Console> console);
+
+}  // namespace host
