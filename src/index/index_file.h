@@ -1,0 +1,92 @@
+#pragma once
+// Index files: B-trees of order 5 that keep text keys in order, each with a
+// 32-bit record number. The on-disk format is described at the top of
+// index_format.h; the page cache shared by all open index files is in
+// page_cache.h.
+//
+// The operations take their arguments from, and leave their results in,
+// currentKey, currentRecord (table/table.h) and indexOk. Each IndexFile also
+// remembers a current position, so NextKey and PrevKey walk on from the key
+// found last.
+
+#include <cstdint>
+#include <string>
+
+
+inline constexpr int kMaxKeyLength = 30;
+inline constexpr int kMaxItems = 10;     // items in a full page
+inline constexpr int kMinItems = 5;      // items in every page but the root
+// Deepest tree a walk follows. A tree built from at most 2^31 records stays
+// far below it; a deeper descent means a damaged file.
+inline constexpr int kMaxDepth = 16;
+
+// Bytes of one record of an index file with keys of keyLength characters.
+constexpr int IndexPageSize(int keyLength) { return 10 * keyLength + 95; }
+
+struct IndexPathEntry {
+  int32_t page = 0;
+  int item = 0;   // 0 on an upper level: the position lies in the leftmost subtree
+};
+
+// One open index file with its header and current position.
+struct IndexFile {
+  int32_t firstFreePage = 0;   // header fields, see index_format.h
+  int32_t freePageCount = 0;
+  int32_t rootPage = 0;
+  uint16_t pageSize = 0;
+  int32_t changeCounter = 0;   // compared for a change only; wraps as a 32-bit value
+  int32_t recordsInFile = 0;   // records in the file, header included: next page to append
+  uint8_t keyLength = 0;       // 1..30
+  int32_t workRoot = 0;        // root as this station knows it; to rootPage at a flush
+  int pathDepth = 0;           // 0: no current position
+  IndexPathEntry path[kMaxDepth];  // path[0] is the root, path[pathDepth-1] the current page
+  bool open = false;
+  bool damageReported = false; // the damage message was shown once for this file
+};
+
+// Key of the current index entry, at most 30 characters.
+extern std::string currentKey;
+// Outcome of the last index operation.
+extern bool indexOk;
+// Set by RefreshIndex when another station changed an index; the main
+// program reads and clears it.
+extern bool indexChanged;
+
+// Sets up the shared page cache (once, at program start). `slots` pages of
+// memory are kept (at least 15); the files written do not depend on it.
+void InitIndexCache(int slots = 0);
+
+// Creates (or truncates) an index file and writes its header. indexOk and the
+// result tell whether it worked; the new index is empty without position.
+bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
+// Opens an existing index file. A header that does not fit the key length
+// gives "Indexbestand heeft onjuiste veld- of paginalengte ! " and fails, as
+// does a header that is plainly damaged; the file is closed again then.
+bool OpenIndex(IndexFile& index, const std::string& path, int keyLength);
+// Writes the changed pages, the header (unless multiUser) and closes.
+void CloseIndex(IndexFile& index);
+
+// No position; currentKey empty, currentRecord 0.
+void ClearKey(IndexFile& index);
+// Finds the entry (currentKey, currentRecord): true when the key is present;
+// rests on the entry with that record number, else on the key's first entry.
+bool FindKey(IndexFile& index);
+// Rests on the first entry whose key is not below currentKey; when there is
+// none indexOk is false, currentKey empty and currentRecord 0.
+void SearchKey(IndexFile& index);
+// One step forward / back. From no position NextKey yields the smallest key
+// and PrevKey the greatest; past either end indexOk is false, currentKey
+// empty, currentRecord 0, no position.
+void NextKey(IndexFile& index);
+void PrevKey(IndexFile& index);
+// Adds (currentKey, currentRecord). REQUIRES: a file just made by MakeIndex.
+void AddKey(IndexFile& index);
+// In multi-user mode: notices that another station changed the file (a beep
+// of 190 Hz for 8 ms, indexChanged, cached pages dropped, no position) and
+// with refind set finds the current entry again.
+void RefreshIndex(IndexFile& index, bool refind);
+
+// -1 when (key, record) comes before (itemKey, itemRecord), +1 after, 0 equal.
+// Keys compare byte by byte, a shorter key first; equal keys by record number.
+int CompareKeys(const std::string& key, const std::string& itemKey, int32_t record,
+                int32_t itemRecord);
