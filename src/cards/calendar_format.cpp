@@ -1,0 +1,204 @@
+// Writing and reading date texts through the "%" format language (see
+// cards/calendar.h for the directives).
+
+#include <cstdint>
+#include <string>
+
+#include "cards/calendar.h"
+
+namespace {
+
+constexpr std::size_t kMaxFormat = 40;
+constexpr int kMaxWidth = 80;
+
+// One "%" directive as it stands in a format text.
+struct Directive {
+  bool rightAligned = false;  // the "-" sign
+  bool hasWidth = false;
+  int width = 0;
+  char letter = 0;
+  std::string text;   // the directive from "%" up to, not including, its letter
+  int length = 0;     // its characters without the sign, letter included
+};
+
+// Reads the directive that starts at format[i] ("%"); i ends after it. When
+// the format ends inside the directive its last character is the letter.
+Directive ReadDirective(const std::string& format, std::size_t& i) {
+  Directive d;
+  std::size_t start = i;
+  ++i;
+  bool signed_ = false;
+  if (i < format.size() && (format[i] == '+' || format[i] == '-')) {
+    d.rightAligned = format[i] == '-';
+    signed_ = true;
+    ++i;
+  }
+  while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+    d.hasWidth = true;
+    d.width = d.width * 10 + (format[i] - '0');
+    if (d.width > kMaxWidth) d.width = kMaxWidth;
+    ++i;
+  }
+  if (i < format.size()) {
+    d.letter = format[i];
+    d.text = format.substr(start, i - start);
+    ++i;
+  } else {
+    d.letter = format.back();
+    d.text = format.substr(start, format.size() - 1 - start);
+  }
+  d.length = static_cast<int>(i - start) - (signed_ ? 1 : 0);
+  return d;
+}
+
+// Fits a name or a year to the directive's width (0 leaves it as it is).
+std::string Fit(const std::string& text, const Directive& d) {
+  std::size_t w = static_cast<std::size_t>(d.width);
+  if (w == 0 || text.size() == w) return text;
+  if (!d.rightAligned) return text.size() > w ? text.substr(0, w) : text + std::string(w - text.size(), ' ');
+  return text.size() > w ? text.substr(text.size() - w) : std::string(w - text.size(), ' ') + text;
+}
+
+// A number in decimal with leading zeros up to width (a minus sign first).
+std::string ZeroFilled(int64_t value, int width) {
+  bool negative = value < 0;
+  std::string digits = std::to_string(negative ? -value : value);
+  std::size_t wanted = static_cast<std::size_t>(width) - (negative ? 1 : 0);
+  if (width > 0 && digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
+  return negative ? "-" + digits : digits;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The piece as a decimal number: leading blanks, an optional sign, digits
+// and nothing else; 0 when it is not such a number or does not fit.
+int PieceNumber(const std::string& piece) {
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  bool negative = false;
+  if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) negative = piece[i++] == '-';
+  if (i == piece.size()) return 0;
+  int64_t value = 0;
+  for (; i < piece.size(); ++i) {
+    if (!IsDigit(piece[i])) return 0;
+    value = value * 10 + (piece[i] - '0');
+    if (value > 2147483647) return 0;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+// True when word stands in text from position p (0-based) on.
+bool StandsAt(const std::string& text, std::size_t p, const std::string& word) {
+  return p <= text.size() && text.size() - p >= word.size() && text.compare(p, word.size(), word) == 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::string FormatDate(int32_t n, const std::string& formatText) {
+  const std::string format = formatText.substr(0, kMaxFormat);
+  const CalendarDate date = DateOfDayNumber(n);
+  std::string out;
+  std::size_t i = 0;
+  while (i < format.size() && out.size() < kMaxFormat) {
+    if (format[i] != '%') {
+      out += format[i++];
+      continue;
+    }
+    Directive d = ReadDirective(format, i);
+    switch (d.letter) {
+      case 'd': out += ZeroFilled(date.day, d.width); break;
+      case 'm': out += ZeroFilled(date.month, d.width); break;
+      case 'w': out += ZeroFilled(WeekNumber(n), d.width); break;
+      case 'y': out += Fit(ZeroFilled(date.year, d.width), d); break;
+      case 'D': out += Fit(dayNames[Weekday(n)], d); break;
+      case 'M': out += Fit(monthNames[date.month], d); break;
+      default: out += d.text; break;
+    }
+  }
+  if (out.size() > kMaxFormat) out.resize(kMaxFormat);
+  if (n == -1) out.assign(out.size(), ' ');
+  return out;
+}
+
+int32_t ParseDate(const std::string& text, const std::string& formatText) {
+  const std::string format = formatText.substr(0, kMaxFormat);
+  const CalendarDate today = DateOfDayNumber(TodayDayNumber());
+  int year = today.year, month = today.month, day = today.day;
+  std::size_t p = 0;
+  std::size_t i = 0;
+  while (i < format.size()) {
+    if (format[i] != '%') {
+      ++i;
+      ++p;
+      continue;
+    }
+    Directive d = ReadDirective(format, i);
+    std::string piece;
+    bool takesPiece = d.letter == 'd' || d.letter == 'm' || d.letter == 'y' || d.letter == 'D' ||
+                      d.letter == 'M';
+    if (takesPiece) {
+      if (d.hasWidth) {
+        if (p < text.size()) piece = text.substr(p, static_cast<std::size_t>(d.width));
+        p += static_cast<std::size_t>(d.width);
+      } else {
+        std::size_t start = p;
+        while (p < text.size() && IsDigit(text[p])) ++p;
+        if (start < text.size()) piece = text.substr(start, p - start);
+      }
+    }
+    switch (d.letter) {
+      case 'd': day = PieceNumber(piece); break;
+      case 'm': month = PieceNumber(piece); break;
+      case 'y':
+        year = PieceNumber(piece);
+        if (d.hasWidth && d.width == 2) year += (today.year / 100) * 100;
+        if (d.hasWidth && d.width == 3) year += (today.year / 1000) * 1000;
+        break;
+      case 'D':
+        if (!d.hasWidth) {
+          for (const char* name : dayNames) {
+            if (StandsAt(text, p, name)) {
+              p += std::string(name).size();
+              break;
+            }
+          }
+        }
+        break;
+      case 'M':
+        if (!d.hasWidth) {
+          for (int m = 1; m <= 12; ++m) {
+            if (StandsAt(text, p, monthNames[m])) {
+              p += std::string(monthNames[m]).size();
+              month = m;
+              break;
+            }
+          }
+        } else {
+          std::string wanted = Trimmed(piece);
+          month = 13;
+          for (int m = 1; m <= 12; ++m) {
+            if (std::string(monthNames[m]).compare(0, wanted.size(), wanted) == 0) {
+              month = m;
+              break;
+            }
+          }
+        }
+        break;
+      case 'w': break;
+      default: p += static_cast<std::size_t>(d.length); break;
+    }
+  }
+  int32_t n = DayNumber(year, month, day);
+  if (n >= 0) {
+    CalendarDate back = DateOfDayNumber(n);
+    if (back.year == year && back.month == month && back.day == day) return n;
+  }
+  return Trimmed(text).empty() ? -1 : -2;
+}
