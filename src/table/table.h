@@ -1,0 +1,115 @@
+#pragma once
+// An open dBASE table: its field list, its one-record buffer, and the
+// operations that open, create, structure and read it. The file format is
+// described at the top of table_open.cpp (reading) and table_structure.cpp
+// (writing). The program never writes a record; the file is written only when
+// a table is created and given its fields, and when a wrong record count in
+// its header is repaired on opening.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/data_file.h"
+#include "table/memo.h"
+
+// At most this many fields; the header and all descriptors lie in the first
+// 32 + 75 * 32 = 2432 bytes of the file.
+inline constexpr int kMaxFields = 75;
+inline constexpr int kStructureBytes = 32 + kMaxFields * 32;
+// A field wider than this is seen with this width (its full width still
+// counts in the record layout).
+inline constexpr int kMaxFieldDisplayWidth = 80;
+
+// One entry of a table's field array. Entry 0 is the deletion flag: name "*",
+// type 'C', offset 0, width 1.
+struct FieldDef {
+  std::string name;     // at most 10 characters
+  char type = 'C';      // 'C', 'D', 'L', 'M' or 'N'
+  uint16_t offset = 0;  // position in the record; the first field is at 1
+  uint8_t width = 0;    // at most 80 after OpenTable
+  uint8_t decimals = 0;
+};
+
+// One open table. Empty (as Table{}) until OpenTable or CreateTable succeeds,
+// and again after CloseTable.
+struct Table {
+  DataFile file;                 // opened with a block size of one byte
+  std::vector<FieldDef> fields;  // entries 0 .. fieldCount
+  uint8_t fieldCount = 0;        // real fields, 0 .. 75
+  uint16_t recordLength = 0;     // deletion flag included
+  uint16_t headerLength = 0;     // position of record 1
+  int32_t recordCount = 0;
+  int32_t bufferedRecord = -1;   // record held in recordBuffer; -1 = none
+  std::string recordBuffer;      // recordLength bytes, exactly as stored
+  std::unique_ptr<MemoFile> memo;  // the memo file record, or null
+  bool memoOpen = false;           // the memo file is open
+};
+
+// The record the program works on (1 .. recordCount); 0 is a new, blank
+// record. Set by the main program, the search and the index code.
+extern int32_t currentRecord;
+// The table lies on a network drive and is shared: its record count on disk
+// may grow while it is open.
+extern bool multiUser;
+
+// The module's start: currentRecord 0, multiUser false.
+void InitTables();
+
+// Opens the .DBF at path and reads its structure; repairs a record count that
+// does not match the file size (with a message) and opens the memo file when
+// the header says there is one. False (file closed) when nothing usable.
+bool OpenTable(Table& table, const std::string& path);
+// Closes the memo file and the table file and empties the record.
+void CloseTable(Table& table);
+
+// Creates an empty table (no fields, 34 bytes) at path with extension ".DBF".
+// Asks before replacing an existing file. False when not created.
+bool CreateTable(Table& table, const std::string& path);
+// Adds a field to a table without records (after CreateTable) and writes the
+// new structure. def is cleaned in place (unique name, valid type, width and
+// decimals). False after the 75th field or a failed write.
+bool AddField(Table& table, FieldDef& def);
+// Turns name into a valid field name (A-Z, 0-9, _; letter first; at most 10)
+// that no field of table has yet.
+void MakeFieldNameUnique(const Table& table, std::string& name);
+// Upper-cases the type (unknown types become 'C') and brings width and
+// decimals into the range of the type.
+void NormaliseFieldDef(FieldDef& def);
+// Recomputes offsets and lengths and writes header, descriptors, 0x0D 0x1A.
+// False at the first write that does not complete.
+bool WriteStructure(Table& table);
+
+// The number of the field called name (cut to 10, upper-cased a-z, trailing
+// blanks dropped; compared exactly); 0 when there is none.
+int FindField(const Table& table, const std::string& name);
+// The name of field n: "*" for 0, empty above fieldCount.
+std::string FieldName(const Table& table, int n);
+
+// Brings record currentRecord into the buffer (blanks for 0). In multi-user
+// mode a number above the count re-reads the count first. False (message
+// "Kaart n van path bestaat niet.") for a missing record, or on a read failure.
+bool LoadCurrentRecord(Table& table);
+// The text of field n of record currentRecord (field 0: the deletion flag);
+// empty on failure ("Veldnummer n van path buiten bereik." when n is too big).
+std::string ReadField(Table& table, int n);
+
+// The width bytes at offset of a record buffer, untrimmed; type 'L' gives
+// "Ja ", "Nee" or three blanks. Bytes outside the buffer read as blanks.
+std::string GetFieldText(const std::string& buffer, char type, int offset, int width);
+// Writes text into the width bytes at offset (cut or padded with blanks);
+// for type 'L' a text beginning with "J" is stored as "Y". Bytes outside the
+// buffer are not written.
+void PutFieldText(const std::string& text, std::string& buffer, char type, int offset, int width);
+
+// Fills the record buffer with blanks; a memo read afterwards of the memo
+// read last yields nothing.
+void BlankRecord(Table& table);
+// Marks the buffer as holding no record and forgets the memo read last, so
+// that both are read from the files again.
+void ForgetRecord(Table& table);
+
+// Shows "Kaart n van path bestaat niet." (kind 1) or
+// "Veldnummer n van path buiten bereik." (kind 2) through the error report.
+void ReportTableError(int kind, int32_t number, const Table& table);
