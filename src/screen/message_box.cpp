@@ -1,0 +1,169 @@
+#include "screen/message_box.h"
+
+#include <algorithm>
+
+#include "host/console.h"
+#include "screen/colours.h"
+#include "screen/cursor.h"
+#include "screen/key_codes.h"
+#include "screen/keyboard.h"
+#include "screen/text_output.h"
+#include "screen/text_utils.h"
+#include "screen/video.h"
+#include "screen/window.h"
+
+const std::string keyPrompt = std::string("Druk") + '\0' + "op" + '\0' + "een" + '\0' + "toets.";
+
+std::string messageText;
+
+namespace {
+
+constexpr char kPlaceholder = '\xFF';
+constexpr size_t kMaxMessage = 255;
+
+Window box;
+int boxColumn = 3;
+int boxRow = 2;
+// What the opening of the box changed and its closing puts back.
+uint8_t openingAttribute = 7;
+int openingColumn = 1;
+int openingRow = 1;
+
+// Ends the box's hold on the screen: restores (or drops) what it covered
+// and puts back the attribute and cursor of its opening.
+void EndBox(bool restore) {
+  if (!box.open) return;
+  if (restore)
+    CloseWindow(box);
+  else
+    DiscardWindow(box);
+  FullTextWindow();
+  currentAttribute = openingAttribute;
+  host::TheConsole().SetCursorPosition(openingColumn, openingRow);
+}
+
+}  // namespace
+
+void SetMessagePosition(int column, int row) {
+  boxColumn = column;
+  boxRow = row;
+}
+
+void OpenMessage() {
+  if (box.open && box.saved) CloseStatus();
+
+  host::Console& console = host::TheConsole();
+  openingColumn = console.CursorColumn();
+  openingRow = console.CursorRow();
+  openingAttribute = currentAttribute;
+  currentAttribute = messageColour;
+
+  int column = boxColumn == 0 || boxRow == 0 ? openingColumn : boxColumn;
+  int row = boxColumn == 0 || boxRow == 0 ? openingRow : boxRow;
+  column = std::clamp(column, 1, host::kScreenColumns);
+  row = std::clamp(row, 1, host::kScreenRows);
+  if (column >= 65) column = 3;
+
+  if (messageText.size() > kMaxMessage) messageText.resize(kMaxMessage);
+  int widest = 79 - column;
+  int breaks = WordWrap(messageText, widest);
+
+  // The box is cut at the bottom of the screen; the text output scrolls
+  // inside it, so a message with too many lines shows its last ones.
+  OpenWindow(column, row, column + widest - 1, row + breaks, box);
+  SetTextWindow(column, row, column + widest, std::min(row + breaks, host::kScreenRows));
+  TextWrite(messageText.substr(0, messageText.find(kPlaceholder)));
+}
+
+bool MessageOpen() { return box.open; }
+
+void ShowStatus(const std::string& text) {
+  messageText = text;
+  OpenMessage();
+}
+
+void ShowProgress(const std::string& text, int n) {
+  messageText = text.substr(0, 254);
+  messageText.append(static_cast<size_t>(std::max(n, 1)), kPlaceholder);
+  OpenMessage();
+}
+
+void ShowMessageWait(const std::string& text) {
+  messageText = text.empty() ? keyPrompt : text + " " + keyPrompt;
+  OpenMessage();
+  ReadKeyCode();
+  CloseStatus();
+}
+
+bool AskYesNo(const std::string& question) {
+  bool answer = false;
+  CursorState shape;
+  SaveCursor(shape);
+  NormalCursor();
+  messageText = (question.empty() ? std::string("Ja of Nee") : question) + " ? (J/N) " + std::string(3, kPlaceholder);
+  OpenMessage();
+
+  host::Console& console = host::TheConsole();
+  int fieldColumn = console.CursorColumn();
+  int fieldRow = console.CursorRow();
+  for (bool done = false; !done;) {
+    WriteAt(answer ? "Ja " : "Nee", fieldColumn, fieldRow);
+    console.SetCursorPosition(fieldColumn, fieldRow);
+    ReadKeyUpper();
+    if (lastKey == 0) {
+      switch (lastExtKey) {
+        case kKeyUp:
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyDown:
+          answer = !answer;
+          break;
+        case kKeyF1:
+          answer = false;
+          done = true;
+          break;
+      }
+      continue;
+    }
+    switch (lastKey) {
+      case 'J':
+        answer = true;
+        done = true;
+        break;
+      case 'N':
+      case kKeyEscape:
+        answer = false;
+        done = true;
+        break;
+      case kKeyEnter:
+        done = true;
+        break;
+      case kKeySpace:
+      case kKeyBackspace:
+      case kKeyTab:
+        answer = !answer;
+        break;
+    }
+  }
+  RestoreCursor(shape);
+  CloseStatus();
+  return answer;
+}
+
+bool AskReplace(const std::string& name) {
+  ConsoleBell();
+  return AskYesNo(name + " vervangen");
+}
+
+void CloseStatus() { EndBox(true); }
+
+void ReleaseStatus() { EndBox(false); }
+
+void ResetMessageBox() {
+  box.open = false;
+  box.saved.reset();
+  boxColumn = 3;
+  boxRow = 2;
+  messageText.clear();
+  FullTextWindow();
+}

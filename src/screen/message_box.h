@@ -1,0 +1,49 @@
+#pragma once
+// The single message box: status texts, progress counters, messages that wait
+// for a key and Ja/Nee questions. Messages up to 255 characters are word
+// wrapped to the room right of the box's column; character 0 shows as a blank
+// that is never a break, character 255 is a placeholder for an answer or a
+// counter. While the box is open the text output writes inside it.
+
+#include <string>
+
+// The words "Druk", "op", "een", "toets." joined by character 0.
+extern const std::string keyPrompt;
+
+// The current message: the text of the box being shown, or being prepared by
+// the file layer before it opens the box (OpenMessage).
+extern std::string messageText;
+
+// Top-left corner of the following boxes (default 3, 2); 0 in either means
+// at the cursor position.
+void SetMessagePosition(int column, int row);
+
+// Opens the box for messageText (closing an open box first, restoring its
+// background), word wraps messageText in place and writes it up to its first
+// placeholder; the cursor is left behind the written text.
+void OpenMessage();
+// True while the box is open (also when released).
+bool MessageOpen();
+
+// Opens the box with text and leaves it open.
+void ShowStatus(const std::string& text);
+// Opens the box for text plus n placeholder columns (one when n is 0) and
+// writes text; the cursor stays behind it for the caller's counter.
+void ShowProgress(const std::string& text, int n);
+// Shows text, a blank (when text is not empty) and the key prompt, waits for
+// a key and closes the box.
+void ShowMessageWait(const std::string& text);
+// Asks question + " ? (J/N) " ("Ja of Nee ? (J/N) " for an empty question);
+// Ja/Nee switch with Space, Backspace, Tab and the arrows, "J"/"N" answer,
+// Enter takes the shown answer (first Nee), Escape and F1 answer Nee.
+bool AskYesNo(const std::string& question);
+// The console bell, then AskYesNo(name + " vervangen").
+bool AskReplace(const std::string& name);
+// Closes the box, restoring what it covered (or clearing it when it was
+// released), and puts back the attribute and cursor position of its opening.
+void CloseStatus();
+// Like CloseStatus, but the box stays visible.
+void ReleaseStatus();
+
+// Back to the start state: no box, position 3, 2, empty message.
+void ResetMessageBox();

@@ -1,0 +1,135 @@
+#include "screen/video.h"
+
+#include <algorithm>
+
+uint8_t currentAttribute = 7;
+
+namespace {
+
+using host::kScreenColumns;
+using host::kScreenRows;
+constexpr int kScreenCells = kScreenColumns * kScreenRows;
+
+bool OnScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+
+int Offset(int column, int row) { return (row - 1) * kScreenColumns + (column - 1); }
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+// Both corners clamped to the screen, x2 raised to x1 and y2 raised to y1.
+Rect ClampRaised(int x1, int y1, int x2, int y2) {
+  Rect r{std::clamp(x1, 1, kScreenColumns), std::clamp(y1, 1, kScreenRows),
+         std::clamp(x2, 1, kScreenColumns), std::clamp(y2, 1, kScreenRows)};
+  r.x2 = std::max(r.x2, r.x1);
+  r.y2 = std::max(r.y2, r.y1);
+  return r;
+}
+
+void BlankRow(host::Cell* video, int row, int x1, int x2) {
+  std::fill(video + Offset(x1, row), video + Offset(x2, row) + 1, host::Cell{' ', currentAttribute});
+}
+
+void CopyRow(host::Cell* video, int from, int to, int x1, int x2) {
+  std::copy(video + Offset(x1, from), video + Offset(x2, from) + 1, video + Offset(x1, to));
+}
+
+}  // namespace
+
+host::Cell* CellAt(int column, int row) {
+  if (!OnScreen(column, row)) return nullptr;
+  return host::TheConsole().Video() + Offset(column, row);
+}
+
+void WriteAt(const std::string& text, int column, int row) {
+  if (!OnScreen(column, row)) return;
+  host::Console& console = host::TheConsole();
+  int length = static_cast<int>(std::min<size_t>(text.size(), 80));
+  int start = Offset(column, row);
+  int count = std::min(length, kScreenCells - start);
+  host::Cell* cell = console.Video() + start;
+  for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), currentAttribute};
+  int behind = start + length;
+  console.SetCursorPosition(behind % kScreenColumns + 1, (behind / kScreenColumns) % kScreenRows + 1);
+}
+
+void WriteRowText(const std::string& text, int row) {
+  if (row < 1 || row > kScreenRows) return;
+  WriteAt(text, 1, row);
+  host::TheConsole().SetCursorPosition(1, row % kScreenRows + 1);
+}
+
+void PaintAttribute(int column, int row, int count) {
+  if (!OnScreen(column, row) || count <= 0) return;
+  host::Console& console = host::TheConsole();
+  int start = Offset(column, row);
+  int end = std::min(start + count, kScreenCells);
+  for (int i = start; i < end; ++i) console.Video()[i].attr = currentAttribute;
+  console.Changed();
+}
+
+void ScrollUp(int x1, int y1, int x2, int y2, int lines) {
+  Rect r = ClampRaised(x1, y1, x2, y2);
+  int height = r.y2 - r.y1 + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  host::Console& console = host::TheConsole();
+  for (int row = r.y1; row + lines <= r.y2; ++row) CopyRow(console.Video(), row + lines, row, r.x1, r.x2);
+  for (int row = r.y2 - lines + 1; row <= r.y2; ++row) BlankRow(console.Video(), row, r.x1, r.x2);
+  console.Changed();
+}
+
+void ScrollDown(int x1, int y1, int x2, int y2, int lines) {
+  Rect r = ClampRaised(x1, y1, x2, y2);
+  int height = r.y2 - r.y1 + 1;
+  if (lines <= 0 || lines > height) lines = height;
+  host::Console& console = host::TheConsole();
+  for (int row = r.y2; row - lines >= r.y1; --row) CopyRow(console.Video(), row - lines, row, r.x1, r.x2);
+  for (int row = r.y1; row < r.y1 + lines; ++row) BlankRow(console.Video(), row, r.x1, r.x2);
+  console.Changed();
+}
+
+void ScrollRowsUp(int topRow, int bottomRow, int lines) { ScrollUp(1, topRow, kScreenColumns, bottomRow, lines); }
+
+void ScrollRowsDown(int topRow, int bottomRow, int lines) {
+  ScrollDown(1, topRow, kScreenColumns, bottomRow, lines);
+}
+
+namespace {
+
+// The rectangle SaveArea and RestoreArea move: corners clamped, x2 raised to
+// x1; false when nothing is left (y2 < y1).
+bool AreaRect(int x1, int y1, int x2, int y2, Rect& r) {
+  r = Rect{std::clamp(x1, 1, kScreenColumns), std::clamp(y1, 1, kScreenRows),
+           std::clamp(x2, 1, kScreenColumns), std::clamp(y2, 1, kScreenRows)};
+  r.x2 = std::max(r.x2, r.x1);
+  return r.y2 >= r.y1;
+}
+
+}  // namespace
+
+int AreaCells(int x1, int y1, int x2, int y2) {
+  Rect r;
+  if (!AreaRect(x1, y1, x2, y2, r)) return 0;
+  return (r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+}
+
+void SaveArea(int x1, int y1, int x2, int y2, host::Cell* buffer) {
+  Rect r;
+  if (!AreaRect(x1, y1, x2, y2, r)) return;
+  const host::Cell* video = host::TheConsole().Video();
+  for (int row = r.y1; row <= r.y2; ++row)
+    buffer = std::copy(video + Offset(r.x1, row), video + Offset(r.x2, row) + 1, buffer);
+}
+
+void RestoreArea(int x1, int y1, int x2, int y2, const host::Cell* buffer) {
+  Rect r;
+  if (!AreaRect(x1, y1, x2, y2, r)) return;
+  host::Console& console = host::TheConsole();
+  int width = r.x2 - r.x1 + 1;
+  for (int row = r.y1; row <= r.y2; ++row, buffer += width)
+    std::copy(buffer, buffer + width, console.Video() + Offset(r.x1, row));
+  console.Changed();
+}
