@@ -1,0 +1,48 @@
+#pragma once
+// Block-structured files (the dBASE table, memo and index files). Every
+// position and count is in blocks of the file's block size. Each operation
+// repeats its DOS call as CheckIoResult (dos/io_result.h) asks and returns
+// the negation of lastFailed (or the number of blocks moved).
+
+#include <cstdint>
+#include <string>
+
+#include "host/file_system.h"
+
+enum class FileMode { kClosed, kReadWrite };
+
+struct DataFile {
+  host::FileHandle handle = 0;
+  FileMode mode = FileMode::kClosed;
+  uint16_t blockSize = 128;
+  std::string path;  // the name exactly as the caller gave it (at most 79)
+};
+
+// Opens an existing file for reading and writing (read only when writing is
+// refused). blockSize 0 means 128. Message: the path alone.
+bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize);
+// Creates the file or truncates it. Message prefix "Creëer ".
+bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize);
+// As CreateFile, but an existing file is replaced only after AskReplace
+// answers Ja. A refusal returns false with lastFailed false.
+bool CreateFileConfirm(DataFile& file, const std::string& name, uint16_t blockSize);
+
+// Reads count blocks at block position (position < 0: at the current
+// position). Answers the number of blocks read; no block at all is error 100,
+// fewer than count is not an error. Access denied (5) is retried silently
+// twice, with a beep of 150 Hz for 15 ms and a pause of 180 ms each.
+// Message prefix "Lezen ".
+uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buffer);
+// Writes count blocks at block position (< 0: at the current position);
+// fewer than count is error 101. Access denied as for ReadBlocks. Message
+// prefix "Schrijven naar ".
+uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer);
+
+// The file's size in whole blocks (a partial last block not counted); -1 when
+// the size could not be read (shown with the prefix "Lezen ").
+int32_t FileSizeOf(DataFile& file);
+
+// Closes the file (nothing when it is closed). Message prefix "Sluit ".
+void CloseFile(DataFile& file);
+
+std::string FileNameOf(const DataFile& file);

@@ -1,0 +1,43 @@
+#pragma once
+// Line files (configuration files, printer and export output): lines of at
+// most 255 characters ending in CR LF. Reading: a line ends at CR (the LF
+// after it is skipped) or LF, a longer line is cut at 255 characters and the
+// rest of it skipped, and a Ctrl-Z (1Ah) ends the file. Output is buffered
+// and reaches the file when the buffer is full and at close.
+
+#include <cstddef>
+#include <string>
+
+#include "host/file_system.h"
+
+struct TextFile {
+  host::FileHandle handle = 0;
+  bool open = false;
+  bool output = false;  // open for writing (created), else for reading
+  std::string path;     // the name exactly as the caller gave it (at most 79)
+  // The buffer: for input the bytes read ahead from bufferPos on, for
+  // output the bytes not yet written.
+  std::string buffer;
+  size_t bufferPos = 0;
+  bool atEnd = false;   // input: the file (or a Ctrl-Z) has ended
+};
+
+// Opens an existing text file for reading. Message: the path alone.
+bool OpenTextFile(TextFile& file, const std::string& name);
+// Creates or truncates a text file for writing. Prefix "Creëer ".
+bool CreateTextFile(TextFile& file, const std::string& name);
+// As CreateTextFile; the devices CON, NUL, COM1, COM2, LPT1, LPT2 and LPT3
+// open without a question, an existing file is replaced only after
+// AskReplace answers Ja (a refusal returns false with lastFailed false).
+bool CreateTextFileConfirm(TextFile& file, const std::string& name);
+
+// Reads one line into line; false at the end of the file or on a failure.
+// trim removes characters below 33 from the end of the line.
+bool ReadTextLine(TextFile& file, std::string& line, bool trim);
+// Writes text without / with a line end (CR LF).
+bool WriteText(TextFile& file, const std::string& text);
+bool WriteTextLine(TextFile& file, const std::string& text);
+// Writes what is buffered and closes the file. Prefix "Sluit ".
+bool CloseTextFile(TextFile& file);
+
+std::string FileNameOf(const TextFile& file);

@@ -1,0 +1,503 @@
+#include "host/dos_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+
+#include "host/dos_fs_devices.h"
+#include "host/dos_fs_errors.h"
+#include "host/dos_fs_names.h"
+
+namespace host {
+
+namespace {
+
+constexpr FileHandle kFirstHandle = 5;  // 0..4 are the standard devices
+
+struct OpenEntry {
+  int fd = -1;
+  std::unique_ptr<Device> device;
+};
+
+// Joins a host directory and a name.
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Finds name in the host directory dir: the exact name first, else the
+// first entry (in name order) equal to it without regard to case.
+bool FindEntry(const std::string& dir, const std::string& name, std::string* found) {
+  struct stat st;
+  if (::lstat(Join(dir, name).c_str(), &st) == 0) {
+    *found = name;
+    return true;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return false;
+  std::vector<std::string> matches;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) matches.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  if (matches.empty()) return false;
+  *found = *std::min_element(matches.begin(), matches.end());
+  return true;
+}
+
+}  // namespace
+
+std::map<char, std::string> ParseDriveMap(const std::string& drives) {
+  std::map<char, std::string> map;
+  size_t start = 0;
+  while (start <= drives.size()) {
+    size_t comma = drives.find(',', start);
+    if (comma == std::string::npos) comma = drives.size();
+    std::string entry = drives.substr(start, comma - start);
+    start = comma + 1;
+    while (!entry.empty() && entry.front() == ' ') entry.erase(entry.begin());
+    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
+    char letter = UpperAscii(entry.substr(0, 1))[0];
+    if (letter < 'A' || letter > 'Z') continue;
+    std::string dir = entry.substr(2);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    map[letter] = dir;
+  }
+  if (map.empty()) map['C'] = "/";
+  return map;
+}
+
+struct DosFileSystem::Impl {
+  std::map<char, std::string> roots;
+  // Current directory of each drive as upper-case DOS components.
+  std::map<char, std::vector<std::string>> currentDirs;
+  char currentDrive = 'C';
+  std::unordered_map<FileHandle, OpenEntry> open;
+  FileHandle nextHandle = kFirstHandle;
+
+  // Where a DOS path leads on the host.
+  struct Resolved {
+    int code = kDosOk;           // 0, or why it cannot be found
+    char drive = 0;
+    std::vector<std::string> components;  // normalised DOS components
+    std::string hostPath;        // the existing entry, or the place for a new one
+    bool exists = false;         // hostPath exists
+    std::string device;          // a device name instead of a file
+  };
+
+  Resolved Resolve(const std::string& path) {
+    Resolved r;
+    DosPathParts parts = SplitDosPath(path);
+    r.drive = parts.drive != 0 ? parts.drive : currentDrive;
+    auto root = roots.find(r.drive);
+    if (root == roots.end()) {
+      r.code = kDosPathNotFound;
+      return r;
+    }
+    std::vector<std::string> all;
+    if (!parts.absolute) all = currentDirs[r.drive];
+    all.insert(all.end(), parts.components.begin(), parts.components.end());
+    r.components = NormaliseComponents(all);
+    if (!parts.components.empty()) r.device = DeviceName(parts.components.back());
+    if (!r.device.empty()) return r;
+    std::string host = root->second;
+    for (size_t i = 0; i < r.components.size(); ++i) {
+      bool last = i + 1 == r.components.size();
+      if (!IsDirectory(host)) {
+        r.code = kDosPathNotFound;
+        return r;
+      }
+      std::string found;
+      if (FindEntry(host, r.components[i], &found)) {
+        host = Join(host, found);
+      } else if (last) {
+        r.hostPath = Join(host, UpperAscii(r.components[i]));
+        return r;
+      } else {
+        r.code = kDosPathNotFound;
+        return r;
+      }
+    }
+    r.hostPath = host;
+    r.exists = true;
+    return r;
+  }
+
+  FileHandle NewHandle() {
+    while (open.count(nextHandle) != 0 || nextHandle < kFirstHandle) ++nextHandle;
+    return nextHandle++;
+  }
+
+  OpenEntry* Find(FileHandle handle) {
+    auto it = open.find(handle);
+    return it == open.end() ? nullptr : &it->second;
+  }
+
+  int Register(OpenEntry entry, FileHandle* handle) {
+    FileHandle h = NewHandle();
+    open.emplace(h, std::move(entry));
+    *handle = h;
+    return kDosOk;
+  }
+
+  int OpenDevice(const std::string& name, FileHandle* handle) {
+    OpenEntry entry;
+    entry.device = MakeDevice(name);
+    return Register(std::move(entry), handle);
+  }
+
+  // Opens hostPath with flags; for read/write falls back to read only when
+  // writing is refused.
+  int OpenHost(const std::string& hostPath, int flags, bool fallBack, FileHandle* handle) {
+    if (IsDirectory(hostPath)) return kDosAccessDenied;
+    int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0 && fallBack && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) return DosCodeOfErrno(errno);
+    OpenEntry entry;
+    entry.fd = fd;
+    return Register(std::move(entry), handle);
+  }
+
+  std::string DirectoryText(char drive) {
+    std::string text(1, drive);
+    text += ":\\";
+    const auto& dir = currentDirs[drive];
+    for (size_t i = 0; i < dir.size(); ++i) {
+      if (i > 0) text += '\\';
+      text += dir[i];
+    }
+    return text;
+  }
+};
+
+DosFileSystem::DosFileSystem(const std::string& drives, const std::string& workingDirectory)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->roots = ParseDriveMap(drives);
+  impl_->currentDrive = impl_->roots.begin()->first;
+  std::string dos = DosPathOf(workingDirectory);
+  if (!dos.empty()) {
+    DosPathParts parts = SplitDosPath(dos);
+    impl_->currentDrive = parts.drive;
+    impl_->currentDirs[parts.drive] = NormaliseComponents(parts.components);
+  }
+}
+
+DosFileSystem::~DosFileSystem() {
+  for (auto& [handle, entry] : impl_->open) {
+    if (entry.fd >= 0) ::close(entry.fd);
+    if (entry.device) entry.device->Close();
+  }
+}
+
+std::string DosFileSystem::DriveRoot(char letter) const {
+  auto it = impl_->roots.find(UpperAscii(std::string(1, letter))[0]);
+  return it == impl_->roots.end() ? std::string() : it->second;
+}
+
+int DosFileSystem::Open(const std::string& path, OpenMode mode, FileHandle* handle) {
+  Impl::Resolved r = impl_->Resolve(path);
+  if (r.code != kDosOk) return r.code;
+  if (!r.device.empty()) return impl_->OpenDevice(r.device, handle);
+  if (!r.exists) return kDosFileNotFound;
+  bool readWrite = mode == OpenMode::kReadWrite;
+  return impl_->OpenHost(r.hostPath, readWrite ? O_RDWR : O_RDONLY, readWrite, handle);
+}
+
+int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
+  Impl::Resolved r = impl_->Resolve(path);
+  if (r.code != kDosOk) return r.code;
+  if (!r.device.empty()) return impl_->OpenDevice(r.device, handle);
+  if (r.components.empty()) return kDosAccessDenied;  // the root itself
+  // An existing file is truncated in place: other stations that hold it
+  // open see the new contents.
+  int flags = r.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_TRUNC;
+  return impl_->OpenHost(r.hostPath, flags, false, handle);
+}
+
+int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* done) {
+  *done = 0;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) return entry->device->Read(buffer, count, done);
+  auto* bytes = static_cast<char*>(buffer);
+  while (*done < count) {
+    ssize_t n = ::read(entry->fd, bytes + *done, count - *done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EBADF) return kDosAccessDenied;
+      return DosCodeOfErrno(errno);
+    }
+    if (n == 0) break;
+    *done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, size_t* done) {
+  *done = 0;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) return entry->device->Write(buffer, count, done);
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (*done < count) {
+    ssize_t n = ::write(entry->fd, bytes + *done, count - *done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A full disk is a short write, as DOS reports it: no error, fewer
+      // bytes.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosOk;
+      // Opened read only (writing was refused at the open).
+      if (errno == EBADF) return kDosAccessDenied;
+      return DosCodeOfErrno(errno);
+    }
+    *done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+int DosFileSystem::Seek(FileHandle handle, int64_t position) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) return kDosOk;
+  if (position < 0) return kDosInvalidFunction;
+  if (::lseek(entry->fd, static_cast<off_t>(position), SEEK_SET) < 0) return DosCodeOfErrno(errno);
+  return kDosOk;
+}
+
+int DosFileSystem::Size(FileHandle handle, int64_t* size) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) {
+    *size = 0;
+    return kDosOk;
+  }
+  struct stat st;
+  if (::fstat(entry->fd, &st) != 0) return DosCodeOfErrno(errno);
+  *size = static_cast<int64_t>(st.st_size);
+  return kDosOk;
+}
+
+int DosFileSystem::Close(FileHandle handle) {
+  auto it = impl_->open.find(handle);
+  if (it == impl_->open.end()) return kDosInvalidHandle;
+  int code = kDosOk;
+  if (it->second.device) {
+    code = it->second.device->Close();
+  } else if (::close(it->second.fd) != 0 && errno != EINTR) {
+    code = DosCodeOfErrno(errno);
+  }
+  impl_->open.erase(it);
+  return code;
+}
+
+int DosFileSystem::Delete(const std::string& path) {
+  Impl::Resolved r = impl_->Resolve(path);
+  if (r.code != kDosOk) return r.code;
+  if (!r.device.empty() || r.components.empty()) return kDosAccessDenied;
+  if (!r.exists) return kDosFileNotFound;
+  if (IsDirectory(r.hostPath)) return kDosAccessDenied;
+  if (::unlink(r.hostPath.c_str()) != 0) return DosCodeOfErrno(errno);
+  return kDosOk;
+}
+
+int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* data) {
+  *data = FindData{};
+  DosPathParts parts = SplitDosPath(spec);
+  if (parts.components.empty()) return kDosNoMoreFiles;
+  std::string pattern = parts.components.back();
+  // The directory: everything before the last component.
+  std::string dirSpec;
+  if (parts.drive != 0) dirSpec = std::string(1, parts.drive) + ":";
+  if (parts.absolute) dirSpec += "\\";
+  for (size_t i = 0; i + 1 < parts.components.size(); ++i) dirSpec += parts.components[i] + "\\";
+  if (dirSpec.empty()) dirSpec = ".";
+  Impl::Resolved dir = impl_->Resolve(dirSpec);
+  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsDirectory(dir.hostPath)) return kDosPathNotFound;
+
+  bool wildcards = HasWildcards(pattern);
+  DIR* d = ::opendir(dir.hostPath.c_str());
+  if (d == nullptr) return DosCodeOfErrno(errno, true);
+  struct Found {
+    std::string name;
+    uint32_t size;
+    uint8_t attr;
+  };
+  std::vector<Found> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    // A name given in full is found as the open would find it; a search
+    // with wildcards reports only names that fit 8.3.
+    if (wildcards ? !(IsShortName(name) && WildcardMatches(pattern, name))
+                  : ::strcasecmp(name.c_str(), pattern.c_str()) != 0) {
+      continue;
+    }
+    struct stat st;
+    if (::stat(Join(dir.hostPath, name).c_str(), &st) != 0) continue;
+    uint8_t entryAttr = 0;
+    if (S_ISDIR(st.st_mode)) {
+      if ((attr & kAttrDirectory) == 0) continue;
+      entryAttr = kAttrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+      entryAttr = kAttrArchive;
+      if ((st.st_mode & S_IWUSR) == 0) entryAttr |= kAttrReadOnly;
+    } else {
+      continue;
+    }
+    uint32_t size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    found.push_back({UpperAscii(name), size, entryAttr});
+  }
+  ::closedir(d);
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+  for (size_t i = 0; i < found.size(); ++i) {
+    // Two host names that differ only in case are one DOS name.
+    if (i > 0 && found[i].name == found[i - 1].name) continue;
+    data->pendingNames.push_back(found[i].name);
+    data->pendingSizes.push_back(found[i].size);
+    data->pendingAttrs.push_back(found[i].attr);
+  }
+  return FindNext(data);
+}
+
+int DosFileSystem::FindNext(FindData* data) {
+  if (data->next >= data->pendingNames.size()) return kDosNoMoreFiles;
+  data->name = data->pendingNames[data->next];
+  data->size = data->pendingSizes[data->next];
+  data->attr = data->pendingAttrs[data->next];
+  ++data->next;
+  return kDosOk;
+}
+
+char DosFileSystem::CurrentDrive() { return impl_->currentDrive; }
+
+int DosFileSystem::SetCurrentDrive(char letter) {
+  char upper = UpperAscii(std::string(1, letter))[0];
+  if (impl_->roots.count(upper) == 0) return kDosInvalidDrive;
+  impl_->currentDrive = upper;
+  return kDosOk;
+}
+
+int DosFileSystem::CurrentDirectory(char letter, std::string* directory) {
+  char drive = letter == 0 ? impl_->currentDrive : UpperAscii(std::string(1, letter))[0];
+  if (impl_->roots.count(drive) == 0) return kDosInvalidDrive;
+  *directory = impl_->DirectoryText(drive);
+  return kDosOk;
+}
+
+int DosFileSystem::ChangeDirectory(const std::string& path) {
+  DosPathParts parts = SplitDosPath(path);
+  if (parts.drive != 0 && impl_->roots.count(parts.drive) == 0) return kDosInvalidDrive;
+  if (parts.drive == 0 && !parts.absolute && parts.components.empty()) return kDosPathNotFound;
+  Impl::Resolved r = impl_->Resolve(path);
+  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsDirectory(r.hostPath)) return kDosPathNotFound;
+  std::vector<std::string> dir;
+  for (const std::string& c : r.components) dir.push_back(UpperAscii(c));
+  impl_->currentDirs[r.drive] = dir;
+  if (parts.drive != 0) impl_->currentDrive = r.drive;
+  return kDosOk;
+}
+
+int DosFileSystem::IsNetworkDrive(char letter, bool* network) {
+  *network = false;
+  char drive = letter == 0 ? impl_->currentDrive : UpperAscii(std::string(1, letter))[0];
+  if (impl_->roots.count(drive) == 0) return kDosInvalidDrive;
+  Impl::Resolved r = impl_->Resolve(impl_->DirectoryText(drive));
+  std::string host = r.exists ? r.hostPath : impl_->roots[drive];
+  struct statfs fs;
+  if (::statfs(host.c_str(), &fs) != 0) return DosCodeOfErrno(errno, true);
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x5346414F:  // AFS
+    case 0x6B414653:  // kAFS
+    case 0x00C36400:  // Ceph
+      *network = true;
+      break;
+    default:
+      break;
+  }
+  return kDosOk;
+}
+
+int DosFileSystem::HostPath(const std::string& path, std::string* hostPath) {
+  Impl::Resolved r = impl_->Resolve(path);
+  if (r.code != kDosOk) return r.code;
+  if (!r.device.empty()) return kDosAccessDenied;
+  *hostPath = r.hostPath;
+  return kDosOk;
+}
+
+std::string DosFileSystem::DosPathOf(const std::string& hostPath) {
+  if (hostPath.empty()) return std::string();
+  std::string path = hostPath;
+  if (path[0] != '/') {
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
+    path = Join(buffer, path);
+  }
+  bool trailing = path.size() > 1 && path.back() == '/';
+  // Normalise the host path's components.
+  std::vector<std::string> components;
+  {
+    std::string c;
+    for (size_t i = 0; i <= path.size(); ++i) {
+      if (i == path.size() || path[i] == '/') {
+        if (!c.empty()) components.push_back(c);
+        c.clear();
+      } else {
+        c += path[i];
+      }
+    }
+    components = NormaliseComponents(components);
+  }
+  // The drive whose root holds it most closely.
+  char best = 0;
+  size_t bestDepth = 0;
+  for (const auto& [letter, root] : impl_->roots) {
+    std::vector<std::string> rootParts;
+    std::string c;
+    for (size_t i = 0; i <= root.size(); ++i) {
+      if (i == root.size() || root[i] == '/') {
+        if (!c.empty()) rootParts.push_back(c);
+        c.clear();
+      } else {
+        c += root[i];
+      }
+    }
+    if (rootParts.size() > components.size()) continue;
+    if (!std::equal(rootParts.begin(), rootParts.end(), components.begin())) continue;
+    if (best == 0 || rootParts.size() > bestDepth) {
+      best = letter;
+      bestDepth = rootParts.size();
+    }
+  }
+  if (best == 0) return std::string();
+  std::string dos(1, best);
+  dos += ":\\";
+  for (size_t i = bestDepth; i < components.size(); ++i) {
+    dos += UpperAscii(components[i]);
+    if (i + 1 < components.size() || trailing) dos += '\\';
+  }
+  return dos;
+}
+
+}  // namespace host

@@ -1,0 +1,24 @@
+#pragma once
+// The DOS devices a path may name: NUL swallows output, CON writes it on the
+// console as a teletype, PRN and LPTn go to the printer ports, AUX and COMn
+// have nothing behind them.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  // DOS codes, as FileSystem::Read / Write / Close answer them.
+  virtual int Read(void* buffer, size_t count, size_t* done) = 0;
+  virtual int Write(const void* buffer, size_t count, size_t* done) = 0;
+  virtual int Close() = 0;
+};
+
+// The device for a name DeviceName() gave ("CON", "LPT2", ...).
+std::unique_ptr<Device> MakeDevice(const std::string& name);
+
+}  // namespace host

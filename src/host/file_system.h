@@ -1,0 +1,128 @@
+#pragma once
+// The DOS file namespace as the program sees it: every file operation of the
+// program goes through one FileSystem, which answers with DOS error codes
+// (0 = success). The default instance maps drive letters onto host
+// directories (host/dos_fs.h); tests install another one, for instance a
+// fault-injecting wrapper around the default (tests/support/fault_fs.h).
+//
+// Paths are DOS paths: any case, "\" or "/" as separator, with or without a
+// drive ("C:"), absolute or relative to the current directory of their drive.
+// The device names CON, NUL, PRN, AUX, LPT1..LPT9 and COM1..COM4 (as the last
+// component, without extension) name devices, not files.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// DOS error codes the file system answers with (the texts are the DOS
+// layer's, dos/error_text.h).
+enum DosCode : int {
+  kDosOk = 0,
+  kDosInvalidFunction = 1,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosNotEnoughMemory = 8,
+  kDosBadFormat = 11,
+  kDosInvalidDrive = 15,
+  kDosNotSameDevice = 17,
+  kDosNoMoreFiles = 18,
+  kDosDiskRead = 100,       // short read (no byte at all where one was due)
+  kDosDiskWrite = 101,      // short write (disk full)
+  kDosWriteProtected = 150,
+  kDosDriveNotReady = 152,
+  kDosWriteFault = 160,
+  kDosReadFault = 161,
+  kDosGeneralFailure = 162,
+};
+
+using FileHandle = uint16_t;
+
+enum class OpenMode {
+  kRead,       // read only
+  kReadWrite,  // read and write; falls back to read only when writing is refused
+};
+
+// File attribute bits as DOS reports them in a directory search.
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrHidden = 0x02;
+inline constexpr uint8_t kAttrSystem = 0x04;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+
+// One directory search: FindFirst fills it, FindNext moves it on. name is the
+// found entry's 8.3 name, upper-cased (at most 12 characters).
+struct FindData {
+  std::string name;
+  uint32_t size = 0;
+  uint8_t attr = 0;
+  // The search's own state.
+  std::vector<std::string> pendingNames;
+  std::vector<uint32_t> pendingSizes;
+  std::vector<uint8_t> pendingAttrs;
+  size_t next = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file (or a device). REQUIRES: handle not null.
+  // On success *handle is the new handle; on failure it is left alone.
+  virtual int Open(const std::string& path, OpenMode mode, FileHandle* handle) = 0;
+  // Creates a file, or truncates the existing file in place (never deletes
+  // and re-creates it), open for reading and writing. New files get an
+  // upper-case name.
+  virtual int Create(const std::string& path, FileHandle* handle) = 0;
+  // Reads up to count bytes; *done is the number read (0 at end of file,
+  // which is not an error).
+  virtual int Read(FileHandle handle, void* buffer, size_t count, size_t* done) = 0;
+  // Writes count bytes; *done below count without error means the disk is
+  // full.
+  virtual int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) = 0;
+  // Moves the file position to position bytes from the start.
+  virtual int Seek(FileHandle handle, int64_t position) = 0;
+  // The file's size in bytes.
+  virtual int Size(FileHandle handle, int64_t* size) = 0;
+  virtual int Close(FileHandle handle) = 0;
+  virtual int Delete(const std::string& path) = 0;
+
+  // Directory search for a specification with wildcards ("C:\DATA\*.CFG").
+  // Attribute 0 finds normal files only (no directories, hidden or system
+  // files); only names that fit 8.3 are reported. No (more) matching entry
+  // answers kDosNoMoreFiles.
+  virtual int FindFirst(const std::string& spec, uint8_t attr, FindData* data) = 0;
+  virtual int FindNext(FindData* data) = 0;
+
+  // The current drive letter ('A'..'Z').
+  virtual char CurrentDrive() = 0;
+  virtual int SetCurrentDrive(char letter) = 0;
+  // The current directory of a drive (0 = the current drive) as a full
+  // path: "C:\DATA\KAART", the root as "C:\".
+  virtual int CurrentDirectory(char letter, std::string* directory) = 0;
+  // Makes path the current directory of its drive; a path with a drive
+  // letter also makes that drive the current drive.
+  virtual int ChangeDirectory(const std::string& path) = 0;
+
+  // Whether the drive lies on a network file system.
+  virtual int IsNetworkDrive(char letter, bool* network) = 0;
+  // The host path a DOS path stands for (existing components found
+  // case-insensitively, a missing last one upper-cased).
+  virtual int HostPath(const std::string& path, std::string* hostPath) = 0;
+  // The DOS path of a host path ("/home/a" -> "C:\HOME\A"); empty when no
+  // drive maps it.
+  virtual std::string DosPathOf(const std::string& hostPath) = 0;
+};
+
+// The file system in use; the default maps the drives of NOLK_DRIVES.
+FileSystem& TheFileSystem();
+// Installs fs (not owned; nullptr puts the default back); returns the
+// previous one so that a test can put it back.
+FileSystem* InstallFileSystem(FileSystem* fs);
+
+}  // namespace host

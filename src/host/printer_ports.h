@@ -1,0 +1,47 @@
+#pragma once
+// The printer ports LPT1..LPT9 of the machine underneath.
+//
+// NOLK_LPTn names a host file (output is appended to it) or "|command", a
+// command whose standard input receives the output. Without NOLK_LPTn a port
+// is "|lp" when lp is installed, otherwise it is not ready. A port is ready
+// when the file's directory is writable, or the command exists. Only the
+// user's environment sets these; a configuration file cannot make the
+// program run a command.
+//
+// The network shell may capture a port (SetPortCapture): while captured, the
+// port is ready and its output goes wherever the capture puts it.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+// An open printer port (or the capture of one).
+class PortWriter {
+ public:
+  virtual ~PortWriter() = default;
+  // Writes count bytes; false when the printer refused them.
+  virtual bool Write(const void* data, size_t count) = 0;
+  // Ends the output (for a command: closes its input and waits for it);
+  // false when that failed. Safe to call more than once.
+  virtual bool Close() = 0;
+};
+
+// Whether port n (1..9) can take output now; false for other numbers.
+bool PrinterPortReady(int n);
+
+// Opens port n (1..9) for output; nullptr when it is not ready.
+std::unique_ptr<PortWriter> OpenPrinterPort(int n);
+
+// What NOLK_LPTn (or the default) makes of port n: a host file path, or a
+// command after "|"; empty when the port has no destination.
+std::string PrinterPortTarget(int n);
+
+// Installs a capture of port n: while set, OpenPrinterPort(n) returns what
+// capture returns and the port is ready. An empty function ends the capture.
+using PortCapture = std::function<std::unique_ptr<PortWriter>()>;
+void SetPortCapture(int n, PortCapture capture);
+
+}  // namespace host
