@@ -27,6 +27,7 @@ void FakeConsole::Fill(uint8_t ch, uint8_t attr) {
 }
 
 host::KeyPress FakeConsole::ReadKey() {
+  if (beforeRead) beforeRead(*this);
   if (keys.empty()) {
     ADD_FAILURE() << "the program waits for a key, but the test queued no more";
     throw OutOfKeys{};

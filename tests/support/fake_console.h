@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class FakeConsole : public host::Console {
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
   void Shutdown() override { ++shutdowns; }
+
+  // Runs at each ReadKey before the key is taken, to look at the screen
+  // while the program waits.
+  std::function<void(FakeConsole&)> beforeRead;
 
   std::deque<host::KeyPress> keys;
   std::vector<Sound> tones;
