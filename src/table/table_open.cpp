@@ -1,0 +1,150 @@
+// Opening and closing a dBASE table.
+//
+// The .DBF file. All numbers little-endian, all field data text.
+//
+//   Header, 32 bytes at offset 0:
+//     0   1  version; only bit 7 (0x80) matters: the table has a memo file.
+//            Written as 0x83 when a field has type M, else 0x03.
+//     1   3  date of last update (Y, M, D); ignored, written as 0 0 0
+//     4   4  record count (signed 32-bit)
+//     8   2  header length = position of record 1; written 32*(fields+1)+1
+//    10   2  record length, deletion flag included; written 1 + sum of widths
+//    12  20  reserved (zeros)
+//
+//   Field descriptor i (i = 1 for the first field), 32 bytes at 32*i:
+//     0  10  name: taken up to the first NUL, trailing bytes below 33
+//            dropped. Written as the name, one NUL, blanks up to 10 bytes
+//            (a 10-character name fills all ten).
+//    10   1  eleventh name byte; ignored, written 0
+//    11   1  type: C, D, L, M or N (read as is)
+//    12   4  field data address; ignored, written 0
+//    16   1  width in bytes (1..255)
+//    17   1  decimals
+//    18  14  reserved (zeros)
+//
+//   Terminator 0x0D at 32*(fields+1), written followed by 0x1A (so a new
+//   table with n fields is 32*(n+1)+2 bytes). Reading does not look for it:
+//   the field list ends at the record length or at byte 2432, whichever
+//   comes first (at most 75 descriptors).
+//
+//   Record k (1..count) at headerLength + (k-1)*recordLength: the deletion
+//   flag (blank, or "*" for a deleted record) and the fields in descriptor
+//   order without gaps, each exactly its width. One 0x1A may follow the last
+//   record. A field that runs past the record length (a damaged file) reads
+//   as blanks beyond it.
+//
+//   Stored forms: C text padded with blanks; D YYYYMMDD or 8 blanks; L Y/J/T
+//   true, N/F false, blank none; M the memo's first block number as decimal
+//   text, blank for none (memo.cpp); N the number as text.
+//
+// The size check: when header length + count * record length differs from
+// the file size by more than one byte (an end-of-file byte may or may not
+// follow), the count is recomputed from the size, shown, and written back at
+// offset 4. That repair is the only write an open makes.
+
+#include <cstring>
+
+#include "dos/data_file.h"
+#include "dos/error_text.h"
+#include "host/console.h"
+#include "screen/message_box.h"
+#include "table/table.h"
+#include "table/table_bytes.h"
+
+namespace {
+
+// Reads the structure bytes; returns how many came (0 on failure).
+int ReadStructureBytes(Table& table, uint8_t* bytes) {
+  std::memset(bytes, 0, kStructureBytes);
+  return ReadBlocks(table.file, 0, kStructureBytes, bytes);
+}
+
+// Checks the record count against the file size and repairs it.
+void CheckSize(Table& table, const std::string& path, int64_t actual) {
+  int64_t expected = int64_t(table.recordCount) * table.recordLength + table.headerLength;
+  int64_t difference = expected - actual;
+  if (difference >= -1 && difference <= 1) return;
+  table.recordCount = int32_t((actual - table.headerLength) / table.recordLength);
+  host::TheConsole().Bell();
+  ShowMessageWait("Grootte van " + path + " komt niet overeen " +
+                  "met aantal kaarten. Werkelijk aantal kaarten is " +
+                  std::to_string(table.recordCount) + ".");
+  uint8_t count[4];
+  PutLittle32(count, uint32_t(table.recordCount));
+  WriteBlocks(table.file, 4, 4, count);
+}
+
+// Builds the field array from the descriptors in bytes[0 .. bytesRead): each
+// whole descriptor read, while the record has room for another field.
+void BuildFields(Table& table, const uint8_t* bytes, int bytesRead) {
+  table.fields.assign(1, DeletionFlagField());
+  int offset = 1;
+  for (int i = 1; offset < table.recordLength && 32 * i + 32 <= bytesRead; ++i) {
+    const uint8_t* d = bytes + 32 * i;
+    FieldDef def;
+    def.name = DescriptorName(d);
+    def.type = char(d[11]);
+    def.offset = uint16_t(offset);
+    def.width = d[16];
+    def.decimals = d[17];
+    offset += def.width;
+    if (def.width > kMaxFieldDisplayWidth) def.width = kMaxFieldDisplayWidth;
+    table.fields.push_back(def);
+  }
+  table.fieldCount = uint8_t(table.fields.size() - 1);
+}
+
+}  // namespace
+
+bool OpenTable(Table& table, const std::string& path) {
+  CloseTable(table);
+  if (!OpenFile(table.file, path, 1)) return false;
+  uint8_t bytes[kStructureBytes];
+  int bytesRead = ReadStructureBytes(table, bytes);
+  if (bytesRead == 0) {
+    CloseFile(table.file);
+    table = Table{};
+    return false;
+  }
+  bool hasMemo = (bytes[0] & 0x80) != 0;
+  table.recordCount = int32_t(GetLittle32(bytes + 4));
+  table.headerLength = GetLittle16(bytes + 8);
+  table.recordLength = GetLittle16(bytes + 10);
+  std::string shownPath = FileNameOf(table.file);
+
+  // A record of the deletion flag alone holds no field: nothing to open,
+  // and no count to check (a record length of 0 gives none).
+  if (table.recordLength <= 1) {
+    CloseFile(table.file);
+    table = Table{};
+    return false;
+  }
+  // A file shorter than its own header has no records to count; it is
+  // refused rather than "repaired" into a negative count. A size that could
+  // not be read has been reported by the file layer already.
+  int64_t size = FileSizeOf(table.file);
+  if (size < table.headerLength) {
+    CloseFile(table.file);
+    table = Table{};
+    if (size >= 0) ReportDamagedTable(shownPath);
+    return false;
+  }
+  CheckSize(table, shownPath, size);
+
+  table.recordBuffer.assign(table.recordLength, ' ');
+  table.bufferedRecord = -1;
+  BuildFields(table, bytes, bytesRead);
+  if (table.fieldCount == 0) {
+    CloseFile(table.file);
+    table = Table{};
+    return false;
+  }
+  if (hasMemo) table.memoOpen = OpenMemo(table, path);
+  return true;
+}
+
+void CloseTable(Table& table) {
+  if (table.memoOpen) CloseMemo(table);
+  CloseFile(table.file);
+  table = Table{};
+}
