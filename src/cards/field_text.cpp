@@ -1,0 +1,119 @@
+#include "cards/field_text.h"
+
+#include <string>
+
+#include "cards/calendar.h"
+#include "cards/formula_fields.h"
+#include "cards/memo_text.h"
+#include "cards/table_slots.h"
+#include "screen/message_box.h"
+#include "screen/text_utils.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int kMaxDisplayWidth = static_cast<int>(FieldText::kCapacity);
+
+char DisplayKind(char kind) {
+  switch (kind) {
+    case 'C':
+    case 'D':
+    case 'L':
+    case 'M':
+    case 'N':
+      return kind;
+    default:
+      return 'C';
+  }
+}
+
+// The stored text of a field in a slot's record, as GetFieldText gives it:
+// the width bytes at offset (blanks where the record ends), and for kind L
+// "Ja ", "Nee" or three blanks. Copied here without a heap text.
+FieldText StoredText(int slot, char kind, int offset, int width) {
+  FieldText text;
+  const std::string* record = tableSlots[slot].slotRecordBuffer;
+  if (record == nullptr) return text;
+  if (kind == 'L') {
+    text = GetFieldText(*record, 'L', offset, width);
+    return text;
+  }
+  if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
+  for (int i = 0; i < width; ++i) {
+    std::size_t at = static_cast<std::size_t>(offset) + i;
+    text.push_back(at < record->size() ? (*record)[at] : ' ');
+  }
+  return text;
+}
+
+bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 33) return false;
+  }
+  return true;
+}
+
+// Whether the nesting guard refuses formula field `field` now.
+bool NestedTooDeep(int field) {
+  return FormulaNestingDepth() >= kMaxFormulaNesting || FormulaFieldInProgress(field);
+}
+
+}  // namespace
+
+FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
+                           int decimals, int slot, bool withDateForm) {
+  kind = DisplayKind(kind);
+  if (displayWidth > kMaxDisplayWidth) displayWidth = kMaxDisplayWidth;
+  if (displayWidth < 0) displayWidth = 0;
+  if (slot < 0 || slot >= kSlotCount) return FieldText();
+
+  if (slot == kFormulaSlot && NestedTooDeep(field)) {
+    ShowMessageWait(kNestingMessage);
+    return FieldText();
+  }
+
+  FieldText text;
+  bool computed = field >= 0 && field <= kMaxFormulaFields && formulaComputed[field];
+  if (slot < kFormulaSlot || computed) {
+    text = StoredText(slot, kind, offset, width);
+  } else {
+    text = ComputeFormulaField(field, kind, displayWidth, decimals);
+  }
+
+  if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
+    int32_t day = StoredDateDayNumber(std::string(text.view()));
+    // A stored text that is no date is shown as it is stored.
+    if (day != -2) text = DateFieldText(day, decimals, displayWidth);
+  }
+
+  if (kind == 'M') {
+    int length = LoadMemoText(slot, field);
+    int position = 0;
+    text = NextMemoLine(position, length, displayWidth, false);
+  }
+
+  if (kind == 'N' && displayWidth != width) {
+    ReformatNumber(text, displayWidth, decimals);
+    return text;
+  }
+  text.resize(displayWidth);
+  return text;
+}
+
+FieldText SlotFieldText(int slot, int field) {
+  const Table* table = SlotTable(slot);
+  if (table == nullptr || field < 0 || field > table->fieldCount ||
+      field >= static_cast<int>(table->fields.size())) {
+    return FieldText();
+  }
+  const FieldDef& def = table->fields[field];
+  int displayWidth = def.type == 'M' ? kMaxDisplayWidth : def.width;
+  return FieldDisplayText(def.type, field, def.offset, def.width, displayWidth, def.decimals, slot,
+                          false);
+}
+
+void ReformatNumber(FieldText& text, int displayWidth, int decimals) {
+  if (IsBlank(text.view())) return;
+  double value = StrToRealDef(std::string(text.view()), 0);
+  text = FixedNumberText(value, displayWidth, decimals);
+}

@@ -1,0 +1,60 @@
+#include "cards/index_key.h"
+
+#include "cards/field_text.h"
+#include "cards/formula_fields.h"
+#include "cards/list_lines.h"
+#include "config/list_layout.h"
+#include "index/index_build.h"
+#include "index/index_file.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int kKeyLength = 30;
+
+Table* keyTable = nullptr;
+int keyField = 0;
+int keySlot = 0;
+const ListLayout* keyList = nullptr;
+
+}  // namespace
+
+void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list) {
+  keyTable = &table;
+  keyField = field;
+  keySlot = slot;
+  keyList = &list;
+  InstallKeySource(&IndexKeyOfCard);
+}
+
+void ResetIndexKeySource() {
+  keyTable = nullptr;
+  keyField = 0;
+  keySlot = 0;
+  keyList = nullptr;
+}
+
+void IndexKeyOfCard() {
+  ClearFormulaResults();
+  if (keyTable == nullptr || currentRecord > keyTable->recordCount) {
+    currentKey.clear();
+    return;
+  }
+  // Deleted records are not indexed.
+  keyValid = ReadField(*keyTable, 0) != "*";
+
+  FieldText key;
+  if (keyField != 0) {
+    key = SlotFieldText(keySlot, keyField);
+    key.TrimRight();
+  } else if (keyList != nullptr) {
+    key = ListLineText(*keyList, kKeyLength);
+  }
+  if (key.size() > kKeyLength) key.resize(kKeyLength);
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] >= 'a' && key[i] <= 'z') key[i] = static_cast<char>(key[i] - 32);
+  }
+  // An empty key would end the build: it becomes one blank.
+  if (key.empty()) key.push_back(' ');
+  currentKey.assign(key.view());
+}

@@ -1,0 +1,92 @@
+// Numbers written in fixed-point notation, as number fields and numeric
+// formula fields show them.
+//
+// Rounding: the value is first taken at 15 significant digits (so that 1.005,
+// held in binary as 1.00499999..., counts as 1.005), then rounded half away
+// from zero to the decimals asked for: 2.5 gives 3, -0.125 with 2 decimals
+// gives -0.13.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cards/field_text.h"
+
+namespace {
+
+constexpr int kSignificant = 15;
+constexpr int kMaxText = static_cast<int>(FieldText::kCapacity);
+
+FieldText Asterisks(int width) {
+  FieldText text;
+  text.resize(width < 1 ? 1 : width, '*');
+  return text;
+}
+
+}  // namespace
+
+FieldText FixedNumberText(double value, int width, int decimals) {
+  if (width > kMaxText) width = kMaxText;
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value) || decimals > kMaxText) return Asterisks(width);
+
+  // digits[0..14] with the decimal point after digit exponent + 1.
+  char scientific[40];
+  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificant - 1, std::fabs(value));
+  char digits[kSignificant + 1];
+  digits[0] = scientific[0];
+  for (int i = 1; i < kSignificant; ++i) digits[i] = scientific[i + 1];
+  int exponent = std::atoi(scientific + kSignificant + 2);
+  if (value == 0) exponent = 0;
+
+  // Round at the first digit that is not written.
+  int kept = exponent + 1 + decimals;
+  bool zero = false;
+  if (kept < 0) {
+    zero = true;
+  } else if (kept < kSignificant) {
+    bool up = digits[kept] >= '5';
+    for (int i = kept; i < kSignificant; ++i) digits[i] = '0';
+    if (up) {
+      int i = kept - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        // 9.99 -> 10.0: one digit more in front.
+        for (int j = kSignificant - 1; j > 0; --j) digits[j] = digits[j - 1];
+        digits[0] = '1';
+        ++exponent;
+      }
+    }
+    if (kept == 0 && !up) zero = true;
+  }
+  if (zero) {
+    for (char& d : digits) d = '0';
+    exponent = 0;
+  }
+  bool allZero = true;
+  for (int i = 0; i < kSignificant; ++i) allZero = allZero && digits[i] == '0';
+  bool negative = value < 0 && !allZero;
+
+  // digit k of the value (k = 0 is the first digit before the point when
+  // exponent >= 0); 0 outside the 15 held.
+  auto digitAt = [&](int k) -> char { return (k >= 0 && k < kSignificant) ? digits[k] : '0'; };
+  int integerDigits = exponent >= 0 ? exponent + 1 : 1;
+  int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? decimals + 1 : 0);
+  if (length > kMaxText) return Asterisks(width);
+
+  FieldText text;
+  if (length < width) text.resize(width - length);  // right-aligned
+  if (negative) text.push_back('-');
+  if (exponent >= 0) {
+    for (int k = 0; k <= exponent; ++k) text.push_back(digitAt(k));
+  } else {
+    text.push_back('0');
+  }
+  if (decimals > 0) {
+    text.push_back('.');
+    for (int k = 1; k <= decimals; ++k) text.push_back(digitAt(exponent + k));
+  }
+  return text;
+}
