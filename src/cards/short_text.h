@@ -24,6 +24,10 @@ class ShortText {
     if (this != &other) assign(other.view());
     return *this;
   }
+  ShortText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
 
   // Takes text, cut to N characters.
   void assign(std::string_view text) {

@@ -4,7 +4,6 @@
 #include "config/list_layout.h"
 
 #include "cards/memo_text.h"
-#include "config/config_line.h"
 #include "config/progress.h"
 #include "screen/text_utils.h"
 #include "table/table.h"
@@ -12,6 +11,12 @@
 ListLayout listLayout;
 
 namespace {
+
+// A yes/no line: yes when its first character, upper-cased, is "J" or "Y".
+bool IsYes(const std::string& line) {
+  char c = line.empty() ? ' ' : line[0];
+  return c == 'J' || c == 'j' || c == 'Y' || c == 'y';
+}
 
 constexpr int kMaxColumnWidth = 78;
 
