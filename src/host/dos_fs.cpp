@@ -295,13 +295,18 @@ int DosFileSystem::Size(FileHandle handle, int64_t* size) {
 int DosFileSystem::Close(FileHandle handle) {
   auto it = impl_->open.find(handle);
   if (it == impl_->open.end()) return kDosInvalidHandle;
+  // A failed close keeps the handle, emptied, so that trying again (the
+  // user's "Opnieuw") ends it cleanly.
   int code = kDosOk;
   if (it->second.device) {
     code = it->second.device->Close();
-  } else if (::close(it->second.fd) != 0 && errno != EINTR) {
-    code = DosCodeOfErrno(errno);
+    if (code != kDosOk) it->second.device = MakeDevice("NUL");
+  } else if (it->second.fd >= 0) {
+    int fd = it->second.fd;
+    it->second.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) code = DosCodeOfErrno(errno);
   }
-  impl_->open.erase(it);
+  if (code == kDosOk) impl_->open.erase(it);
   return code;
 }
 

@@ -1,0 +1,134 @@
+#include "dos/data_file.h"
+
+#include "dos/file_ops.h"
+#include "dos/io_loop.h"
+#include "host/clock.h"
+#include "screen/beep.h"
+#include "screen/message_box.h"
+
+namespace {
+
+constexpr uint16_t kDefaultBlockSize = 128;
+constexpr int kFileNotOpen = 103;
+const char kCreatePrefix[] = "Cre\x89" "er ";
+
+void Assign(DataFile& file, const std::string& name, uint16_t blockSize) {
+  file.path = name;
+  file.blockSize = blockSize == 0 ? kDefaultBlockSize : blockSize;
+}
+
+// One open or create attempt: marks the record open on success and closed
+// on failure.
+template <typename Call>
+int OpenAttempt(DataFile& file, Call call) {
+  host::FileHandle handle = 0;
+  int code = call(&handle);
+  if (code == host::kDosOk) {
+    file.handle = handle;
+    file.mode = FileMode::kReadWrite;
+  } else {
+    file.mode = FileMode::kClosed;
+  }
+  return code;
+}
+
+// The loop of ReadBlocks and WriteBlocks around one transfer attempt, which
+// answers a DOS code and sets the number of blocks moved. Access denied (what
+// a lock of another station gives) is tried again twice without a message.
+template <typename Transfer>
+uint16_t BlockLoop(DataFile& file, const std::string& text, Transfer transfer) {
+  uint16_t moved = 0;
+  int attempts = 0;
+  for (;;) {
+    ++attempts;
+    int code = transfer(&moved);
+    if (code == host::kDosAccessDenied) {
+      if (attempts < 5) {
+        Beep(150, 15);
+        host::Delay(180);
+        ++attempts;
+        continue;
+      }
+      ++attempts;
+    }
+    if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
+  }
+  return lastFailed ? 0 : moved;
+}
+
+int SeekBlock(DataFile& file, int32_t position) {
+  if (position < 0) return host::kDosOk;
+  return host::TheFileSystem().Seek(file.handle, int64_t{position} * file.blockSize);
+}
+
+}  // namespace
+
+std::string FileNameOf(const DataFile& file) { return file.path; }
+
+bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize) {
+  Assign(file, name, blockSize);
+  return RepeatOperation(FileNameOf(file), [&] {
+    return OpenAttempt(file, [&](host::FileHandle* handle) {
+      return host::TheFileSystem().Open(file.path, host::OpenMode::kReadWrite, handle);
+    });
+  });
+}
+
+bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize) {
+  Assign(file, name, blockSize);
+  return RepeatOperation(kCreatePrefix + FileNameOf(file), [&] {
+    return OpenAttempt(file, [&](host::FileHandle* handle) { return host::TheFileSystem().Create(file.path, handle); });
+  });
+}
+
+bool CreateFileConfirm(DataFile& file, const std::string& name, uint16_t blockSize) {
+  if (FileExists(name) && !AskReplace(name)) {
+    lastFailed = false;
+    return false;
+  }
+  return CreateFile(file, name, blockSize);
+}
+
+uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buffer) {
+  return BlockLoop(file, "Lezen " + FileNameOf(file), [&](uint16_t* moved) {
+    *moved = 0;
+    if (file.mode == FileMode::kClosed) return kFileNotOpen;
+    int code = SeekBlock(file, position);
+    size_t bytes = 0;
+    if (code == host::kDosOk) code = host::TheFileSystem().Read(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
+    *moved = static_cast<uint16_t>(bytes / file.blockSize);
+    // Nothing at all is a read error; fewer blocks than asked are not.
+    if (code == host::kDosOk && *moved == 0 && count > 0) code = host::kDosDiskRead;
+    return code;
+  });
+}
+
+uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer) {
+  return BlockLoop(file, "Schrijven naar " + FileNameOf(file), [&](uint16_t* moved) {
+    *moved = 0;
+    if (file.mode == FileMode::kClosed) return kFileNotOpen;
+    int code = SeekBlock(file, position);
+    size_t bytes = 0;
+    if (code == host::kDosOk) code = host::TheFileSystem().Write(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
+    *moved = static_cast<uint16_t>(bytes / file.blockSize);
+    if (code == host::kDosOk && *moved < count) code = host::kDosDiskWrite;
+    return code;
+  });
+}
+
+int32_t FileSizeOf(DataFile& file) {
+  int64_t size = 0;
+  bool ok = RepeatOperation("Lezen " + FileNameOf(file), [&] {
+    if (file.mode == FileMode::kClosed) return kFileNotOpen;
+    return host::TheFileSystem().Size(file.handle, &size);
+  });
+  if (!ok) return -1;
+  int64_t blocks = size / file.blockSize;
+  return blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
+}
+
+void CloseFile(DataFile& file) {
+  if (file.mode == FileMode::kClosed) return;
+  RepeatOperation("Sluit " + FileNameOf(file), [&] { return host::TheFileSystem().Close(file.handle); });
+  file.mode = FileMode::kClosed;
+}
