@@ -6,6 +6,9 @@
 
 // The "Einde" item (F7, Shift+F10, Alt+1 .. Alt+0). name and showWelcome are
 // changed when the user picks a related configuration. Result: leave the main menu.
+// The item the "Einde" menu opens on; -1 (none) when a session starts.
+extern int endMenuChoice;
+
 bool RunEndMenu(std::string& name, bool& showWelcome);
 // Sets currentKey and startIndex from related configuration entry 1..10.
 void ApplyOtherConfiguration(int entry);

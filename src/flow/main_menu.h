@@ -20,6 +20,8 @@ void RunMainMenu(std::string& name, bool& showWelcome);
 // Redraws the current card (and, with rebuild, the whole layout).
 void RedrawMainScreen(bool rebuild);
 void DrawListArea();
+// The list area is on the screen (it starts at row 23 or higher up).
+bool ListAreaShown();
 // One card back or forward, scrolling the list area; beeps at the ends.
 void StepBack();
 void StepForward();

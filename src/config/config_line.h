@@ -1,0 +1,14 @@
+#pragma once
+// The pieces of a configuration line that every section reader shares.
+
+#include <string>
+
+// A yes/no item or line: yes when its first character, upper-cased, is "J" or "Y".
+bool IsYes(const std::string& text);
+
+// The number in characters 2-4 of a section ("@") or sub-number ("%") line,
+// read by the number rule as a signed 16-bit value; 0 when none is there.
+int MarkerNumber(const std::string& line);
+
+// Whether a drive letter names a network drive (the table is then shared).
+bool IsNetworkDriveLetter(char letter);

@@ -1,0 +1,263 @@
+// The configuration file: a DOS text file of lines ended by CR LF, at most
+// 255 characters a line, read line by line.
+//
+//   "@nnn"  section line: the current section := the number in characters
+//           2-4 (number rule, signed 16-bit); the sub-number := 0
+//   "%nnn"  sub-number line: the current sub-number := that number
+//   other   data line for the reader of the current section, with the
+//           current sub-number
+//
+// Data lines lose their trailing characters of code 32 and below and an
+// empty one is skipped, except when read raw: in section 60 and under the
+// sub-numbers 44, 45, 99 and 199, where lines pass exactly as read. Before the
+// first section line the section is 0. Items of a data line are separated by
+// commas. Sections (D = main configuration only, U = user configuration only):
+//    1     version text, at most "2.10"
+//    2  U  name of the main configuration to read first
+//    5  D  field of a table being created: name,type,width,decimals
+//   11  D  index definition: field number,yes/no,yes/no (also 30)
+//   21     name of the field that names a file for the clipboard
+//   25  D  linked tables: every line is an error
+//   26  D  formula field: name,type,width,decimals,formula
+//   27     related configuration: kind,slot:value,index,label,path
+//   28  D  accepted, no effect
+//   31     one setting chosen by the sub-number
+//   41-43  printer profiles (sub-number chooses the field)
+//   51     yes/no: the table is shared (main configuration only)
+//   52     yes/no: writing allowed
+//   59-63  card and list layouts
+//   70-73  clipboard layouts; 110-137 printer layouts
+// Sections above 1 need an accepted version line first; sections above 30
+// need a usable index (main) or a usable section-2 file (user) first.
+
+#include "config/config_reader.h"
+
+#include "cards/formula_fields.h"
+#include "cards/memo_text.h"
+#include "cards/table_slots.h"
+#include "config/card_layout.h"
+#include "config/config_line.h"
+#include "config/index_defs.h"
+#include "config/list_layout.h"
+#include "config/other_configurations.h"
+#include "config/progress.h"
+#include "config/settings.h"
+#include "dos/error_text.h"
+#include "dos/file_ops.h"
+#include "dos/io_result.h"
+#include "dos/paths.h"
+#include "dos/text_file.h"
+#include "dos/write_rights.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/message_box.h"
+#include "screen/text_utils.h"
+#include "table/table.h"
+
+Table mainTable;
+std::string tablePath;
+int readingPass = 0;
+
+namespace {
+
+constexpr const char* kHighestVersion = "2.10";
+constexpr size_t kMaxMessage = 80;
+constexpr size_t kMaxFieldName = 10;
+constexpr size_t kMaxFormula = 255;
+
+bool IsRawLine(int section, int sub) {
+  return section == 60 || sub == 44 || sub == 45 || sub == 99 || sub == 199;
+}
+
+// Opens the main table into slot 0 of the card model. Result: the table is usable.
+bool OpenMainTable() {
+  bool usable = OpenTable(mainTable, tablePath);
+  if (usable) {
+    for (int i = 1; i <= mainTable.fieldCount; ++i) {
+      if (mainTable.fields[i].type == 'M') {
+        EnsureMemoBuffer();
+        break;
+      }
+    }
+  }
+  SetMainTableSlot(mainTable);
+  return usable;
+}
+
+// One section-5 line: a field added at the end of the table being created.
+bool AddTableField(const std::string& line) {
+  FieldDef def;
+  def.name = ItemText(line, 1).substr(0, kMaxFieldName);
+  std::string type = ItemText(line, 2);
+  def.type = type.empty() ? ' ' : type[0];
+  def.width = static_cast<uint8_t>(ItemValue(line, 3));
+  def.decimals = static_cast<uint8_t>(ItemValue(line, 4));
+  return AddField(mainTable, def);
+}
+
+// One section-26 line: a formula field.
+void AddFormulaField(const std::string& line) {
+  std::string name = TrimRight(ItemText(line, 1).substr(0, kMaxFieldName));
+  std::string type = ItemText(line, 2);
+  char kind = type.empty() ? ' ' : type[0];
+  int width = ItemValue(line, 3);
+  if (width == 0) width = 1;
+  int decimals = kind == 'N' ? ItemValue(line, 4) : 0;
+  // The formula is everything after the fourth comma, or the whole line.
+  int fourthComma = NthPos(",", line, 4);
+  std::string formula = fourthComma > 0 ? line.substr(fourthComma) : line;
+  DefineFormulaField(name, kind, width, decimals, formula.substr(0, kMaxFormula));
+}
+
+class ConfigurationReading {
+ public:
+  ConfigurationReading(std::string& name, bool isMain, bool openIndexes)
+      : name_(name), isMain_(isMain), openIndexes_(openIndexes) {}
+
+  bool Run() {
+    ++readingPass;
+    SetMessagePosition(3, 23);
+    if (indexCount == 0) OpenProgressBox();
+    if (isMain_) name_ = ForceExtension(name_, ".DEF");
+    ProgressLine("Inlezen " + ShortenPath(name_, 45) + ":");
+    TextFile file;
+    if (OpenTextFile(file, name_)) {
+      ReadLines(file);
+      CloseTextFile(file);
+    }
+    bool result = indexesOk_ && lineOk_;
+    if (!writeAllowed) writeRights = false;
+    if (isMain_) renewOtherConfigurations = true;
+    ColourBackground();
+    if (isMain_) ChooseStartIndex();
+    return result;
+  }
+
+ private:
+  void ReadLines(TextFile& file) {
+    tableUsable_ = true;
+    if (isMain_) OpenTableOfMain();
+    if (!tableUsable_ && !FileExists(tablePath) && AskYesNo("dBASE bestand bestaat niet. Opnieuw aanmaken")) {
+      creating_ = CreateTable(mainTable, tablePath);
+    }
+    std::string line;
+    while ((tableUsable_ || creating_) && ReadTextLine(file, line, false)) {
+      ++lineNumber_;
+      HandleLine(line);
+      if (!lineOk_) tableUsable_ = creating_ = false;
+    }
+    if (!lineOk_) {
+      lastError = 0;  // the configuration's own sentence, without an error text
+      ReportError(("Regel " + std::to_string(lineNumber_) + " van het configuratiebestand " + name_ +
+                   " is onjuist.").substr(0, kMaxMessage));
+    }
+  }
+
+  void OpenTableOfMain() {
+    CloseTable(mainTable);  // a second section-2 file replaces the first table
+    tablePath = ForceExtension(ExpandPath(name_), ".DBF");
+    defDirectory = ExtractDirectory(tablePath);
+    multiUser = !tablePath.empty() && IsNetworkDriveLetter(tablePath[0]);
+    ProgressLine(" Open bestand " + ShortenPath(tablePath, 41));
+    tableUsable_ = OpenMainTable();
+    writeRights = TestWriteRights(tablePath);
+  }
+
+  void HandleLine(std::string& line) {
+    bool raw = IsRawLine(section_, sub_);
+    if (!raw) line = TrimRight(line);
+    bool skip = line.empty() && !raw;
+    if (!line.empty() && line[0] == '@') {
+      section_ = MarkerNumber(line);
+      sub_ = 0;
+      skip = true;
+    } else if (!line.empty() && line[0] == '%') {
+      sub_ = MarkerNumber(line);
+      skip = true;
+    }
+    if (section_ > 5 && creating_) FinishCreatedTable();
+    if (section_ > 1 && !versionOk_) lineOk_ = false;
+    if (section_ > 30 && !indexesOk_) lineOk_ = false;
+    if (lineOk_ && !skip) DataLine(line);
+  }
+
+  // The last field of section 5 has been added: the table is opened anew,
+  // which also makes its memo file.
+  void FinishCreatedTable() {
+    if (tableUsable_) {
+      CloseTable(mainTable);
+      lineOk_ = OpenMainTable();
+    } else {
+      lineOk_ = false;
+    }
+    creating_ = false;
+  }
+
+  void DataLine(const std::string& line) {
+    switch (section_) {
+      case 1: ReadVersion(line); return;
+      case 2: if (!isMain_) ReadMainOfUser(line); return;
+      case 5: if (isMain_ && creating_) tableUsable_ = AddTableField(line); return;
+      case 11:
+      case 30: if (isMain_) indexesOk_ = DefineIndex(line, openIndexes_); return;
+      case 21: clipboardFileField = FindField(mainTable, line); return;
+      case 25: if (isMain_) lineOk_ = false; return;
+      case 26: if (isMain_) AddFormulaField(line); return;
+      case 27: AddOtherConfiguration(line); return;
+      case 31: ApplySetting(sub_, line); return;
+      case 51: if (isMain_) multiUser = IsYes(line); return;
+      case 52: writeAllowed = IsYes(line); return;
+      case 59: lineOk_ = StartCardLayout(line); return;
+      case 60: lineOk_ = AddBackgroundLine(line); return;
+      case 61: lineOk_ = CardLine(sub_, line); return;
+      case 62: lineOk_ = StartListLayout(line); return;
+      case 63: lineOk_ = ListLine(sub_, line); return;
+      default: return;  // 28, the printer and clipboard sections and unlisted numbers
+    }
+  }
+
+  void ReadVersion(const std::string& line) {
+    if (line.substr(0, 4) > kHighestVersion) lineOk_ = false;
+    else versionOk_ = true;
+  }
+
+  void ReadMainOfUser(const std::string& line) {
+    std::string mainName = line;
+    indexesOk_ = ReadConfiguration(mainName, true, openIndexes_);
+    ProgressLine("Gebruikers gegevens uit " + name_ + ":");
+  }
+
+  std::string& name_;
+  bool isMain_;
+  bool openIndexes_;
+  bool tableUsable_ = false;
+  bool creating_ = false;
+  bool lineOk_ = true;
+  bool indexesOk_ = false;
+  bool versionOk_ = false;
+  int section_ = 0;
+  int sub_ = 0;
+  int lineNumber_ = 0;
+};
+
+}  // namespace
+
+bool ReadConfiguration(std::string& name, bool isMain, bool openIndexes) {
+  return ConfigurationReading(name, isMain, openIndexes).Run();
+}
+
+void ResetConfiguration() {
+  ResetIndexDefs();
+  ResetProgress();
+  ResetSettings();
+  FreeCardLayout();
+  FreeListLayout();
+  ResetOtherConfigurations();
+  LoadDefaultPalette();
+  beepLengthPercent = 100;
+  beepPitchPercent = 100;
+  ClearFormulaFields();
+  ClearTableSlots();
+  SetMemoBufferSize(2048);
+  tablePath.clear();
+}

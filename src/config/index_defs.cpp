@@ -1,0 +1,142 @@
+#include "config/index_defs.h"
+
+#include <algorithm>
+
+#include "cards/index_key.h"
+#include "cards/formula_fields.h"
+#include "config/config_line.h"
+#include "config/config_reader.h"
+#include "config/list_layout.h"
+#include "dos/file_ops.h"
+#include "dos/paths.h"
+#include "index/index_build.h"
+#include "index/index_file.h"
+#include "screen/text_utils.h"
+#include "table/table.h"
+
+int indexCount = 0;
+IndexDef indexDefs[kMaxIndexes + 1];
+int currentIndex = 1;
+int startIndex = 1;
+IndexFile mainIndex;
+
+namespace {
+
+constexpr int kFormulaFieldOffset = 75;  // formula fields count on after the table's 75
+constexpr size_t kMaxIndexName = 10;
+
+bool ValidIndex(int i) { return i >= 1 && i <= indexCount; }
+
+// The table whose field index i is built over.
+Table& IndexTable(const IndexDef& def) { return def.formulaTable ? formulaTable : mainTable; }
+
+// The field of index i; nullptr when the number is 0 or beyond the table's fields.
+const FieldDef* IndexField(int i) {
+  if (!ValidIndex(i)) return nullptr;
+  const IndexDef& def = indexDefs[i];
+  const Table& table = IndexTable(def);
+  if (def.fieldNumber == 0 || def.fieldNumber > table.fieldCount) return nullptr;
+  return &table.fields[def.fieldNumber];
+}
+
+void InstallIndexKeySource(int i) {
+  const IndexDef& def = indexDefs[i];
+  SetIndexKeySource(mainTable, def.fieldNumber, def.formulaTable ? kFormulaSlot : 0, listLayout);
+}
+
+}  // namespace
+
+void ResetIndexDefs() {
+  indexCount = 0;
+  for (IndexDef& def : indexDefs) def = IndexDef();
+  currentIndex = 1;
+  startIndex = 1;
+}
+
+bool DefineIndex(const std::string& line, bool openIndexes) {
+  // An eleventh definition defines nothing and counts as a success.
+  if (indexCount >= kMaxIndexes) return true;
+  IndexDef& def = indexDefs[++indexCount];
+  // The number rule over the whole line: "3,J,N" gives 3.
+  def.fieldNumber = static_cast<uint8_t>(StrToIntDef(line, 0));
+  def.secondFlag = IsYes(ItemText(line, 2));
+  def.formulaTable = IsYes(ItemText(line, 3));
+  if (!openIndexes) return true;
+  // Every index is opened (or built) when it is defined; only the last stays open.
+  if (indexCount > 1) CloseCurrentIndex();
+  currentIndex = indexCount;
+  return OpenCurrentIndex(true);
+}
+
+int IndexKeyLength(int i) {
+  const FieldDef* field = IndexField(i);
+  if (field == nullptr) return 0;
+  if (field->type == 'M') return kMaxKeyLength;
+  return std::min<int>(field->width, kMaxKeyLength);
+}
+
+bool OpenCurrentIndex(bool buildAllowed) {
+  int keyLength = IndexKeyLength(currentIndex);
+  if (keyLength == 0) return false;
+  InstallIndexKeySource(currentIndex);
+  std::string keptKey = currentKey;
+  int32_t keptRecord = currentRecord;
+  std::string path = IndexFileName(currentIndex);
+  bool open = FileExists(path) && OpenIndex(mainIndex, path, keyLength);
+  if (!open && buildAllowed) open = BuildIndex(mainIndex, path, keyLength);
+  currentKey = keptKey;
+  currentRecord = keptRecord;
+  return open;
+}
+
+void CloseCurrentIndex() {
+  if (mainIndex.open) CloseIndex(mainIndex);
+}
+
+std::string IndexFileName(int i) {
+  int n = 0;
+  if (ValidIndex(i)) n = indexDefs[i].fieldNumber + (indexDefs[i].formulaTable ? kFormulaFieldOffset : 0);
+  // n right-aligned in three characters; the blanks in front become "I" and "X".
+  std::string digits = std::to_string(n);
+  std::string extension = std::string(digits.size() < 3 ? 3 - digits.size() : 0, ' ') + digits;
+  if (extension[0] == ' ') extension[0] = 'I';
+  if (extension[1] == ' ') extension[1] = 'X';
+  return ForceExtension(tablePath, "." + extension);
+}
+
+std::string IndexName(int i) {
+  if (!ValidIndex(i)) return std::string();
+  const IndexDef& def = indexDefs[i];
+  return FieldName(IndexTable(def), def.fieldNumber).substr(0, kMaxIndexName);
+}
+
+void SwitchIndex(bool forward) {
+  CloseCurrentIndex();
+  if (indexCount < 1) return;
+  int start = currentIndex;
+  bool open = false;
+  do {
+    currentIndex += forward ? 1 : -1;
+    if (currentIndex > indexCount) currentIndex = 1;
+    if (currentIndex < 1) currentIndex = indexCount;
+    open = OpenCurrentIndex(true);
+  } while (!open && currentIndex != start);
+  // The same card stays current: its key in the new order.
+  if (IndexKeyLength(currentIndex) == 0) return;
+  InstallIndexKeySource(currentIndex);
+  IndexKeyOfCard();
+}
+
+void ChooseStartIndex() {
+  if (startIndex < 1 || startIndex > indexCount) startIndex = 1;
+  if (startIndex != currentIndex) {
+    CloseCurrentIndex();
+    currentIndex = startIndex;
+    if (!OpenCurrentIndex(true)) {
+      currentIndex = 1;
+      OpenCurrentIndex(true);
+    }
+  }
+  // The start index has been used; a related configuration sets it again.
+  startIndex = 1;
+}

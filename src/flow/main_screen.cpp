@@ -1,0 +1,226 @@
+// The main screen's layout: the card with its status line, the list header
+// of the list view, and the list area with the current card in reverse.
+//
+//   rows                card view                     list view
+//   1                   menu bar or a command's prompt
+//   3 .. last card row  the card's background rows     3: list header
+//   last card row + 1   status line                   4-25: list lines
+//   .. + 2 .. 25        list area (from row 23 up)
+
+#include <algorithm>
+#include <string>
+
+#include "cards/card_screen.h"
+#include "cards/list_lines.h"
+#include "cards/table_slots.h"
+#include "config/card_layout.h"
+#include "config/config_reader.h"
+#include "config/index_defs.h"
+#include "config/list_layout.h"
+#include "config/settings.h"
+#include "dos/paths.h"
+#include "flow/main_menu.h"
+#include "index/index_file.h"
+#include "screen/beep.h"
+#include "screen/colours.h"
+#include "screen/lines.h"
+#include "screen/text_utils.h"
+#include "screen/video.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int kLastRow = 25;
+constexpr int kFirstCardRow = 3;
+constexpr int kListViewTop = 4;
+constexpr int kHeaderRow = 3;
+
+int LastCardRow() { return std::min(kFirstCardRow - 1 + static_cast<int>(cardLayout.backgroundRows), kLastRow); }
+int StatusRow() { return LastCardRow() + 1; }
+bool StatusLineShown() { return !listView && StatusRow() <= kLastRow; }
+
+void ClearRows(int top, int bottom) {
+  UseNormalColour();
+  ScrollRowsUp(top, bottom, 0);
+}
+
+void DrawCardBackground() {
+  for (int r = 1; r <= cardLayout.backgroundRows && kFirstCardRow + r - 1 <= kLastRow; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      host::Cell* cell = CellAt(c, kFirstCardRow + r - 1);
+      if (cell != nullptr) *cell = cardLayout.BackgroundCell(c, r);
+    }
+  }
+  host::TheConsole().Changed();
+}
+
+void DrawStatusLine() {
+  int row = StatusRow();
+  UseFrameColour();
+  HorizontalLine(1, row, 80);
+  if (showTableName) WriteAt(ShortenPath(FileNameOf(mainTable.file), 30), 3, row);
+  WriteAt("Einde", 74, row);
+}
+
+// The header text of one list column: the field's name, first letter
+// upper-case, after "slot:" for a formula column.
+std::string HeaderText(const ListColumn& column) {
+  Table* table = SlotTable(column.slot);
+  std::string name = table != nullptr ? FieldName(*table, column.fieldNumber) : std::string();
+  Capitalise(name);
+  if (column.slot != 0) name = std::to_string(column.slot) + ":" + name;
+  if (column.kind == 'N' && static_cast<int>(name.size()) < column.width)
+    name = std::string(column.width - name.size(), ' ') + name;
+  return name;
+}
+
+void DrawListHeader() {
+  UseHighColour();
+  ScrollRowsUp(kHeaderRow, kHeaderRow, 0);
+  int position = 1;
+  if (listLayout.markColumn) {
+    WriteAt("* ", 1, kHeaderRow);
+    position = 3;
+  }
+  int start = position;
+  int columnsWidth = 0;  // gaps and widths of the columns before this one
+  for (int i = 1; i <= listLayout.columns.count && position <= 80; ++i) {
+    const ListColumn& column = listLayout.columns[i];
+    if (column.align) position = start + columnsWidth + column.gap;
+    else position += column.gap;
+    columnsWidth += column.gap + column.width;
+    if (position > 80) break;
+    std::string text = HeaderText(column).substr(0, 81 - position);
+    WriteAt(text, position, kHeaderRow);
+    position += static_cast<int>(text.size());
+    if (position <= 80) ScrollUp(position, kHeaderRow, 80, kHeaderRow, 0);
+  }
+}
+
+void PaintCursorRow(bool reverse) {
+  if (reverse) UseReverseColour();
+  else UseNormalColour();
+  PaintAttribute(1, cursorRow, 80);
+}
+
+void DrawCurrentListLine(int row) {
+  UseNormalColour();
+  DrawListLine(listLayout, false, row);
+}
+
+}  // namespace
+
+bool ListAreaShown() { return listTop < 24; }
+
+void RedrawMainScreen(bool rebuild) {
+  if (rebuild) shownView = !listView;
+  bool drawLayout = shownView != listView;
+  RefreshIndex(mainIndex, false);
+  if (!FindKey(mainIndex)) {
+    PrevKey(mainIndex);
+    if (!indexOk) NextKey(mainIndex);
+  }
+  if (!listView) {
+    if (drawLayout) {
+      DrawCardBackground();
+      if (LastCardRow() < kLastRow) ClearRows(LastCardRow() + 1, kLastRow);
+      listTop = LastCardRow() + 2;
+      if (StatusLineShown()) DrawStatusLine();
+    }
+    ShowStatusTexts();
+  } else if (drawLayout) {
+    listTop = kListViewTop;
+    DrawListHeader();
+  }
+  if (ListAreaShown()) DrawListArea();
+  shownView = listView;
+}
+
+void ShowStatusTexts() {
+  ShowCardFields(cardLayout);
+  if (StatusLineShown()) {
+    UseFrameColour();
+    if (ReadField(mainTable, 0) == "*") WriteAt("Geblokkeerd", 55, StatusRow());
+    else HorizontalLine(55, StatusRow(), 65);
+  }
+  UseNormalColour();
+}
+
+void DrawListArea() {
+  if (shownView != listView) cursorRow = (listTop + kLastRow) / 2;
+  cursorRow = std::clamp(cursorRow, listTop + 1, 24);
+  ClearRows(listTop, kLastRow);
+  bool empty = !indexOk && currentRecord == 0;
+  if (!empty) {
+    // Back up to the entry of the first row drawn.
+    int row = cursorRow;
+    while (row > listTop) {
+      PrevKey(mainIndex);
+      if (!indexOk) {
+        NextKey(mainIndex);  // the start was passed: the first entry
+        break;
+      }
+      --row;
+    }
+    ForgetRecord(mainTable);
+    DrawCurrentListLine(row);
+    bool ended = false;
+    while (row < kLastRow) {
+      NextKey(mainIndex);
+      if (!indexOk) {
+        ended = true;
+        break;
+      }
+      DrawCurrentListLine(++row);
+    }
+    // Back to the entry of cursorRow (after the end there is no position:
+    // the first step back gives the last entry).
+    if (ended) PrevKey(mainIndex);
+    for (int r = row; r > cursorRow; --r) PrevKey(mainIndex);
+    indexOk = true;
+  }
+  PaintCursorRow(true);
+  UseNormalColour();
+}
+
+void StepBack() {
+  PrevKey(mainIndex);
+  if (!indexOk) {
+    NextKey(mainIndex);
+    Beep(100, 180);
+    indexOk = false;
+    return;
+  }
+  if (!ListAreaShown()) return;
+  if (cursorRow > listTop) {
+    --cursorRow;
+  } else {
+    UseNormalColour();
+    ScrollRowsDown(listTop, kLastRow, 1);
+    DrawCurrentListLine(listTop);
+  }
+}
+
+void StepForward() {
+  NextKey(mainIndex);
+  if (!indexOk) {
+    PrevKey(mainIndex);
+    Beep(70, 220);
+    indexOk = false;
+    return;
+  }
+  if (!ListAreaShown()) return;
+  if (cursorRow < kLastRow) {
+    ++cursorRow;
+  } else {
+    UseNormalColour();
+    ScrollRowsUp(listTop, kLastRow, 1);
+    DrawCurrentListLine(kLastRow);
+  }
+}
+
+void ShowPrompt(const std::string& text) {
+  UseHighColour();
+  ScrollRowsUp(1, 1, 0);
+  WriteAt(text.substr(0, 80), 1, 1);
+}
