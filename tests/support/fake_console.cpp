@@ -7,6 +7,15 @@ void FakeConsole::PushText(const std::string& text) {
   for (char c : text) PushKey(static_cast<uint8_t>(c));
 }
 
+void FakeConsole::PushKeys(const std::string& keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == '\0' && i + 1 < keys.size())
+      PushExt(static_cast<uint8_t>(keys[++i]));
+    else
+      PushKey(static_cast<uint8_t>(keys[i]));
+  }
+}
+
 std::string FakeConsole::Text(int column, int row, int length) const {
   std::string text;
   const host::Cell* cells = Video();

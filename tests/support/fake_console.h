@@ -29,6 +29,9 @@ class FakeConsole : public host::Console {
   void Push(host::KeyPress key) { keys.push_back(key); }
   // Each character of text as a plain key (CP437 bytes).
   void PushText(const std::string& text);
+  // Keys written as the BIOS delivers them: each byte a plain key, except
+  // that a 0 byte makes the next byte an extended code (see namespace key).
+  void PushKeys(const std::string& keys);
   // A plain key by its character code (Enter 13, Escape 27, ...).
   void PushKey(uint8_t ch) { Push({ch, 0, 0}); }
   // An extended key by its BIOS code (F1 59, Up 72, ...).
@@ -69,6 +72,22 @@ class FakeConsole : public host::Console {
   int resumes = 0;
   int shutdowns = 0;
 };
+
+// Keys for PushKeys: "ABC" + key::Enter, key::F(7) + key::Esc, ...
+namespace key {
+inline const std::string Enter = "\r";
+inline const std::string CtrlEnter = "\n";
+inline const std::string Esc = "\x1B";
+inline const std::string Tab = "\t";
+inline const std::string Backspace = "\b";
+inline const std::string CtrlBackspace = "\x7F";
+inline std::string Ext(uint8_t code) { return std::string(1, '\0') + static_cast<char>(code); }
+inline const std::string Home = Ext(71), Up = Ext(72), PgUp = Ext(73), Left = Ext(75), Right = Ext(77),
+                         End = Ext(79), Down = Ext(80), PgDn = Ext(81), Ins = Ext(82), Del = Ext(83),
+                         ShiftTab = Ext(15), CtrlLeft = Ext(115), CtrlRight = Ext(116), CtrlEnd = Ext(117);
+// F1-F10.
+inline std::string F(int n) { return Ext(static_cast<uint8_t>(58 + n)); }
+}  // namespace key
 
 // A test fixture with a fresh FakeConsole and the screen and keyboard layers
 // in their start state.
