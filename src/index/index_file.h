@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/data_file.h"
+
 
 inline constexpr int kMaxKeyLength = 30;
 inline constexpr int kMaxItems = 10;     // items in a full page
@@ -30,6 +32,7 @@ struct IndexPathEntry {
 
 // One open index file with its header and current position.
 struct IndexFile {
+  DataFile file;               // block size pageSize: block numbers are page numbers
   int32_t firstFreePage = 0;   // header fields, see index_format.h
   int32_t freePageCount = 0;
   int32_t rootPage = 0;

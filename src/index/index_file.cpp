@@ -1,0 +1,168 @@
+// Making, opening, closing and refreshing index files; the header write.
+#include "index/index_file.h"
+
+#include <cstring>
+
+#include "dos/error_text.h"
+#include "index/index_format.h"
+#include "index/index_io.h"
+#include "index/page_cache.h"
+#include "screen/beep.h"
+#include "table/table.h"
+
+std::string currentKey;
+bool indexOk = true;
+bool indexChanged = false;
+
+namespace {
+
+// Back to the state of a file that is made or opened: all fields zero.
+void ResetIndexFile(IndexFile& index) {
+  DropPages(index);
+  if (index.open) CloseIndexFile(index);
+  index = IndexFile{};
+}
+
+void TakeHeader(IndexFile& index, const IndexHeader& header) {
+  index.firstFreePage = header.firstFreePage;
+  index.freePageCount = header.freePageCount;
+  index.rootPage = header.rootPage;
+  index.pageSize = header.pageSize;
+  index.changeCounter = header.changeCounter;
+}
+
+IndexHeader HeaderOf(const IndexFile& index) {
+  IndexHeader header;
+  header.firstFreePage = index.firstFreePage;
+  header.freePageCount = index.freePageCount;
+  header.rootPage = index.rootPage;
+  header.pageSize = index.pageSize;
+  header.changeCounter = index.changeCounter;
+  return header;
+}
+
+bool WriteHeaderRecord(IndexFile& index) {
+  uint8_t record[kMaxPageSize];
+  EncodeHeader(HeaderOf(index), record, index.pageSize);
+  return WriteIndexRecord(index, 0, record);
+}
+
+// The header write: one more header write counted in changeCounter.
+void WriteHeader(IndexFile& index) {
+  index.changeCounter = NextHeaderWriteCounter(index.changeCounter);
+  if (!WriteHeaderRecord(index)) indexOk = false;
+}
+
+bool ValidKeyLength(int keyLength) { return keyLength >= 1 && keyLength <= kMaxKeyLength; }
+
+}  // namespace
+
+void ReportIndexDamage(IndexFile& index) {
+  indexOk = false;
+  ++indexFaults;
+  if (index.damageReported) return;
+  index.damageReported = true;
+  ReportError("Indexbestand " + IndexPath(index) + " is beschadigd.");
+}
+
+bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
+  ResetIndexFile(index);
+  indexOk = false;
+  if (!ValidKeyLength(keyLength)) return false;
+  index.keyLength = static_cast<uint8_t>(keyLength);
+  index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
+  if (!CreateIndexFile(index, path)) return false;
+  index.open = true;
+  index.firstFreePage = -1;
+  index.freePageCount = 0;
+  index.rootPage = 0;
+  index.changeCounter = 1;
+  indexOk = WriteHeaderRecord(index);
+  index.recordsInFile = 1;
+  return indexOk;
+}
+
+bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
+  ResetIndexFile(index);
+  indexOk = false;
+  if (!ValidKeyLength(keyLength)) return false;
+  index.keyLength = static_cast<uint8_t>(keyLength);
+  index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
+  if (!OpenIndexFile(index, path)) return false;
+  index.open = true;
+
+  bool ok = false;
+  uint8_t record[kMaxPageSize];
+  index.recordsInFile = IndexRecordsInFile(index);
+  if (index.recordsInFile == 0) {
+    ReportIndexDamage(index);  // shorter than its header
+  } else if (index.recordsInFile > 0 && ReadIndexRecord(index, 0, record)) {
+    const IndexHeader header = DecodeHeader(record);
+    if (header.pageSize != IndexPageSize(keyLength)) {
+      ReportError("Indexbestand heeft onjuiste veld- of paginalengte ! ");
+    } else if (header.rootPage < 0 || header.rootPage >= index.recordsInFile) {
+      ReportIndexDamage(index);
+    } else {
+      TakeHeader(index, header);
+      index.workRoot = index.rootPage;
+      indexOk = true;
+      // The root is needed by every search; a damaged one refuses the file.
+      if (index.workRoot != 0) {
+        const IndexPage* root = GetPage(index, index.workRoot);
+        if (root != nullptr && root->count == 0) ReportIndexDamage(index);
+      }
+      ok = indexOk;
+    }
+  }
+  if (!ok) {
+    DropPages(index);
+    CloseIndexFile(index);
+    index.open = false;
+    indexOk = false;
+  }
+  return ok;
+}
+
+void CloseIndex(IndexFile& index) {
+  indexOk = true;
+  if (!index.open) return;
+  FlushPages(index);
+  if (!multiUser) WriteHeader(index);
+  const bool ok = indexOk;
+  CloseIndexFile(index);
+  index.open = false;
+  index.pathDepth = 0;
+  indexOk = ok;
+}
+
+void RefreshIndex(IndexFile& index, bool refind) {
+  indexOk = true;
+  if (!multiUser || !index.open) return;
+  const int32_t records = index.recordsInFile;
+  const int32_t counter = index.changeCounter;
+  uint8_t record[kMaxPageSize];
+  const int32_t size = IndexRecordsInFile(index);
+  if (size < 1 || !ReadIndexRecord(index, 0, record)) {
+    indexOk = false;
+    return;
+  }
+  const IndexHeader header = DecodeHeader(record);
+  index.recordsInFile = size;
+  if (size == records && header.changeCounter == counter) return;
+
+  Beep(190, 8);
+  indexChanged = true;
+  DropPages(index);
+  index.pathDepth = 0;
+  index.damageReported = false;
+  if (header.pageSize != index.pageSize || header.rootPage < 0 || header.rootPage >= size) {
+    // Rebuilt with another key length, or caught half-written: nothing to walk.
+    index.changeCounter = header.changeCounter;
+    index.workRoot = 0;
+    ReportIndexDamage(index);
+    return;
+  }
+  TakeHeader(index, header);
+  index.workRoot = index.rootPage;
+  if (refind) indexOk = FindKey(index);
+}

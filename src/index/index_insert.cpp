@@ -1,0 +1,93 @@
+// AddKey: inserting (currentKey, currentRecord) with the page splits of a
+// B-tree of order 5.
+#include <cstring>
+
+#include "index/index_file.h"
+#include "index/index_format.h"
+#include "index/page_cache.h"
+#include "table/table.h"
+
+namespace {
+
+// Inserts the new pair into the subtree of page; true when an item comes up
+// out of it (in *up) for the caller's level.
+bool Insert(IndexFile& index, int32_t page, int depth, IndexItem* up) {
+  if (page == 0) {
+    up->record = currentRecord;
+    up->child = 0;
+    up->SetKey(currentKey);
+    return true;
+  }
+  if (depth >= kMaxDepth) {
+    ReportIndexDamage(index);
+    return false;
+  }
+  IndexPage* p = GetPage(index, page);
+  if (p == nullptr) return false;
+  // R: the number of items that come before the new pair.
+  int left = 1;
+  int right = p->count;
+  while (left <= right) {
+    const int k = (left + right) / 2;
+    const IndexItem& item = p->Item(k);
+    const int c = CompareKeyBytes(currentKey.data(), static_cast<int>(currentKey.size()),
+                                  item.key, item.keyLength, currentRecord, item.record);
+    if (c < 0) right = k - 1; else left = k + 1;
+  }
+  const int r = right;
+  IndexItem x;
+  if (!Insert(index, p->Child(r), depth + 1, &x)) return false;
+
+  p = GetPage(index, page);  // the recursion may have pushed it out
+  if (p == nullptr) return false;
+  if (p->count < kMaxItems) {
+    for (int i = p->count; i > r; --i) p->items[i] = p->items[i - 1];
+    p->items[r] = x;
+    ++p->count;
+    MarkPageChanged(p);
+    return false;
+  }
+  // Split: of the ten items with X after item R the first five stay, the
+  // sixth goes up and the last five go to a new page.
+  IndexItem all[kMaxItems + 1];
+  for (int i = 0, j = 0; i <= kMaxItems; ++i) all[i] = i == r ? x : p->items[j++];
+  int32_t number = 0;
+  IndexPage* n = NewPage(index, &number);
+  if (n == nullptr) return false;
+  for (int i = 0; i < kMinItems; ++i) {
+    p->items[i] = all[i];
+    n->items[i] = all[kMinItems + 1 + i];
+  }
+  p->count = kMinItems;
+  n->count = kMinItems;
+  *up = all[kMinItems];
+  n->leftmost = up->child;
+  up->child = number;
+  MarkPageChanged(n);
+  MarkPageChanged(p);
+  return true;
+}
+
+}  // namespace
+
+void AddKey(IndexFile& index) {
+  if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
+  indexOk = true;
+  IndexItem up;
+  if (Insert(index, index.workRoot, 0, &up) && indexOk) {
+    int32_t number = 0;
+    IndexPage* root = NewPage(index, &number);
+    if (root != nullptr) {
+      root->count = 1;
+      root->leftmost = index.workRoot;
+      root->items[0] = up;
+      index.workRoot = number;
+      MarkPageChanged(root);
+    }
+  }
+  if (indexOk) {
+    index.changeCounter =
+        static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) + 1000u);
+  }
+  index.pathDepth = 0;
+}

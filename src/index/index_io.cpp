@@ -1,0 +1,25 @@
+#include "index/index_io.h"
+
+#include "dos/data_file.h"
+
+bool CreateIndexFile(IndexFile& index, const std::string& path) {
+  return CreateFile(index.file, path, index.pageSize);
+}
+
+bool OpenIndexFile(IndexFile& index, const std::string& path) {
+  return OpenFile(index.file, path, index.pageSize);
+}
+
+void CloseIndexFile(IndexFile& index) { CloseFile(index.file); }
+
+bool ReadIndexRecord(IndexFile& index, int32_t number, uint8_t* buffer) {
+  return ReadBlocks(index.file, number, 1, buffer) == 1;
+}
+
+bool WriteIndexRecord(IndexFile& index, int32_t number, const uint8_t* buffer) {
+  return WriteBlocks(index.file, number, 1, buffer) == 1;
+}
+
+int32_t IndexRecordsInFile(IndexFile& index) { return FileSizeOf(index.file); }
+
+std::string IndexPath(const IndexFile& index) { return FileNameOf(index.file); }

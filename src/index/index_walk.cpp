@@ -1,0 +1,204 @@
+// Searching and walking an index: the descending search, FindKey, SearchKey,
+// NextKey, PrevKey and ClearKey.
+//
+// A damaged file never makes a walk endless: a descent deeper than kMaxDepth,
+// a page number outside the file, an item count above 10 or a step that does
+// not move strictly forward (or back) in key order ends the operation with
+// indexOk false. Each step thus yields a new entry of the file, and a full
+// walk ends after at most as many steps as the file holds items.
+#include <cstring>
+
+#include "index/index_format.h"
+#include "index/index_file.h"
+#include "index/page_cache.h"
+#include "table/table.h"
+
+namespace {
+
+void NoPosition(IndexFile& index) {
+  index.pathDepth = 0;
+  currentRecord = 0;
+  currentKey.clear();
+}
+
+void CutKey(const IndexFile& index) {
+  if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
+}
+
+int CompareWithItem(const std::string& key, int32_t record, const IndexItem& item) {
+  return CompareKeyBytes(key.data(), static_cast<int>(key.size()), item.key, item.keyLength,
+                         record, item.record);
+}
+
+// Pushes an entry onto the path; false (damage) when the path is full.
+bool Push(IndexFile& index, int32_t page, int item) {
+  if (index.pathDepth >= kMaxDepth) {
+    ReportIndexDamage(index);
+    return false;
+  }
+  index.path[index.pathDepth++] = IndexPathEntry{page, item};
+  return true;
+}
+
+IndexPathEntry& Bottom(IndexFile& index) { return index.path[index.pathDepth - 1]; }
+
+// Places the position just in front of the first entry whose key is not below
+// currentKey (on the last entry below it; no position when there is none).
+// False when a page could not be had.
+bool DescendingSearch(IndexFile& index) {
+  CutKey(index);
+  index.pathDepth = 0;
+  int32_t page = index.workRoot;
+  while (page != 0) {
+    if (!Push(index, page, 0)) return false;
+    const IndexPage* p = GetPage(index, page);
+    if (p == nullptr) return false;
+    // R: the number of items whose key is below currentKey. Every entry's
+    // record number is at least 1, so an equal key compares as greater.
+    int left = 1;
+    int right = p->count;
+    while (left <= right) {
+      const int k = (left + right) / 2;
+      if (CompareWithItem(currentKey, 0, p->Item(k)) < 0) right = k - 1; else left = k + 1;
+    }
+    Bottom(index).item = right;
+    page = p->Child(right);
+  }
+  while (index.pathDepth > 1 && Bottom(index).item == 0) --index.pathDepth;
+  if (index.pathDepth > 0 && Bottom(index).item == 0) index.pathDepth = 0;
+  return true;
+}
+
+// The entry at the current position, for the order check of a step.
+struct Entry {
+  bool present = false;
+  std::string key;
+  int32_t record = 0;
+};
+
+void FailStep(IndexFile& index) {
+  indexOk = false;
+  NoPosition(index);
+}
+
+// Ends a step on the item of the bottom entry; checks that it lies beyond
+// `from` in the direction of the step (forward: greater).
+void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forward) {
+  const IndexItem& item = page.Item(Bottom(index).item);
+  if (from.present) {
+    const int c = CompareWithItem(from.key, from.record, item);
+    if (forward ? c >= 0 : c <= 0) {
+      ReportIndexDamage(index);
+      FailStep(index);
+      return;
+    }
+  }
+  currentKey = item.Key();
+  currentRecord = item.record;
+}
+
+}  // namespace
+
+void ClearKey(IndexFile& index) { NoPosition(index); }
+
+void NextKey(IndexFile& index) {
+  indexOk = true;
+  Entry from;
+  int32_t page = index.workRoot;
+  if (index.pathDepth > 0) {
+    const IndexPathEntry at = Bottom(index);
+    const IndexPage* p = GetPage(index, at.page);
+    if (p == nullptr || at.item < 1 || at.item > p->count) {
+      if (p != nullptr) ReportIndexDamage(index);
+      return FailStep(index);
+    }
+    from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
+    page = p->Child(at.item);
+  }
+  while (page != 0) {
+    if (!Push(index, page, 0)) return FailStep(index);
+    const IndexPage* p = GetPage(index, page);
+    if (p == nullptr) return FailStep(index);
+    page = p->leftmost;
+  }
+  if (index.pathDepth == 0) return FailStep(index);
+  const IndexPage* p = GetPage(index, Bottom(index).page);
+  while (p != nullptr && index.pathDepth > 1 && Bottom(index).item >= p->count) {
+    --index.pathDepth;
+    p = GetPage(index, Bottom(index).page);
+  }
+  if (p == nullptr) return FailStep(index);
+  if (Bottom(index).item >= p->count) return FailStep(index);  // past the greatest key
+  ++Bottom(index).item;
+  Land(index, *p, from, true);
+}
+
+void PrevKey(IndexFile& index) {
+  indexOk = true;
+  Entry from;
+  int32_t page = index.workRoot;
+  if (index.pathDepth > 0) {
+    IndexPathEntry& at = Bottom(index);
+    const IndexPage* p = GetPage(index, at.page);
+    if (p == nullptr || at.item < 1 || at.item > p->count) {
+      if (p != nullptr) ReportIndexDamage(index);
+      return FailStep(index);
+    }
+    from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
+    --at.item;
+    page = p->Child(at.item);
+  }
+  while (page != 0) {
+    const IndexPage* p = GetPage(index, page);
+    if (p == nullptr) return FailStep(index);
+    if (!Push(index, page, p->count)) return FailStep(index);
+    page = p->Child(p->count);
+  }
+  if (index.pathDepth == 0) return FailStep(index);
+  const IndexPage* p = GetPage(index, Bottom(index).page);
+  while (p != nullptr && index.pathDepth > 1 && Bottom(index).item == 0) {
+    --index.pathDepth;
+    p = GetPage(index, Bottom(index).page);
+  }
+  if (p == nullptr) return FailStep(index);
+  if (Bottom(index).item == 0) return FailStep(index);  // before the smallest key
+  if (Bottom(index).item > p->count) {
+    ReportIndexDamage(index);
+    return FailStep(index);
+  }
+  Land(index, *p, from, false);
+}
+
+bool FindKey(IndexFile& index) {
+  indexOk = true;
+  const int32_t wanted = currentRecord;
+  const int64_t faults = indexFaults;
+  if (!DescendingSearch(index)) {
+    FailStep(index);
+    return false;
+  }
+  const std::string key = currentKey;
+  NextKey(index);
+  indexOk = indexOk && currentKey == key;
+  if (indexOk && currentRecord != wanted) {
+    int steps = 0;
+    do {
+      NextKey(index);
+      ++steps;
+    } while (indexOk && currentRecord != wanted && currentKey == key);
+    if (!indexOk || currentKey != key) {
+      // Back to the key's first entry; past the end the first step back
+      // starts again from the greatest key.
+      for (int i = 0; i < steps && indexFaults == faults; ++i) PrevKey(index);
+    }
+  }
+  if (indexFaults != faults) FailStep(index);
+  return indexOk;
+}
+
+void SearchKey(IndexFile& index) {
+  indexOk = true;
+  if (!DescendingSearch(index)) return FailStep(index);
+  NextKey(index);
+  if (!indexOk) NoPosition(index);
+}
