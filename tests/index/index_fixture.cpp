@@ -1,0 +1,94 @@
+#include "index_fixture.h"
+
+#include "dos/io_result.h"
+#include "index/page_cache.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "table/table.h"
+
+host::KeyPress RecordingConsole::ReadKey() {
+  Shot shot;
+  for (int row = 1; row <= host::kScreenRows; ++row) shot.rows.push_back(Row(row));
+  shot.column = CursorColumn();
+  shot.row = CursorRow();
+  shots.push_back(std::move(shot));
+  return FakeConsole::ReadKey();
+}
+
+bool RecordingConsole::Showed(const std::string& text) const {
+  for (const Shot& shot : shots)
+    for (const std::string& row : shot.rows)
+      if (row.find(text) != std::string::npos) return true;
+  return false;
+}
+
+void IndexTest::SetUp() {
+  auto fake = std::make_unique<RecordingConsole>();
+  console_ = fake.get();
+  previous_ = host::InstallConsole(std::move(fake));
+  ResetScreen();
+  InitKeyboard();
+  InitLineEditor();
+  ResetIoResult();
+  InitIndexCache(kMinCacheSlots);
+  multiUser = false;
+  currentRecord = 0;
+  currentKey.clear();
+  indexChanged = false;
+}
+
+void IndexTest::TearDown() {
+  ResetScreen();
+  InitKeyboard();
+  host::InstallConsole(std::move(previous_));
+}
+
+void IndexTest::MakeWithEntries(IndexFile& index, const std::string& name, int keyLength,
+                                const Entries& entries) {
+  ASSERT_TRUE(MakeIndex(index, DosPath(name), keyLength));
+  for (const auto& [key, record] : entries) {
+    currentKey = key;
+    currentRecord = record;
+    AddKey(index);
+    ASSERT_TRUE(indexOk) << key << " " << record;
+  }
+  CloseIndex(index);
+  ASSERT_TRUE(indexOk);
+  ASSERT_TRUE(OpenIndex(index, DosPath(name), keyLength));
+}
+
+Entries IndexTest::WalkForward(IndexFile& index) {
+  Entries seen;
+  ClearKey(index);
+  for (NextKey(index); indexOk; NextKey(index)) seen.emplace_back(currentKey, currentRecord);
+  return seen;
+}
+
+Entries IndexTest::WalkBackward(IndexFile& index) {
+  Entries seen;
+  ClearKey(index);
+  for (PrevKey(index); indexOk; PrevKey(index)) seen.emplace_back(currentKey, currentRecord);
+  return seen;
+}
+
+int32_t IndexTest::Int32At(const std::string& bytes, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes.at(offset + i));
+  return static_cast<int32_t>(v);
+}
+
+DiskPage IndexTest::PageAt(const std::string& bytes, int keyLength, int32_t page) {
+  const size_t pageSize = 10 * keyLength + 95;
+  const size_t base = pageSize * page;
+  DiskPage p;
+  p.count = static_cast<uint8_t>(bytes.at(base));
+  p.leftmost = Int32At(bytes, base + 1);
+  for (int i = 0; i < p.count; ++i) {
+    const size_t item = base + 5 + (keyLength + 9) * i;
+    p.records.push_back(Int32At(bytes, item));
+    p.children.push_back(Int32At(bytes, item + 4));
+    p.keys.push_back(bytes.substr(item + 9, static_cast<uint8_t>(bytes.at(item + 8))));
+  }
+  return p;
+}
