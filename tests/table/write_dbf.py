@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes a dBASE III table (and its memo file) with python3-dbf.
+
+Usage: write_dbf.py SPEC.json
+
+SPEC holds {"path": "/dir/NAME.DBF", "fields": "NAAM C(20); GEBDAT D; ...",
+"records": [{"deleted": false, "values": [...]}, ...]}. Values by field type:
+C and M hex of the CP437 bytes, D "YYYYMMDD" or null, L true/false/null,
+N a number.
+"""
+import datetime
+import json
+import sys
+
+import dbf
+
+
+def field_types(spec):
+    types = []
+    for item in spec.split(";"):
+        item = item.strip()
+        if item:
+            types.append(item.split()[1][0].upper())
+    return types
+
+
+def value_of(kind, value):
+    if kind in "CM":
+        return bytes.fromhex(value).decode("cp437")
+    if kind == "D":
+        if value is None:
+            return None
+        return datetime.date(int(value[0:4]), int(value[4:6]), int(value[6:8]))
+    return value
+
+
+def main():
+    with open(sys.argv[1], encoding="ascii") as f:
+        spec = json.load(f)
+    kinds = field_types(spec["fields"])
+    table = dbf.Table(spec["path"], spec["fields"], dbf_type="db3", codepage="cp437")
+    table.open(mode=dbf.READ_WRITE)
+    for record in spec["records"]:
+        values = tuple(value_of(k, v) for k, v in zip(kinds, record["values"]))
+        table.append(values)
+        if record.get("deleted"):
+            dbf.delete(table[-1])
+    table.close()
+
+
+if __name__ == "__main__":
+    main()
