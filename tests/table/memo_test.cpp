@@ -147,10 +147,10 @@ TEST_F(MemoTest, MemoLengthsAndBuffers) {
 }
 
 TEST_F(MemoTest, BlocksReadPerMemo) {
-  Open({{"A", "1", ""}, {"B", "2", ""}, {"C", "12", ""}},
-       Dbt({{1, Letters(511) + "\x1A"}, {2, Letters(1100) + "\x1A"}, {12, "twaalf\x1A"}}));
   FaultFileSystem faults(drive.fs());
   ScopedFileSystem use(faults);
+  Open({{"A", "1", ""}, {"B", "2", ""}, {"C", "12", ""}},
+       Dbt({{1, Letters(511) + "\x1A"}, {2, Letters(1100) + "\x1A"}, {12, "twaalf\x1A"}}));
   struct Case {
     int32_t record;
     int blocks;
@@ -166,10 +166,10 @@ TEST_F(MemoTest, BlocksReadPerMemo) {
 }
 
 TEST_F(MemoTest, RememberedMemoIsNotReadAgain) {
-  Open({{"A", "1", ""}, {"B", "2", ""}, {"C", "1", ""}, {"D", "", ""}},
-       Dbt({{1, "eerste\x1A"}, {2, "tweede\x1A"}}));
   FaultFileSystem faults(drive.fs());
   ScopedFileSystem use(faults);
+  Open({{"A", "1", ""}, {"B", "2", ""}, {"C", "1", ""}, {"D", "", ""}},
+       Dbt({{1, "eerste\x1A"}, {2, "tweede\x1A"}}));
   auto reads = [&] { return faults.Calls(FsOp::kRead, "T.DBT"); };
 
   EXPECT_EQ(Read(1, 2, 100), "eerste\x1A");
@@ -207,7 +207,8 @@ TEST_F(MemoTest, DamagedMemoFiles) {
     int dialogs;  // read dialogs shown
   } cases[] = {
       {"number beyond the end", "40", Dbt({{1, "x\x1A"}}), 100, "\x1A", 1},
-      {"number beyond any file", "9999999999", Dbt({{1, "x\x1A"}}), 100, "\x1A", 0},
+      {"number beyond any file", "5000000", Dbt({{1, "x\x1A"}}), 100, "\x1A", 0},
+      {"number beyond 32 bits", "9999999999", Dbt({{1, "x\x1A"}}), 100, "", 0},
       {"blocks run past the end", "1", Dbt({{1, full + full}}), 2048, full + full + "\x1A", 1},
       {"past the end, buffer smaller", "1", Dbt({{1, full + full}}), 700, (full + full).substr(0, 699) + "\x1A", 0},
       {"file ends inside a block", "1", Dbt({{1, full + "abc"}}, 512 + 515), 2048, full + "abc\x1A", 0},

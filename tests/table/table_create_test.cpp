@@ -61,7 +61,7 @@ TEST_F(CreateTableTest, NaamGebdatTableIs98Bytes) {
   EXPECT_EQ(bytes.substr(32, 32),
             Bytes({0x4E, 0x41, 0x41, 0x4D, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0x43, 0, 0, 0, 0, 20}) +
                 std::string(15, '\0'));
-  EXPECT_EQ(bytes.substr(64, 32), "GEBDAT\0   " + Bytes({0, 'D', 0, 0, 0, 0, 8}) + std::string(15, '\0'));
+  EXPECT_EQ(bytes.substr(64, 32), std::string("GEBDAT\0   ", 10) + Bytes({0, 'D', 0, 0, 0, 0, 8}) + std::string(15, '\0'));
   EXPECT_EQ(bytes.substr(96), "\x0D\x1A");
 
   ASSERT_TRUE(OpenTable(table, "C:\\KLANT.DBF"));
@@ -77,7 +77,7 @@ TEST_F(CreateTableTest, TenCharacterNameHasNoNul) {
   std::string bytes = drive.ReadHostFile("T.DBF");
   EXPECT_EQ(bytes[0], char(0x83)) << "a memo field makes the version 0x83";
   EXPECT_EQ(bytes.substr(32, 12), std::string("ABCDEFGHIJ\0N", 12));
-  EXPECT_EQ(bytes.substr(64, 12), std::string("MEMO\0      M", 12));
+  EXPECT_EQ(bytes.substr(64, 12), std::string("MEMO\0     \0M", 12));
   EXPECT_EQ(bytes[64 + 16], 10);
   EXPECT_EQ(bytes[32 + 17], 1);
 }
