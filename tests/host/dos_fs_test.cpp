@@ -1,0 +1,281 @@
+// The DOS file namespace on a temporary host directory mapped as C:.
+
+#include "host/dos_fs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/dos_fs_names.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using host::FileHandle;
+using host::OpenMode;
+
+TEST(DosNames, ShortNames) {
+  struct Case {
+    const char* name;
+    bool shortName;
+  } cases[] = {
+      {"KLANT.DBF", true},     {"a.cfg", true},         {"ABCDEFGH.IJK", true}, {"X", true},
+      {"ABCDEFGHI.DBF", false}, {"KLANT.DBFX", false},  {"KLANT.", false},      {".profile", false},
+      {"A B.CFG", false},       {"A.B.C", false},       {"caf\xC3\xA9.cfg", false}, {"$~{}.@#!", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::IsShortName(c.name), c.shortName) << c.name;
+}
+
+TEST(DosNames, WildcardsMatchAsTheDirectorySearchDoes) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.CFG", "KLANT.CFG", true}, {"*.CFG", "klant.cfg", true}, {"*.CFG", "KLANT.DEF", false},
+      {"*.*", "KLANT", true},       {"*", "KLANT", true},         {"*", "KLANT.CFG", false},
+      {"K*.*", "KLANT.DBF", true},  {"K*.*", "ADRES.DBF", false}, {"KLANT.?", "KLANT.1", true},
+      {"KLANT.?", "KLANT", true},   {"KLANT.?", "KLANT.12", false}, {"KL?NT.DBF", "KLANT.DBF", true},
+      {"KLANT*X.DBF", "KLANTEN.DBF", true},  // "*" ends its field: what follows is ignored
+      {"KLANT.DBF", "KLANT.DBF", true}, {"KLANT.DBF", "KLANTE.DBF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::WildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST(DosNames, PathsTakenApart) {
+  host::DosPathParts parts = host::SplitDosPath("c:\\data/kaart\\\\klant.");
+  EXPECT_EQ(parts.drive, 'C');
+  EXPECT_TRUE(parts.absolute);
+  EXPECT_EQ(parts.components, (std::vector<std::string>{"data", "kaart", "klant"}));
+  parts = host::SplitDosPath("..\\X.DBF");
+  EXPECT_EQ(parts.drive, 0);
+  EXPECT_FALSE(parts.absolute);
+  EXPECT_EQ(host::NormaliseComponents({"A", "..", "..", "B", ".", "C"}), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(host::DeviceName("lpt2"), "LPT2");
+  EXPECT_EQ(host::DeviceName("LPT1.TXT"), "");
+  EXPECT_EQ(host::DeviceName("COM5"), "");
+}
+
+TEST(DriveMap, Parsing) {
+  EXPECT_EQ(host::ParseDriveMap(""), (std::map<char, std::string>{{'C', "/"}}));
+  EXPECT_EQ(host::ParseDriveMap("C=/,d=/srv/kaart/"), (std::map<char, std::string>{{'C', "/"}, {'D', "/srv/kaart"}}));
+  // Entries that are not "X=/dir" are skipped.
+  EXPECT_EQ(host::ParseDriveMap("junk, E=relative,F=/x"), (std::map<char, std::string>{{'F', "/x"}}));
+}
+
+TEST(DosPathOfHostPath, LongestDriveRootWins) {
+  host::DosFileSystem fs("C=/,D=/srv/kaart", "/");
+  EXPECT_EQ(fs.DosPathOf("/home/a/kaart/"), "C:\\HOME\\A\\KAART\\");
+  EXPECT_EQ(fs.DosPathOf("/srv/kaart/data"), "D:\\DATA");
+  EXPECT_EQ(fs.DosPathOf("/srv/kaartx"), "C:\\SRV\\KAARTX");
+  EXPECT_EQ(fs.DosPathOf("/srv/kaart"), "D:\\");
+  host::DosFileSystem only("D=/srv", "/");
+  EXPECT_EQ(only.DosPathOf("/home"), "");
+}
+
+class DosFsTest : public ::testing::Test {
+ protected:
+  DosFsTest() : drive_("data/kaart") {}
+  host::DosFileSystem& fs() { return drive_.fs(); }
+
+  std::string ReadAll(FileHandle h) {
+    std::string bytes(1000, '\0');
+    size_t done = 0;
+    EXPECT_EQ(fs().Read(h, bytes.data(), bytes.size(), &done), 0);
+    bytes.resize(done);
+    return bytes;
+  }
+
+  TempDrive drive_;
+};
+
+TEST_F(DosFsTest, CurrentDirectoryStartsAtTheHostWorkingDirectory) {
+  std::string dir;
+  EXPECT_EQ(fs().CurrentDrive(), 'C');
+  ASSERT_EQ(fs().CurrentDirectory(0, &dir), 0);
+  EXPECT_EQ(dir, "C:\\DATA\\KAART");
+  EXPECT_EQ(fs().CurrentDirectory('c', &dir), 0);
+  EXPECT_EQ(fs().CurrentDirectory('Q', &dir), host::kDosInvalidDrive);
+  EXPECT_EQ(fs().SetCurrentDrive('Q'), host::kDosInvalidDrive);
+}
+
+TEST_F(DosFsTest, LowerCaseHostFilesAreFoundByUpperCaseNames) {
+  drive_.WriteHostFile("data/klant.dbf", "abc");
+  drive_.WriteHostFile("data/kaart/Adres.Cfg", "xyz");
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Open("C:\\DATA\\KLANT.DBF", OpenMode::kReadWrite, &h), 0);
+  EXPECT_EQ(ReadAll(h), "abc");
+  EXPECT_EQ(fs().Close(h), 0);
+  for (const char* name : {"ADRES.CFG", "..\\KAART\\adres.cfg", "\\Data\\Kaart\\ADRES.CFG", "c:/data/kaart/adres.cfg"}) {
+    ASSERT_EQ(fs().Open(name, OpenMode::kRead, &h), 0) << name;
+    EXPECT_EQ(ReadAll(h), "xyz") << name;
+    fs().Close(h);
+  }
+}
+
+TEST_F(DosFsTest, MissingFilesAndDirectoriesGiveTheirCodes) {
+  FileHandle h = 0;
+  EXPECT_EQ(fs().Open("C:\\DATA\\NOPE.DBF", OpenMode::kReadWrite, &h), host::kDosFileNotFound);
+  EXPECT_EQ(fs().Open("C:\\NODIR\\NOPE.DBF", OpenMode::kReadWrite, &h), host::kDosPathNotFound);
+  EXPECT_EQ(fs().Open("Q:\\NOPE.DBF", OpenMode::kReadWrite, &h), host::kDosPathNotFound);
+  EXPECT_EQ(fs().Open("C:\\DATA", OpenMode::kReadWrite, &h), host::kDosAccessDenied);
+  EXPECT_EQ(fs().Create("C:\\NODIR\\NEW.DBF", &h), host::kDosPathNotFound);
+  EXPECT_EQ(fs().Delete("C:\\DATA\\NOPE.DBF"), host::kDosFileNotFound);
+  EXPECT_EQ(fs().Delete("C:\\DATA\\KAART"), host::kDosAccessDenied);
+  size_t done = 0;
+  EXPECT_EQ(fs().Read(999, nullptr, 0, &done), host::kDosInvalidHandle);
+}
+
+TEST_F(DosFsTest, NewFilesGetUpperCaseNames) {
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Create("new.dbf", &h), 0);
+  size_t done = 0;
+  EXPECT_EQ(fs().Write(h, "12345", 5, &done), 0);
+  EXPECT_EQ(done, 5u);
+  int64_t size = 0;
+  EXPECT_EQ(fs().Size(h, &size), 0);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(drive_.ReadHostFile("data/kaart/NEW.DBF"), "12345");
+  EXPECT_FALSE(drive_.HostFileExists("data/kaart/new.dbf"));
+}
+
+TEST_F(DosFsTest, CreatingAnExistingFileTruncatesTheSameFile) {
+  drive_.WriteHostFile("data/kaart/index.ndx", "old contents");
+  struct stat before;
+  ASSERT_EQ(::stat(drive_.HostPath("data/kaart/index.ndx").c_str(), &before), 0);
+  // Another station has the file open while it is rebuilt.
+  FileHandle reader = 0;
+  ASSERT_EQ(fs().Open("INDEX.NDX", OpenMode::kRead, &reader), 0);
+  FileHandle writer = 0;
+  ASSERT_EQ(fs().Create("INDEX.NDX", &writer), 0);
+  size_t done = 0;
+  fs().Write(writer, "new", 3, &done);
+  fs().Close(writer);
+  EXPECT_EQ(ReadAll(reader), "new");
+  fs().Close(reader);
+  struct stat after;
+  ASSERT_EQ(::stat(drive_.HostPath("data/kaart/index.ndx").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_FALSE(drive_.HostFileExists("data/kaart/INDEX.NDX"));
+}
+
+TEST_F(DosFsTest, SeekAndReadOn) {
+  drive_.WriteHostFile("data/kaart/blocks.dat", "0123456789");
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Open("BLOCKS.DAT", OpenMode::kReadWrite, &h), 0);
+  ASSERT_EQ(fs().Seek(h, 4), 0);
+  char buffer[3];
+  size_t done = 0;
+  EXPECT_EQ(fs().Read(h, buffer, 3, &done), 0);
+  EXPECT_EQ(std::string(buffer, done), "456");
+  EXPECT_EQ(fs().Read(h, buffer, 3, &done), 0);
+  EXPECT_EQ(std::string(buffer, done), "789");
+  // At the end: nothing, and no error.
+  EXPECT_EQ(fs().Read(h, buffer, 3, &done), 0);
+  EXPECT_EQ(done, 0u);
+  EXPECT_NE(fs().Seek(h, -1), 0);
+  fs().Close(h);
+}
+
+TEST_F(DosFsTest, ReadWriteOpenFallsBackToReadOnlyWhenWritingIsRefused) {
+  // sysfs refuses writing to its read-only files even to root.
+  const std::string dir = "/sys/devices/system/cpu";
+  if (!std::filesystem::exists(dir + "/online")) GTEST_SKIP() << "no " << dir << "/online on this host";
+  host::DosFileSystem sys("C=" + dir, dir);
+  FileHandle h = 0;
+  ASSERT_EQ(sys.Open("C:\\ONLINE", OpenMode::kReadWrite, &h), 0);
+  char buffer[8];
+  size_t done = 0;
+  EXPECT_EQ(sys.Read(h, buffer, sizeof buffer, &done), 0);
+  EXPECT_GT(done, 0u);
+  EXPECT_EQ(sys.Write(h, "1", 1, &done), host::kDosAccessDenied);
+  EXPECT_EQ(sys.Close(h), 0);
+}
+
+TEST_F(DosFsTest, DirectorySearchReportsNormalShortNamesUpperCased) {
+  drive_.WriteHostFile("data/kaart/b.cfg", "1");
+  drive_.WriteHostFile("data/kaart/A.CFG", "22");
+  drive_.WriteHostFile("data/kaart/c.def", "");
+  drive_.WriteHostFile("data/kaart/langenaam.cfg", "");
+  drive_.WriteHostFile("data/kaart/.x.cfg", "");
+  drive_.MakeHostDirectory("data/kaart/sub.cfg");
+  host::FindData found;
+  std::vector<std::string> names;
+  for (int code = fs().FindFirst("*.CFG", 0, &found); code == 0; code = fs().FindNext(&found)) names.push_back(found.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.CFG", "B.CFG"}));
+  EXPECT_EQ(fs().FindNext(&found), host::kDosNoMoreFiles);
+
+  ASSERT_EQ(fs().FindFirst("C:\\DATA\\KAART\\A.CFG", 0, &found), 0);
+  EXPECT_EQ(found.name, "A.CFG");
+  EXPECT_EQ(found.size, 2u);
+  EXPECT_EQ(fs().FindFirst("*.DBF", 0, &found), host::kDosNoMoreFiles);
+  EXPECT_EQ(fs().FindFirst("SUB.CFG", 0, &found), host::kDosNoMoreFiles);
+  EXPECT_EQ(fs().FindFirst("SUB.CFG", host::kAttrDirectory, &found), 0);
+  EXPECT_EQ(fs().FindFirst("C:\\NODIR\\*.*", 0, &found), host::kDosPathNotFound);
+}
+
+TEST_F(DosFsTest, ChangeDirectory) {
+  drive_.MakeHostDirectory("Other/Deep");
+  std::string dir;
+  EXPECT_EQ(fs().ChangeDirectory("\\OTHER\\deep"), 0);
+  fs().CurrentDirectory(0, &dir);
+  EXPECT_EQ(dir, "C:\\OTHER\\DEEP");
+  EXPECT_EQ(fs().ChangeDirectory(".."), 0);
+  fs().CurrentDirectory(0, &dir);
+  EXPECT_EQ(dir, "C:\\OTHER");
+  EXPECT_EQ(fs().ChangeDirectory("C:\\MISSING"), host::kDosPathNotFound);
+  EXPECT_EQ(fs().ChangeDirectory("Q:\\"), host::kDosInvalidDrive);
+  fs().CurrentDirectory(0, &dir);
+  EXPECT_EQ(dir, "C:\\OTHER");
+  EXPECT_EQ(fs().ChangeDirectory("C:\\"), 0);
+  fs().CurrentDirectory(0, &dir);
+  EXPECT_EQ(dir, "C:\\");
+}
+
+TEST_F(DosFsTest, DevicesAreNotFiles) {
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Create("NUL", &h), 0);
+  size_t done = 0;
+  EXPECT_EQ(fs().Write(h, "abc", 3, &done), 0);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(fs().Close(h), 0);
+  ASSERT_EQ(fs().Create("C:\\DATA\\COM1", &h), 0);
+  EXPECT_EQ(fs().Write(h, "abc", 3, &done), host::kDosWriteFault);
+  fs().Close(h);
+  EXPECT_FALSE(drive_.HostFileExists("data/kaart/NUL"));
+  EXPECT_FALSE(drive_.HostFileExists("data/COM1"));
+  EXPECT_EQ(fs().Delete("NUL"), host::kDosAccessDenied);
+}
+
+TEST_F(DosFsTest, PrinterDeviceWritesToItsPort) {
+  std::string target = drive_.HostPath("printer.out");
+  ::setenv("NOLK_LPT2", target.c_str(), 1);
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Create("lpt2", &h), 0);
+  size_t done = 0;
+  EXPECT_EQ(fs().Write(h, "page\f", 5, &done), 0);
+  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(drive_.ReadHostFile("printer.out"), "page\f");
+  ::setenv("NOLK_LPT2", (drive_.HostPath("missing/dir/x")).c_str(), 1);
+  ASSERT_EQ(fs().Create("LPT2", &h), 0);
+  EXPECT_EQ(fs().Write(h, "x", 1, &done), host::kDosWriteFault);
+  fs().Close(h);
+  ::unsetenv("NOLK_LPT2");
+}
+
+TEST_F(DosFsTest, HostPathOfDosNames) {
+  drive_.WriteHostFile("data/Klant.dbf", "");
+  std::string host;
+  ASSERT_EQ(fs().HostPath("C:\\DATA\\KLANT.DBF", &host), 0);
+  EXPECT_EQ(host, drive_.HostPath("data/Klant.dbf"));
+  ASSERT_EQ(fs().HostPath("new.dbf", &host), 0);
+  EXPECT_EQ(host, drive_.HostPath("data/kaart/NEW.DBF"));
+  EXPECT_EQ(fs().HostPath("\\NODIR\\X", &host), host::kDosPathNotFound);
+  bool network = true;
+  EXPECT_EQ(fs().IsNetworkDrive('Q', &network), host::kDosInvalidDrive);
+}
+
+}  // namespace
