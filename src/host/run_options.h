@@ -1,0 +1,42 @@
+#pragma once
+// The host options of the command line:
+//   nolk [--keys "K1 K2 ..." | --keys-file FILE] [--screen FILE] [--trace FILE] [CONFIG]
+//   nolk --help | --version
+// Each option with a value also takes the form --option=VALUE. Every other
+// parameter is the program's own and is passed on in arguments, in order;
+// the first of them that does not begin with "-" or "/" is the CONFIG.
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct RunOptions {
+  bool help = false;
+  bool version = false;
+  bool headless = false;     // --keys, --keys-file or --screen given
+  bool keysGiven = false;    // --keys
+  std::string keys;          // the key list of --keys
+  std::string keysFile;      // --keys-file
+  std::string screenFile;    // --screen
+  std::string traceFile;     // --trace
+  std::vector<std::string> arguments;  // the program's own parameters
+  std::string config;        // the first argument not beginning with - or /
+};
+
+// Parses the command line (argv[0] is the program). On a faulty host option
+// returns false with a Dutch message in error.
+bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);
+
+// The text of --help and of --version.
+std::string UsageText();
+std::string VersionText();
+
+// Opens the trace and installs the console the options ask for: headless
+// with the key script, or the terminal. False, with a Dutch message in
+// error, when that cannot be done (unreadable key file, bad key script, no
+// terminal, ...). Also makes sure the console is shut down however the
+// process ends.
+bool StartConsole(const RunOptions& options, std::string& error);
+
+}  // namespace host
