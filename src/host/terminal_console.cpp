@@ -114,10 +114,14 @@ void OnWindowChange(int) {
 }
 
 void InstallSignalHandlers() {
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  sigaltstack(&stack, nullptr);
+  // A stack of its own for the handlers, unless one is set already.
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+  }
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     struct sigaction current{};
     sigaction(kFatalSignals[i], nullptr, &current);
@@ -142,12 +146,21 @@ void InstallSignalHandlers() {
   winchInstalled = sigaction(SIGWINCH, &action, &previousWinch) == 0;
 }
 
+// Puts back what was there before, unless another part of the program has
+// installed its own handler since.
+void PutBack(int sig, const struct sigaction& previous, void (*ours)(int)) {
+  struct sigaction current{};
+  if (sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == ours) {
+    sigaction(sig, &previous, nullptr);
+  }
+}
+
 void RemoveSignalHandlers() {
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    if (fatalInstalled[i]) sigaction(kFatalSignals[i], &previousFatal[i], nullptr);
+    if (fatalInstalled[i]) PutBack(kFatalSignals[i], previousFatal[i], OnFatalSignal);
     fatalInstalled[i] = false;
   }
-  if (winchInstalled) sigaction(SIGWINCH, &previousWinch, nullptr);
+  if (winchInstalled) PutBack(SIGWINCH, previousWinch, OnWindowChange);
   winchInstalled = false;
   for (int& fd : wakePipe) {
     if (fd >= 0) close(fd);
