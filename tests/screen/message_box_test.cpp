@@ -179,6 +179,13 @@ TEST_F(MessageBoxTest, MessageWaitReadsOneKeyEvenAnExtendedOne) {
   console().beforeRead = [](FakeConsole& c) { EXPECT_EQ(c.Text(3, 2, 20), ShownPrompt() + " \xB3"); };
   ShowMessageWait("");
   EXPECT_TRUE(console().keys.empty());
+
+  // the file layer shows the current message itself
+  messageText = "Lezen C:\\X.DBF: ";
+  console().PushKey(13);
+  console().beforeRead = [](FakeConsole& c) { EXPECT_EQ(c.Text(3, 2, 35), "Lezen C:\\X.DBF:  " + ShownPrompt()); };
+  ShowMessageWait(messageText);
+  EXPECT_TRUE(ShowsBackground());
 }
 
 TEST_F(MessageBoxTest, AskYesNoAnswers) {
