@@ -1,0 +1,153 @@
+// Display texts of stored fields: numbers, yes/no, dates, texts, and the
+// fixed-point writing of numbers.
+
+#include "cards/field_text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "support/cards_test.h"
+
+namespace {
+
+class FieldTextTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    UseFields({{"BEDRAG", 'N', 8, 2}, {"LID", 'L', 1}, {"GEBDAT", 'D', 8}, {"NAAM", 'C', 10}, {"KORT", 'C', 4}});
+  }
+  // FieldDisplayText of a main-table field by name.
+  std::string Show(const std::string& name, char kind, int displayWidth, int decimals = 0,
+                   bool withDateForm = true) {
+    int n = FindField(table, name);
+    const FieldDef& def = table.fields[n];
+    return FieldDisplayText(kind, n, def.offset, def.width, displayWidth, decimals, kMainSlot, withDateForm)
+        .str();
+  }
+};
+
+TEST_F(FieldTextTest, Numbers) {
+  const struct {
+    const char* stored;
+    int displayWidth;
+    int decimals;
+    const char* shown;
+  } cases[] = {
+      {"12.5", 8, 2, "    12.5"},      // the field's own width: as stored
+      {"12.5", 10, 2, "     12.50"},
+      {"12.5", 6, 0, "    13"},
+      {"-3,75", 10, 1, "      -3.8"},  // a comma counts as the point
+      {"12.5", 3, 2, "12.50"},         // more room needed: written in full
+      {"", 10, 2, "        "},         // blank stays blank at the field width
+  };
+  for (const auto& c : cases) {
+    std::string stored = c.stored;
+    stored.insert(0, 8 - std::min<size_t>(8, stored.size()), ' ');
+    Put("BEDRAG", stored);
+    EXPECT_EQ(Show("BEDRAG", 'N', c.displayWidth, c.decimals), c.shown) << c.stored << " " << c.displayWidth;
+  }
+}
+
+TEST_F(FieldTextTest, YesNo) {
+  const struct {
+    const char* stored;
+    const char* wide;
+    const char* narrow;
+  } cases[] = {{"J", "Ja ", "J"}, {"T", "Ja ", "J"}, {"Y", "Ja ", "J"},
+               {"N", "Nee", "N"}, {"F", "Nee", "N"}, {" ", "   ", " "}, {"?", "   ", " "}};
+  for (const auto& c : cases) {
+    Put("LID", c.stored);
+    EXPECT_EQ(Show("LID", 'L', 3), c.wide) << c.stored;
+    EXPECT_EQ(Show("LID", 'L', 1), c.narrow) << c.stored;
+    EXPECT_EQ(SlotFieldText(kMainSlot, FindField(table, "LID")).str(), c.narrow) << c.stored;
+  }
+}
+
+TEST_F(FieldTextTest, Dates) {
+  const struct {
+    const char* stored;
+    int form;
+    int displayWidth;
+    bool withDateForm;
+    const char* shown;
+  } cases[] = {
+      {"19901024", 0, 8, true, "24-10-90"},
+      {"19901024", 0, 10, true, "24-10-1990"},
+      {"19901024", 3, 11, true, "wo.24-10-90"},
+      {"19901024", 5, 15, true, "woen 24-10-1990"},
+      {"19901024", 0, 8, false, "19901024"},
+      {"19901024", 0, 10, false, "19901024  "},
+      {"", 3, 11, true, "           "},
+      {"19901324", 0, 10, true, "19901324  "},  // not a date: shown as stored
+  };
+  for (const auto& c : cases) {
+    Put("GEBDAT", c.stored);
+    EXPECT_EQ(Show("GEBDAT", 'D', c.displayWidth, c.form, c.withDateForm), c.shown)
+        << c.stored << " form " << c.form << " width " << c.displayWidth;
+  }
+  Put("GEBDAT", "19901024");
+  EXPECT_EQ(SlotFieldText(kMainSlot, FindField(table, "GEBDAT")).str(), "19901024");
+}
+
+TEST_F(FieldTextTest, TextsAreCutOrPadded) {
+  Put("NAAM", "Jansen");
+  EXPECT_EQ(Show("NAAM", 'C', 4), "Jans");
+  EXPECT_EQ(Show("NAAM", 'C', 12), "Jansen      ");
+  EXPECT_EQ(Show("NAAM", 'X', 6), "Jansen");  // unknown kinds count as C
+  EXPECT_EQ(Show("NAAM", 'C', 200).size(), 80u);
+}
+
+TEST_F(FieldTextTest, ReadsStopAtTheEndOfTheRecord) {
+  // KORT is the last field; read as a date it would reach past the record.
+  Put("KORT", "1990");
+  int n = FindField(table, "KORT");
+  EXPECT_EQ(FieldDisplayText('D', n, table.fields[n].offset, 8, 8, 0, kMainSlot, false).str(), "1990    ");
+}
+
+TEST_F(FieldTextTest, TheDeletionFlagIsFieldZero) {
+  EXPECT_EQ(FieldDisplayText('C', 0, 0, 1, 1, 0, kMainSlot, true).str(), " ");
+  Put("*", "*");
+  EXPECT_EQ(SlotFieldText(kMainSlot, 0).str(), "*");
+}
+
+TEST_F(FieldTextTest, EmptySlotsAndUnknownFieldsGiveNothing) {
+  EXPECT_EQ(SlotFieldText(3, 1).str(), "");
+  EXPECT_EQ(SlotFieldText(kMainSlot, 9).str(), "");
+  EXPECT_EQ(FieldDisplayText('C', 1, 0, 5, 5, 0, 3, true).str(), "     ");
+}
+
+TEST(FixedNumberText, RoundsHalfAwayFromZero) {
+  const struct {
+    double value;
+    int width;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {12.5, 10, 2, "     12.50"},
+      {2.5, 1, 0, "3"},
+      {-2.5, 4, 0, "  -3"},
+      {1.005, 6, 2, "  1.01"},
+      {0.125, 5, 2, " 0.13"},
+      {-0.001, 5, 2, " 0.00"},
+      {0.0005, 5, 3, "0.001"},
+      {0.0004, 5, 3, "0.000"},
+      {9.995, 5, 2, "10.00"},
+      {99.5, 2, 0, "100"},
+      {123456, 3, 0, "123456"},
+      {0, 4, 2, "0.00"},
+      {12345678901.5, 14, 1, " 12345678901.5"},
+      {1.0 / 3, 8, 5, " 0.33333"},
+      {-7, 3, 0, " -7"},
+      {1e100, 10, 2, "**********"},
+      {std::numeric_limits<double>::infinity(), 5, 0, "*****"},
+      {std::nan(""), 3, 0, "***"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FixedNumberText(c.value, c.width, c.decimals).str(), c.text) << c.value;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Small tables for tests of the card model: an in-memory table without a
+// file (fields back to back after the deletion flag, one record held as
+// record 1), and the bytes of .DBF and .DBT files for tests that read memos.
+
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+struct TestField {
+  std::string name;
+  char type = 'C';
+  int width = 1;
+  int decimals = 0;
+};
+
+// Fills table with the fields and one blank record, held as record 1, which
+// becomes currentRecord; recordCount 1. No file is touched as long as the
+// program asks for record 1.
+void MakeMemoryTable(Table& table, const std::vector<TestField>& fields);
+// Writes text (cut or padded to the width) into field name of the record
+// held; "*" names the deletion flag.
+void PutTestField(Table& table, const std::string& name, const std::string& text);
+
+// A .DBF with the fields and records; each record lists its values in field
+// order, with the deletion flag (" " or "*") first. withMemo sets the memo
+// flag of the version byte.
+std::string DbfBytes(const std::vector<TestField>& fields,
+                     const std::vector<std::vector<std::string>>& records, bool withMemo);
+// A .DBT holding the memo texts one after the other, each from the start of
+// a block and ended by 26; blocks receives the first block of each.
+std::string DbtBytes(const std::vector<std::string>& memos, std::vector<int>& blocks);
