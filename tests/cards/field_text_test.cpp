@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cards/table_slots.h"
 #include "support/cards_test.h"
 
 namespace {

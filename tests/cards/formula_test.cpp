@@ -11,6 +11,7 @@
 
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
+#include "cards/table_slots.h"
 #include "support/cards_test.h"
 
 namespace {
@@ -159,6 +160,9 @@ TEST_F(FormulaTest, Conditions) {
       {"PRIJS >= 12.5 .AND. PRIJS <= 20", true, false},
       {"PRIJS >= 100 .AND. PRIJS <= 200", false, false},
       {"PRIJS = 12.5", true, false},
+      {"PRIJS <= 12.5", true, false},
+      {"PRIJS < 12.5", false, false},
+      {"PRIJS > 12.5", false, false},
       {"PRIJS # 12.5", false, false},
       {"PRIJS => 12.5", false, false},                  // every other operator: not equal
       {"PRIJS == 12.5", false, false},
