@@ -46,10 +46,10 @@ TEST_F(ConfigReaderTest, RejectedLineStopsReadingAndNamesItsNumber) {
     ResetConfiguration();
     WriteKlantTable();
     WriteLines("KLANT.DEF", c.lines);
-    console().PushKey(kKeyEnter);
+    AnswerKey(kKeyEnter);
     EXPECT_FALSE(Read("C:\\KLANT.DEF", true)) << c.badLine;
     EXPECT_TRUE(ShownAtKeyRead(LineMessage(c.badLine, "C:\\KLANT.DEF"))) << c.badLine;
-    EXPECT_TRUE(console().keys.empty());
+    EXPECT_TRUE(AnswersLeft() == 0);
     EXPECT_EQ(otherConfigurationCount, 0) << "lines after the rejected one were read";
     CloseTable(mainTable);
     CloseCurrentIndex();
@@ -65,10 +65,10 @@ TEST_F(ConfigReaderTest, VersionLinesUpToTwoTenAreAccepted) {
     ResetConfiguration();
     WriteKlantTable();
     WriteLines("KLANT.DEF", {"@1", c.version, "@27", "V,0:A,1,Lab,A.CFG"});
-    if (!c.accepted) console().PushKey(kKeyEnter);
+    if (!c.accepted) AnswerKey(kKeyEnter);
     Read("KLANT", true);
     EXPECT_EQ(otherConfigurationCount, c.accepted ? 1 : 0) << c.version;
-    EXPECT_TRUE(console().keys.empty()) << c.version;
+    EXPECT_TRUE(AnswersLeft() == 0) << c.version;
     CloseTable(mainTable);
   }
 }
@@ -90,7 +90,7 @@ TEST_F(ConfigReaderTest, MainConfigurationWithoutIndexIsNotUsable) {
 }
 
 TEST_F(ConfigReaderTest, MissingConfigurationFileGivesTheFileMessageOnly) {
-  console().PushKey(kKeyEnter);
+  AnswerKey(kKeyEnter);
   EXPECT_FALSE(Read("C:\\NIETS.DEF", true));
   EXPECT_TRUE(ShownAtKeyRead("C:\\NIETS.DEF: Bestand niet gevonden."));
   EXPECT_FALSE(ShownAtKeyRead("is onjuist."));
@@ -109,9 +109,9 @@ TEST_F(ConfigReaderTest, MainConfigurationGetsTheExtensionDefAndItsTablePath) {
 
 TEST_F(ConfigReaderTest, MissingTableIsCreatedFromSectionFiveAfterTheQuestion) {
   WriteLines("NIEUW.DEF", {"@1", "2.10", "@5", "NAAM,C,30,0", "PLAATS,C,20,0", "GEBDAT,D,8,0", "@11", "1,J,N"});
-  console().PushKey(kKeyEnter);   // the file layer's message about the missing table
-  console().PushText("J");        // "dBASE bestand bestaat niet. Opnieuw aanmaken"
-  console().PushKey(kKeyEnter);
+  AnswerKey(kKeyEnter);   // the file layer's message about the missing table
+  AnswerText("J");        // "dBASE bestand bestaat niet. Opnieuw aanmaken"
+  AnswerKey(kKeyEnter);
   Read("NIEUW", true);
   EXPECT_TRUE(ShownAtKeyRead("dBASE bestand bestaat niet. Opnieuw aanmaken"));
   ASSERT_TRUE(FileThere("NIEUW.DBF"));
@@ -125,9 +125,9 @@ TEST_F(ConfigReaderTest, MissingTableIsCreatedFromSectionFiveAfterTheQuestion) {
 
 TEST_F(ConfigReaderTest, RefusedTableCreationReadsNoLine) {
   WriteLines("NIEUW.DEF", {"@1", "2.10", "@5", "NAAM,C,30,0", "@27", "V,0:A,1,A,A.CFG"});
-  console().PushKey(kKeyEnter);
-  console().PushText("N");
-  console().PushKey(kKeyEnter);
+  AnswerKey(kKeyEnter);
+  AnswerText("N");
+  AnswerKey(kKeyEnter);
   EXPECT_FALSE(Read("NIEUW", true));
   EXPECT_FALSE(FileThere("NIEUW.DBF"));
   EXPECT_EQ(otherConfigurationCount, 0);
@@ -136,10 +136,10 @@ TEST_F(ConfigReaderTest, RefusedTableCreationReadsNoLine) {
 
 TEST_F(ConfigReaderTest, CreationWithoutFieldsRejectsTheFirstLaterSection) {
   WriteLines("NIEUW.DEF", {"@1", "2.10", "@11", "1,J,N"});
-  console().PushKey(kKeyEnter);
-  console().PushText("J");
-  console().PushKey(kKeyEnter);
-  console().PushKey(kKeyEnter);
+  AnswerKey(kKeyEnter);
+  AnswerText("J");
+  AnswerKey(kKeyEnter);
+  AnswerKey(kKeyEnter);
   EXPECT_FALSE(Read("NIEUW", true));
   EXPECT_TRUE(ShownAtKeyRead(LineMessage(3, "NIEUW.DEF")));
 }
@@ -268,8 +268,8 @@ TEST_F(OtherConfigurationTest, UserConfigurationEntriesReplaceThoseOfItsMain) {
 
 TEST_F(ConfigReaderTest, UserConfigurationWithAFailedMainRejectsSectionsAboveThirty) {
   WriteLines("EIGEN.CFG", {"@1", "2.10", "@2", "WEG", "@31", "%61", "7"});
-  console().PushKey(kKeyEnter);  // the file layer about WEG.DEF
-  console().PushKey(kKeyEnter);
+  AnswerKey(kKeyEnter);  // the file layer about WEG.DEF
+  AnswerKey(kKeyEnter);
   EXPECT_FALSE(Read("EIGEN.CFG", false));
   EXPECT_TRUE(ShownAtKeyRead(LineMessage(5, "EIGEN.CFG")));
 }

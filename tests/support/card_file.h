@@ -4,6 +4,7 @@
 // code), configuration files, and a fixture with a fake console, a temporary
 // drive C: and every module of the program in its start state.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ class CardFileTest : public FakeConsoleTest {
   bool FileThere(const std::string& relative) { return drive_->HostFileExists(relative); }
   TempDrive& drive() { return *drive_; }
 
+  // Keys the user gives when the program waits for one (a test for a waiting
+  // key, such as a cancel test in a long loop, does not see them).
+  void AnswerKey(uint8_t ch) { answers_.push_back({ch, 0, 0}); }
+  void AnswerExt(uint8_t ext) { answers_.push_back({0, ext, ext}); }
+  void AnswerText(const std::string& text) {
+    for (char c : text) AnswerKey(static_cast<uint8_t>(c));
+  }
+  size_t AnswersLeft() const { return answers_.size(); }
+
   // The texts of the rows shown at each key read, in order.
   std::vector<std::string> ScreensAtKeyReads() const { return screens_; }
   // Whether any screen at a key read showed text.
@@ -52,4 +62,5 @@ class CardFileTest : public FakeConsoleTest {
  private:
   std::unique_ptr<TempDrive> drive_;
   std::vector<std::string> screens_;
+  std::deque<host::KeyPress> answers_;
 };
