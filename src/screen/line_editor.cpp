@@ -167,7 +167,9 @@ std::string EditLine(const std::string& proposal, int column, int row, int width
     }
     if (editText.size() > static_cast<size_t>(width)) editText.resize(static_cast<size_t>(width));
     int length = static_cast<int>(editText.size());
-    editPos = std::max(editPos, 1);
+    // The hook may have moved the cursor or shortened the text: the cursor
+    // stays within the text and the place behind it.
+    editPos = std::clamp(editPos, 1, length + 1);
     fieldFull = editPos > width || (length >= width && insertMode);
     if (editPos > width) editPos = std::max(width, 1);
     DrawField(column, row, width);

@@ -188,6 +188,16 @@ TEST_F(LineEditorTest, HookSeesEveryTurnAndConsumedKeysAreIgnored) {
   ClearEditHook();
   SetEditHook([] { editText = "1234567"; });
   EXPECT_EQ(Edit("", -5, Enter), "12345");
+
+  // a cursor the hook leaves beyond the text stays usable
+  SetEditHook([] {
+    if (editText == "ABCDEF") {
+      editText = "AB";
+      editPos = 9;
+    }
+  });
+  EXPECT_EQ(Edit("ABCDEF", -10, Backspace + "X" + Enter), "AX");
+  EXPECT_EQ(Edit("ABCDEF", -10, CtrlBackspace + "Y" + Enter), "Y");
 }
 
 }  // namespace
