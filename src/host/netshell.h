@@ -2,53 +2,59 @@
 // The network shell of this station: the calls a NetWare-style shell offers
 // on INT 21h, made real on the host.
 //
-// The shell is present only when NOLK_NETSHELL names a directory (its
-// "server"). Present, the station has a connection number and the login
-// name as the user name of that connection; a capture of LPT1 collects what
-// is written to printer port 1 and, when the capture ends, queues it as a
+// The shell is there only when NOLK_NETSHELL names a directory (its
+// "server"). Then the station has a connection number and the login name as
+// the user name of that connection; a capture of LPT1 collects what is
+// written to printer port 1 and, when the capture ends, queues it as a
 // numbered file in QUEUEn/ of that directory, n being the queue printer of
-// the default print-job settings. Absent, every call answers as when no
-// shell is loaded: connection 0, and 0FFh (failure) from the others.
+// the default print-job settings at that moment. Without it every call
+// answers as when no shell is loaded: connection 0, failure from the others.
 //
-// Every call answers the shell's AL: 0 is success.
+// Each call answers the shell's AL: 0 is success.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace host {
 
-// Size of the default print-job settings block the program exchanges.
+// The default print-job settings block the program exchanges (22 bytes).
 inline constexpr size_t kPrintJobFlagsSize = 22;
-// Offsets in the connection information reply.
-inline constexpr size_t kConnectionReplySize = 2 + 0x102;
+// Connection information request and reply (function E3h, subfunction 16h).
+inline constexpr size_t kConnectionRequestSize = 4;
+inline constexpr uint16_t kConnectionReplyRoom = 0x0102;
+inline constexpr size_t kConnectionReplySize = 2 + kConnectionReplyRoom;
 inline constexpr size_t kConnectionReplyNameOffset = 8;
 inline constexpr size_t kConnectionReplyNameSize = 48;
 
-bool NetShellPresent();
+class NetShell {
+ public:
+  virtual ~NetShell() = default;
+  // Function DCh: this station's connection number; 0 when no shell answers.
+  virtual uint8_t ConnectionNumber() = 0;
+  // Function E3h. request: length of what follows (2, little-endian), 16h,
+  // the connection number. reply: room (0102h, little-endian), then the
+  // answer with the logged-in object's name at offset 8 (48 bytes, ended by
+  // a zero when shorter). REQUIRES: reply holds 2 + room bytes.
+  virtual uint8_t ConnectionInformation(const uint8_t* request, uint8_t* reply) = 0;
+  // Function B8h: AL=00h reads count bytes of the default print-job
+  // settings into block, AL=01h sets them from block.
+  virtual uint8_t GetPrintJobFlags(uint8_t* block, size_t count) = 0;
+  virtual uint8_t SetPrintJobFlags(const uint8_t* block, size_t count) = 0;
+  // Function DFh: DL=00h starts the capture of LPT1 (non-zero when one is
+  // running already), DL=01h ends it and queues the captured job (non-zero
+  // when no capture runs or the job cannot be queued).
+  virtual uint8_t StartCapture() = 0;
+  virtual uint8_t EndCapture() = 0;
+};
 
-// Function DCh: this station's connection number, 0 without a shell.
-uint8_t NetConnectionNumber();
-
-// Function E3h, subfunction 16h. request: length (2, little-endian), 16h,
-// connection number. reply: room (0102h little-endian) then the shell's
-// answer; the logged-in object's name at offset 8 (48 bytes, zero-ended).
-// REQUIRES: reply holds the room its first two bytes announce.
-uint8_t NetConnectionInformation(const uint8_t* request, uint8_t* reply);
-
-// Function B8h: AL=00h reads the default print-job settings (count bytes),
-// AL=01h sets them.
-uint8_t NetGetPrintJobFlags(uint8_t* block, size_t count);
-uint8_t NetSetPrintJobFlags(const uint8_t* block, size_t count);
-
-// Function DFh: DL=00h starts the capture of LPT1 (answers non-zero when a
-// capture is running already), DL=01h ends it and queues the captured job.
-uint8_t NetStartCapture();
-uint8_t NetEndCapture();
-bool NetCaptureActive();
-
-// For tests: forgets the shell's state (settings, capture, spool) as when
-// the station starts. A capture in progress is dropped without queueing.
-void ResetNetShell();
+// The shell in use; until one is installed, the one the environment describes.
+NetShell& TheNetShell();
+// Installs a shell (tests put a scripted one in); returns the previous one.
+// nullptr puts the environment's shell back.
+std::unique_ptr<NetShell> InstallNetShell(std::unique_ptr<NetShell> shell);
+// The shell NOLK_NETSHELL describes, as it is when this is called.
+std::unique_ptr<NetShell> MakeEnvironmentNetShell();
 
 }  // namespace host
