@@ -1,6 +1,7 @@
 #include "config/card_layout.h"
 
 #include "cards/memo_text.h"
+#include "config/config_line.h"
 #include "config/progress.h"
 #include "config/settings.h"
 #include "screen/colours.h"
@@ -10,12 +11,6 @@
 CardLayout cardLayout;
 
 namespace {
-
-// A yes/no line: yes when its first character, upper-cased, is "J" or "Y".
-bool IsYes(const std::string& line) {
-  char c = line.empty() ? ' ' : line[0];
-  return c == 'J' || c == 'j' || c == 'Y' || c == 'y';
-}
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;

@@ -4,6 +4,7 @@
 #include "config/list_layout.h"
 
 #include "cards/memo_text.h"
+#include "config/config_line.h"
 #include "config/progress.h"
 #include "screen/text_utils.h"
 #include "table/table.h"
@@ -11,12 +12,6 @@
 ListLayout listLayout;
 
 namespace {
-
-// A yes/no line: yes when its first character, upper-cased, is "J" or "Y".
-bool IsYes(const std::string& line) {
-  char c = line.empty() ? ' ' : line[0];
-  return c == 'J' || c == 'j' || c == 'Y' || c == 'y';
-}
 
 constexpr int kMaxColumnWidth = 78;
 

@@ -1,0 +1,97 @@
+// The index key of a card, as the index build asks for it record by record.
+
+#include "cards/index_key.h"
+
+#include <gtest/gtest.h>
+
+#include "cards/formula_fields.h"
+#include "cards/table_slots.h"
+#include "config/list_layout.h"
+#include "index/index_build.h"
+#include "index/index_file.h"
+#include "support/cards_test.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+class IndexKeyTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    drive_.WriteHostFile(
+        "KAART.DBF",
+        DbfBytes({{"NAAM", 'C', 20}, {"PLAATS", 'C', 15}, {"NR", 'N', 6}, {"GEBDAT", 'D', 8}},
+                 {{" ", "Jansen", "Utrecht", "    42", "19901024"},
+                  {"*", "de Vries", "Assen", "     7", "19890101"},
+                  {" ", "", "", "", ""}},
+                 false));
+    ASSERT_TRUE(OpenTable(table, "C:\\KAART.DBF"));
+    SetMainTableSlot(table);
+  }
+  void TearDown() override {
+    CloseTable(table);
+    CardsTest::TearDown();
+  }
+  // The key of record n by field (0: the list line).
+  std::string Key(int record, const std::string& field, int slot = 0) {
+    Table& source = slot == kFormulaSlot ? formulaTable : table;
+    SetIndexKeySource(table, field.empty() ? 0 : FindField(source, field), slot, listLayout);
+    currentRecord = record;
+    keyValid = false;
+    IndexKeyOfCard();
+    return currentKey;
+  }
+  TempDrive drive_;
+};
+
+TEST_F(IndexKeyTest, KeysOfFields) {
+  EXPECT_EQ(Key(1, "NAAM"), "JANSEN");      // trailing blanks dropped, upper case
+  EXPECT_TRUE(keyValid);
+  EXPECT_EQ(Key(1, "NR"), "    42");        // leading blanks kept: numbers sort
+  EXPECT_EQ(Key(1, "GEBDAT"), "19901024");  // dates sort as stored
+  EXPECT_EQ(Key(3, "NAAM"), " ");           // an empty key is one blank
+  EXPECT_TRUE(keyValid);
+}
+
+TEST_F(IndexKeyTest, DeletedRecordsAreNotIndexed) {
+  EXPECT_EQ(Key(2, "NAAM"), "DE VRIES");
+  EXPECT_FALSE(keyValid);
+}
+
+TEST_F(IndexKeyTest, ARecordBeyondTheLastGivesTheEmptyKey) {
+  EXPECT_EQ(Key(4, "NAAM"), "");
+}
+
+TEST_F(IndexKeyTest, WithoutAFieldTheKeyIsTheStartOfTheListLine) {
+  ASSERT_TRUE(StartListLayout("3"));
+  ASSERT_TRUE(ListLine(1, "NAAM      ,0"));
+  ASSERT_TRUE(ListLine(1, "PLAATS    ,0"));
+  ASSERT_TRUE(ListLine(1, "NR        ,0"));  // starts at 38: beyond the key
+  std::string key = Key(1, "");
+  EXPECT_EQ(key, "JANSEN               UTRECHT  ");
+  EXPECT_EQ(key.size(), 30u);
+}
+
+TEST_F(IndexKeyTest, FormulaFieldsAreComputedForEachRecord) {
+  DefineFormulaField("WOONPLAATS", 'C', 30, 0, "PLAATS - ' ' + NAAM");
+  EXPECT_EQ(Key(1, "WOONPLAATS", kFormulaSlot), "UTRECHT JANSEN");
+  EXPECT_EQ(Key(2, "WOONPLAATS", kFormulaSlot), "ASSEN DE VRIES");
+}
+
+TEST_F(IndexKeyTest, TheBuildTakesItsKeysFromTheCards) {
+  SetIndexKeySource(table, FindField(table, "NAAM"), 0, listLayout);
+  InitIndexCache();
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, "C:\\KAART.IX1", 20));
+  std::vector<std::pair<std::string, int32_t>> entries;
+  ClearKey(index);
+  for (NextKey(index); indexOk; NextKey(index)) entries.push_back({currentKey, currentRecord});
+  CloseIndex(index);
+  // The deleted record is left out; the blank key sorts first.
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].second, 3);
+  EXPECT_EQ(entries[1].first.substr(0, 6), "JANSEN");
+  EXPECT_EQ(entries[1].second, 1);
+}
+
+}  // namespace
