@@ -45,6 +45,9 @@ struct Table {
   std::string recordBuffer;      // recordLength bytes, exactly as stored
   std::unique_ptr<MemoFile> memo;  // the memo file record, or null
   bool memoOpen = false;           // the memo file is open
+  // Where the file stands after the last record read (-1: not known), so
+  // that reading the next record in the file needs no seek.
+  int64_t filePosition = -1;
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank

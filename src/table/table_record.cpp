@@ -22,6 +22,7 @@ namespace {
 
 // Takes in records that other stations appended since the table was opened.
 void RereadRecordCount(Table& table) {
+  table.filePosition = -1;
   uint8_t count[4];
   if (ReadBlocks(table.file, 4, 4, count) == 4) table.recordCount = int32_t(GetLittle32(count));
 }
@@ -46,9 +47,11 @@ bool LoadCurrentRecord(Table& table) {
       return false;
     }
     table.recordBuffer.resize(table.recordLength, ' ');
-    if (ReadBlocks(table.file, int32_t(position), table.recordLength, table.recordBuffer.data()) == 0) {
-      return false;
-    }
+    // The record that follows the one read last is read without a seek.
+    int32_t at = position == table.filePosition ? -1 : int32_t(position);
+    uint16_t got = ReadBlocks(table.file, at, table.recordLength, table.recordBuffer.data());
+    table.filePosition = got == table.recordLength ? position + got : -1;
+    if (got == 0) return false;
   }
   table.bufferedRecord = n;
   return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "raw_table.h"
+#include "screen/text_utils.h"
 #include "support/fault_fs.h"
 #include "table/table.h"
 #include "table_test_support.h"
@@ -62,6 +63,37 @@ TEST_F(RecordTest, OneReadPerRecord) {
   ReadField(table, 1);
   EXPECT_EQ(faults.Calls(FsOp::kRead, "T.DBF"), reads + 2) << "a forgotten record is read again";
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(RecordTest, NextRecordInTheFileIsReadWithoutSeek) {
+  drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
+  FaultFileSystem faults(drive.fs());
+  ScopedFileSystem use(faults);
+  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  struct Step {
+    int32_t record;
+    int seeks;  // seeks this read needs
+    const char* naam;
+  } steps[] = {{1, 1, "JANSEN"}, {2, 0, "DE VRIES"}, {3, 0, "BAKKER"}, {1, 1, "JANSEN"},
+               {3, 1, "BAKKER"}, {0, 0, ""},        {2, 1, "DE VRIES"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.record);
+    int seeks = faults.Calls(FsOp::kSeek, "T.DBF");
+    currentRecord = s.record;
+    ASSERT_TRUE(LoadCurrentRecord(table));
+    EXPECT_EQ(TrimRight(ReadField(table, 1)), s.naam);
+    EXPECT_EQ(faults.Calls(FsOp::kSeek, "T.DBF") - seeks, s.seeks);
+  }
+  // The re-read of the count in multi-user mode moves the file position.
+  multiUser = true;
+  currentRecord = 4;
+  EXPECT_FALSE(LoadCurrentRecord(table));
+  TakeMessages();
+  int seeks = faults.Calls(FsOp::kSeek, "T.DBF");
+  currentRecord = 3;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(TrimRight(ReadField(table, 1)), "BAKKER");
+  EXPECT_EQ(faults.Calls(FsOp::kSeek, "T.DBF") - seeks, 1);
 }
 
 TEST_F(RecordTest, NewRecordIsBlankWithoutReading) {

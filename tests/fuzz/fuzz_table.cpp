@@ -1,0 +1,114 @@
+// libFuzzer target over the table and memo readers: the input becomes a
+// .DBF and (optionally) a .DBT in a temporary drive C:; the table is opened,
+// every field of every record read, every memo field read into a buffer of a
+// size the input chooses, and the table closed again.
+//
+// Input layout: byte 0 selects the memo file (bit 0: present) and the memo
+// buffer size (bits 1-7, times 64 bytes; 0 means 1 byte); bytes 1-2 are the
+// length of the table part (little-endian); then the table bytes; the rest
+// is the memo file.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/io_result.h"
+#include "host/console.h"
+#include "host/dos_fs.h"
+#include "screen/screen.h"
+#include "table/memo.h"
+#include "table/table.h"
+
+namespace {
+
+// Answers every wait for a key with Enter, so that each message is taken at
+// once (Enter also answers a replace question with the answer shown first).
+class EnterConsole : public host::Console {
+ public:
+  bool KeyWaiting() override { return false; }
+  host::KeyPress ReadKey() override { return {13, 0, 28}; }
+  void Bell() override {}
+  void Tone(int, int) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown() override {}
+};
+
+struct Drive {
+  std::string root;
+  std::unique_ptr<host::DosFileSystem> fs;
+};
+
+Drive& TheDrive() {
+  static Drive* drive = [] {
+    auto* d = new Drive;
+    char pattern[] = "/tmp/fuzz_table.XXXXXX";
+    d->root = mkdtemp(pattern);
+    d->fs = std::make_unique<host::DosFileSystem>("C=" + d->root, d->root);
+    host::InstallFileSystem(d->fs.get());
+    host::InstallConsole(std::make_unique<EnterConsole>());
+    ResetScreen();
+    std::atexit([] {
+      std::remove((TheDrive().root + "/T.DBF").c_str());
+      std::remove((TheDrive().root + "/T.DBT").c_str());
+      rmdir(TheDrive().root.c_str());
+    });
+    return d;
+  }();
+  return *drive;
+}
+
+void WriteHostFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  Drive& drive = TheDrive();
+  bool withMemo = data[0] & 1;
+  size_t memoBufferSize = (data[0] >> 1) * 64;
+  if (memoBufferSize == 0) memoBufferSize = 1;
+  size_t tableSize = std::min<size_t>(data[1] | (data[2] << 8), size - 3);
+  WriteHostFile(drive.root + "/T.DBF", data + 3, tableSize);
+  std::string memoPath = drive.root + "/T.DBT";
+  if (withMemo) {
+    WriteHostFile(memoPath, data + 3 + tableSize, size - 3 - tableSize);
+  } else {
+    std::remove(memoPath.c_str());
+  }
+
+  ResetIoResult();
+  InitTables();
+  Table table;
+  if (OpenTable(table, "C:\\T.DBF")) {
+    std::vector<char> memo(memoBufferSize);
+    // The records, one beyond the last, and the blank new record.
+    int32_t last = std::min<int32_t>(table.recordCount, 4096);
+    for (int32_t k = -1; k <= last + 1; ++k) {
+      currentRecord = k;
+      bool loaded = LoadCurrentRecord(table);
+      for (int f = 0; f <= table.fieldCount + 1; ++f) {
+        std::string text = ReadField(table, f);
+        // A field of a record that is there reads as exactly its width.
+        if (loaded && f > 0 && f <= table.fieldCount) {
+          const FieldDef& def = table.fields[f];
+          if (text.size() != size_t(def.type == 'L' ? 3 : def.width)) std::abort();
+        }
+        uint16_t length = ReadMemo(table, f, uint16_t(memo.size()), memo.data());
+        if (length > memo.size()) std::abort();
+      }
+      if (k % 7 == 0) ForgetRecord(table);
+    }
+  }
+  CloseTable(table);
+  return 0;
+}
