@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ class RecordingConsole : public FakeConsole {
     uint8_t Attr(int c, int r) const { return attrs.at((r - 1) * host::kScreenColumns + c - 1); }
   };
   host::KeyPress ReadKey() override;
+  // Runs onChange (when set) after every write to the screen.
+  void Changed() override {
+    if (onChange) onChange();
+  }
   // Whether some shot shows text on some row.
   bool Showed(const std::string& text) const;
   // A key the user types only when the program waits for one (a test for a
@@ -34,6 +39,7 @@ class RecordingConsole : public FakeConsole {
 
   std::vector<Shot> shots;
   std::deque<host::KeyPress> answers;
+  std::function<void()> onChange;
 };
 
 using Entry = std::pair<std::string, int32_t>;
