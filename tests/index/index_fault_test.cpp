@@ -44,7 +44,7 @@ TEST_F(IndexFaultTest, AFailedReadEndsTheStepAndLeavesNoPageBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DropPages(index_);
+    InitIndexCache(kMinCacheSlots);  // empty slots: the next search reads every page
     faults_.Fail(FsOp::kRead, "F.IX1", c.code);
     console().shots.clear();
     console().Answer(c.answer);
