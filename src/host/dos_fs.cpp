@@ -37,24 +37,23 @@ bool IsDirectory(const std::string& hostPath) {
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Finds name in the host directory dir: the exact name first, else the
-// first entry (in name order) equal to it without regard to case.
-bool FindEntry(const std::string& dir, const std::string& name, std::string* found) {
+bool EntryExists(const std::string& dir, const std::string& name) {
   struct stat st;
-  if (::lstat(Join(dir, name).c_str(), &st) == 0) {
-    *found = name;
-    return true;
-  }
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return false;
+  return ::lstat(Join(dir, name).c_str(), &st) == 0;
+}
+
+// The entries of the host directory dir that are name without regard to
+// case, other than name itself, in name order.
+std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::string& name) {
   std::vector<std::string> matches;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return matches;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) matches.emplace_back(e->d_name);
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) matches.emplace_back(e->d_name);
   }
   ::closedir(d);
-  if (matches.empty()) return false;
-  *found = *std::min_element(matches.begin(), matches.end());
-  return true;
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
 
 }  // namespace
@@ -113,27 +112,38 @@ struct DosFileSystem::Impl {
     r.components = NormaliseComponents(all);
     if (!parts.components.empty()) r.device = DeviceName(parts.components.back());
     if (!r.device.empty()) return r;
-    std::string host = root->second;
-    for (size_t i = 0; i < r.components.size(); ++i) {
-      bool last = i + 1 == r.components.size();
-      if (!IsDirectory(host)) {
-        r.code = kDosPathNotFound;
-        return r;
-      }
-      std::string found;
-      if (FindEntry(host, r.components[i], &found)) {
-        host = Join(host, found);
-      } else if (last) {
-        r.hostPath = Join(host, UpperAscii(r.components[i]));
-        return r;
-      } else {
-        r.code = kDosPathNotFound;
-        return r;
-      }
-    }
-    r.hostPath = host;
-    r.exists = true;
+    FindFrom(root->second, r.components, 0, &r);
     return r;
+  }
+
+  // Finds components[i..] below the host directory dir. Where two host
+  // names differ only in case, each is tried until the whole path is found;
+  // failing that, the first place where a missing last component would go.
+  // Answers true when the path exists.
+  bool FindFrom(const std::string& dir, const std::vector<std::string>& components, size_t i, Resolved* r) {
+    if (i == components.size()) {
+      r->code = kDosOk;
+      r->hostPath = dir;
+      r->exists = true;
+      return true;
+    }
+    if (!IsDirectory(dir)) {
+      if (r->hostPath.empty()) r->code = kDosPathNotFound;
+      return false;
+    }
+    bool last = i + 1 == components.size();
+    // The name as given first; the directory is read only when that fails.
+    if (EntryExists(dir, components[i]) && FindFrom(Join(dir, components[i]), components, i + 1, r)) return true;
+    for (const std::string& entry : OtherCaseEntries(dir, components[i])) {
+      if (FindFrom(Join(dir, entry), components, i + 1, r)) return true;
+    }
+    if (last && r->hostPath.empty()) {
+      r->code = kDosOk;
+      r->hostPath = Join(dir, UpperAscii(components[i]));
+    } else if (r->hostPath.empty()) {
+      r->code = kDosPathNotFound;
+    }
+    return false;
   }
 
   FileHandle NewHandle() {

@@ -115,6 +115,21 @@ TEST_F(DosFsTest, LowerCaseHostFilesAreFoundByUpperCaseNames) {
   }
 }
 
+TEST_F(DosFsTest, NamesThatDifferOnlyInCaseAreAllSearched) {
+  // Two host directories are one DOS name; the file is in the second.
+  drive_.MakeHostDirectory("Data");
+  drive_.WriteHostFile("data/kaart/klant.dbf", "found");
+  drive_.WriteHostFile("Data/Adres.dbf", "other");
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Open("C:\\DATA\\KAART\\KLANT.DBF", OpenMode::kRead, &h), 0);
+  EXPECT_EQ(ReadAll(h), "found");
+  fs().Close(h);
+  ASSERT_EQ(fs().Open("C:\\DATA\\ADRES.DBF", OpenMode::kRead, &h), 0);
+  EXPECT_EQ(ReadAll(h), "other");
+  fs().Close(h);
+  EXPECT_EQ(fs().ChangeDirectory("C:\\DATA\\KAART"), 0);
+}
+
 TEST_F(DosFsTest, MissingFilesAndDirectoriesGiveTheirCodes) {
   FileHandle h = 0;
   EXPECT_EQ(fs().Open("C:\\DATA\\NOPE.DBF", OpenMode::kReadWrite, &h), host::kDosFileNotFound);
