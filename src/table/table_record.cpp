@@ -52,6 +52,9 @@ bool LoadCurrentRecord(Table& table) {
     uint16_t got = ReadBlocks(table.file, at, table.recordLength, table.recordBuffer.data());
     table.filePosition = got == table.recordLength ? position + got : -1;
     if (got == 0) return false;
+    // A record cut short by the end of the file ends in blanks, not in bytes
+    // of the record read before it.
+    std::fill(table.recordBuffer.begin() + got, table.recordBuffer.end(), ' ');
   }
   table.bufferedRecord = n;
   return true;

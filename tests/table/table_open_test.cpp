@@ -77,6 +77,25 @@ TEST_F(OpenTableTest, SizeCheck) {
   }
 }
 
+TEST_F(OpenTableTest, RepairThatCannotBeWrittenStillOpens) {
+  RawLayout layout = kNaamLayout;
+  layout.count = 9;
+  std::string bytes = RawTable(layout, kThreeRecords);
+  drive.WriteHostFile("T.DBF", bytes);
+  FaultFileSystem faults(drive.fs());
+  ScopedFileSystem use(faults);
+  faults.Fail(FsOp::kWrite, "T.DBF", 5, kAlways);
+  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  EXPECT_EQ(table.recordCount, 3);
+  std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Schrijven naar C:\\T.DBF: Operatie niet toegestaan. Druk op een toets.");
+  currentRecord = 3;
+  EXPECT_EQ(ReadField(table, 1).substr(0, 6), "BAKKER");
+  CloseTable(table);
+  EXPECT_EQ(drive.ReadHostFile("T.DBF"), bytes);
+}
+
 TEST_F(OpenTableTest, DamagedHeadersAreRefused) {
   struct Case {
     const char* what;

@@ -23,6 +23,24 @@ class RecordTest : public TableTest {
     drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
     ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
   }
+  // Opens the sample through a fault-injecting file system that counts the
+  // calls made on the table.
+  void OpenSampleCounted() {
+    faults_ = std::make_unique<FaultFileSystem>(drive.fs());
+    use_ = std::make_unique<ScopedFileSystem>(*faults_);
+    OpenSample();
+  }
+  void TearDown() override {
+    TableTest::TearDown();
+    use_.reset();
+    faults_.reset();
+  }
+  FaultFileSystem& faults() { return *faults_; }
+  int Calls(FsOp op) const { return faults_->Calls(op, "T.DBF"); }
+
+ private:
+  std::unique_ptr<FaultFileSystem> faults_;
+  std::unique_ptr<ScopedFileSystem> use_;
 };
 
 TEST_F(RecordTest, FieldsOfEachRecord) {
@@ -49,27 +67,21 @@ TEST_F(RecordTest, FieldsOfEachRecord) {
 }
 
 TEST_F(RecordTest, OneReadPerRecord) {
-  drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
-  FaultFileSystem faults(drive.fs());
-  ScopedFileSystem use(faults);
-  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
-  int reads = faults.Calls(FsOp::kRead, "T.DBF");
+  OpenSampleCounted();
+  int reads = Calls(FsOp::kRead);
   currentRecord = 2;
   for (int pass = 0; pass < 3; ++pass) {
     for (int f = 0; f <= table.fieldCount; ++f) ReadField(table, f);
   }
-  EXPECT_EQ(faults.Calls(FsOp::kRead, "T.DBF"), reads + 1);
+  EXPECT_EQ(Calls(FsOp::kRead), reads + 1);
   ForgetRecord(table);
   ReadField(table, 1);
-  EXPECT_EQ(faults.Calls(FsOp::kRead, "T.DBF"), reads + 2) << "a forgotten record is read again";
+  EXPECT_EQ(Calls(FsOp::kRead), reads + 2) << "a forgotten record is read again";
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RecordTest, NextRecordInTheFileIsReadWithoutSeek) {
-  drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
-  FaultFileSystem faults(drive.fs());
-  ScopedFileSystem use(faults);
-  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  OpenSampleCounted();
   struct Step {
     int32_t record;
     int seeks;  // seeks this read needs
@@ -78,38 +90,35 @@ TEST_F(RecordTest, NextRecordInTheFileIsReadWithoutSeek) {
                {3, 1, "BAKKER"}, {0, 0, ""},        {2, 1, "DE VRIES"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.record);
-    int seeks = faults.Calls(FsOp::kSeek, "T.DBF");
+    int seeks = Calls(FsOp::kSeek);
     currentRecord = s.record;
     ASSERT_TRUE(LoadCurrentRecord(table));
     EXPECT_EQ(TrimRight(ReadField(table, 1)), s.naam);
-    EXPECT_EQ(faults.Calls(FsOp::kSeek, "T.DBF") - seeks, s.seeks);
+    EXPECT_EQ(Calls(FsOp::kSeek) - seeks, s.seeks);
   }
   // The re-read of the count in multi-user mode moves the file position.
   multiUser = true;
   currentRecord = 4;
   EXPECT_FALSE(LoadCurrentRecord(table));
   TakeMessages();
-  int seeks = faults.Calls(FsOp::kSeek, "T.DBF");
+  int seeks = Calls(FsOp::kSeek);
   currentRecord = 3;
   ASSERT_TRUE(LoadCurrentRecord(table));
   EXPECT_EQ(TrimRight(ReadField(table, 1)), "BAKKER");
-  EXPECT_EQ(faults.Calls(FsOp::kSeek, "T.DBF") - seeks, 1);
+  EXPECT_EQ(Calls(FsOp::kSeek) - seeks, 1);
 }
 
 TEST_F(RecordTest, NewRecordIsBlankWithoutReading) {
-  drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
-  FaultFileSystem faults(drive.fs());
-  ScopedFileSystem use(faults);
-  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  OpenSampleCounted();
   currentRecord = 1;
   ReadField(table, 1);
-  int reads = faults.Calls(FsOp::kRead, "T.DBF");
+  int reads = Calls(FsOp::kRead);
   currentRecord = 0;
   EXPECT_EQ(ReadField(table, 1), std::string(20, ' '));
   EXPECT_EQ(ReadField(table, 0), " ");
   EXPECT_EQ(ReadField(table, 2), "   ");
   EXPECT_EQ(table.bufferedRecord, 0);
-  EXPECT_EQ(faults.Calls(FsOp::kRead, "T.DBF"), reads);
+  EXPECT_EQ(Calls(FsOp::kRead), reads);
 }
 
 TEST_F(RecordTest, MissingRecordsAndFields) {
@@ -161,18 +170,30 @@ TEST_F(RecordTest, MultiUserTakesInRecordsAppendedElsewhere) {
 }
 
 TEST_F(RecordTest, FailedReadKeepsTheBufferTag) {
-  drive.WriteHostFile("T.DBF", RawTable(kLayout, kRecords));
-  FaultFileSystem faults(drive.fs());
-  ScopedFileSystem use(faults);
-  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  OpenSampleCounted();
   currentRecord = 1;
   ASSERT_TRUE(LoadCurrentRecord(table));
-  faults.Fail(FsOp::kRead, "T.DBF", 100);
+  faults().Fail(FsOp::kRead, "T.DBF", 100);
   currentRecord = 3;
   EXPECT_FALSE(LoadCurrentRecord(table));
   EXPECT_EQ(table.bufferedRecord, 1);
   EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
   EXPECT_EQ(ReadField(table, 1).substr(0, 6), "BAKKER") << "the next read tries again";
+}
+
+TEST_F(RecordTest, RecordCutShortByTheEndOfTheFile) {
+  // One byte short of the last record: the size check lets it pass.
+  RawLayout layout = kLayout;
+  layout.endOfFile = false;
+  std::string bytes = RawTable(layout, kRecords);
+  bytes.pop_back();
+  drive.WriteHostFile("T.DBF", bytes);
+  ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
+  currentRecord = 2;
+  EXPECT_EQ(ReadField(table, 3), "zand");
+  currentRecord = 3;
+  EXPECT_EQ(ReadField(table, 3), "vee ");
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RecordTest, FindFieldAndFieldName) {
