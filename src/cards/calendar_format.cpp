@@ -129,8 +129,17 @@ std::string FormatDate(int32_t n, const std::string& formatText) {
 
 int32_t ParseDate(const std::string& text, const std::string& formatText) {
   const std::string format = formatText.substr(0, kMaxFormat);
-  const CalendarDate today = DateOfDayNumber(TodayDayNumber());
-  int year = today.year, month = today.month, day = today.day;
+  // Parts the text does not give come from today. The clock is read only
+  // when one is missing or a short year needs its century.
+  CalendarDate today;
+  bool haveToday = false;
+  auto Today = [&]() -> const CalendarDate& {
+    if (!haveToday) today = DateOfDayNumber(TodayDayNumber());
+    haveToday = true;
+    return today;
+  };
+  int year = 0, month = 0, day = 0;
+  bool haveYear = false, haveMonth = false, haveDay = false;
   std::size_t p = 0;
   std::size_t i = 0;
   while (i < format.size()) {
@@ -154,12 +163,19 @@ int32_t ParseDate(const std::string& text, const std::string& formatText) {
       }
     }
     switch (d.letter) {
-      case 'd': day = PieceNumber(piece); break;
-      case 'm': month = PieceNumber(piece); break;
+      case 'd':
+        day = PieceNumber(piece);
+        haveDay = true;
+        break;
+      case 'm':
+        month = PieceNumber(piece);
+        haveMonth = true;
+        break;
       case 'y':
         year = PieceNumber(piece);
-        if (d.hasWidth && d.width == 2) year += (today.year / 100) * 100;
-        if (d.hasWidth && d.width == 3) year += (today.year / 1000) * 1000;
+        if (d.hasWidth && d.width == 2) year += (Today().year / 100) * 100;
+        if (d.hasWidth && d.width == 3) year += (Today().year / 1000) * 1000;
+        haveYear = true;
         break;
       case 'D':
         if (!d.hasWidth) {
@@ -177,12 +193,14 @@ int32_t ParseDate(const std::string& text, const std::string& formatText) {
             if (StandsAt(text, p, monthNames[m])) {
               p += std::string(monthNames[m]).size();
               month = m;
+              haveMonth = true;
               break;
             }
           }
         } else {
           std::string wanted = Trimmed(piece);
           month = 13;
+          haveMonth = true;
           for (int m = 1; m <= 12; ++m) {
             if (std::string(monthNames[m]).compare(0, wanted.size(), wanted) == 0) {
               month = m;
@@ -195,6 +213,9 @@ int32_t ParseDate(const std::string& text, const std::string& formatText) {
       default: p += static_cast<std::size_t>(d.length); break;
     }
   }
+  if (!haveYear) year = Today().year;
+  if (!haveMonth) month = Today().month;
+  if (!haveDay) day = Today().day;
   int32_t n = DayNumber(year, month, day);
   if (n >= 0) {
     CalendarDate back = DateOfDayNumber(n);
