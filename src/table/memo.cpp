@@ -107,10 +107,10 @@ uint16_t ReadMemo(Table& table, int n, uint16_t maxLength, char* buffer) {
   std::string text = TrimRight(ReadField(table, n));
   if (text.empty()) return 0;
   int32_t memoNumber = MemoNumber(text);
-  if (memoNumber == 0) return 0;
+  // Without a buffer there is nothing to read into, nor a memo it still holds.
+  if (memoNumber == 0 || maxLength == 0) return 0;
   MemoFile& memo = *table.memo;
   if (memoNumber == memo.rememberedMemo) return uint16_t(memo.rememberedLength);
-  if (maxLength == 0) return 0;
 
   std::memset(buffer, 0, maxLength);
   int32_t total = 0;

@@ -187,6 +187,7 @@ TEST_F(MemoTest, RememberedMemoIsNotReadAgain) {
 
   EXPECT_EQ(Read(2, 2, 100), "tweede\x1A");
   EXPECT_EQ(Read(1, 2, 100), "eerste\x1A");
+  EXPECT_EQ(Read(1, 2, 0), "") << "no buffer, no memo";
 
   // A blank (new) record shows no memo, and the card shown after it gets
   // its own memo text again.
