@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/make_table_writer.h"
 #include "table/memo.h"
 #include "table/table.h"
 #include "table_test_support.h"
@@ -139,6 +140,34 @@ TEST_F(FixtureTableTest, ReadingLeavesTableAndMemoFileUnchanged) {
   CloseTable(table);
   EXPECT_EQ(drive.ReadHostFile("KLANT.DBF"), tableBefore);
   EXPECT_EQ(drive.ReadHostFile("KLANT.DBT"), memoBefore);
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The sample table of tools/make_table_writer.h (used by the benches) reads
+// back record for record and memo for memo.
+TEST_F(FixtureTableTest, SampleTableOfTheBenchesReadsBack) {
+  const uint32_t kCount = 300;
+  ASSERT_TRUE(sample_table::Write(drive.HostPath("SAMPLE.DBF"), kCount, true));
+  ASSERT_TRUE(OpenTable(table, "C:\\SAMPLE.DBF"));
+  ASSERT_EQ(table.recordCount, int32_t(kCount));
+  ASSERT_EQ(table.fieldCount, 7);
+  std::vector<char> memo(2048);
+  for (uint32_t k = 1; k <= kCount; ++k) {
+    SCOPED_TRACE(k);
+    currentRecord = int32_t(k);
+    std::string expected = sample_table::Record(k, true, 0);
+    for (int f = 0; f < 7; ++f) {
+      const FieldDef& def = table.fields[f];
+      EXPECT_EQ(ReadField(table, f), GetFieldText(expected, def.type, def.offset, def.width)) << def.name;
+    }
+    std::string text = sample_table::MemoText(k);
+    uint16_t length = ReadMemo(table, 7, uint16_t(memo.size()), memo.data());
+    EXPECT_EQ(std::string(memo.data(), length), text.empty() ? "" : text + "\x1A");
+  }
   EXPECT_TRUE(Messages().empty());
 }
 
