@@ -64,6 +64,7 @@ void DrawSamples() {
   Put(5, 9, "Onzichtbaar:", kText);
   Put(17, 9, std::string("[\x00\xFF]", 4), kText);
   Put(2, 13, "Druk op toetsen; elke toets verschijnt hieronder met zijn BIOS-codes.", kText);
+  Put(2, 24, "Ctrl+Z geeft de terminal even terug.", kText);
 }
 
 std::string Describe(const KeyPress& key, int number) {
@@ -91,6 +92,18 @@ void ShowKey(const KeyPress& key, int number) {
   Put(2, kHistoryTop, text, kText);
 }
 
+// Ctrl+Z hands the terminal back, as before a command interpreter, until
+// Enter is pressed there.
+void HandOver() {
+  TheConsole().Suspend();
+  std::fputs("Nolk toetsentest: de terminal is terug. Druk op Enter om verder te gaan.\n", stdout);
+  std::fflush(stdout);
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+  }
+  TheConsole().Resume();
+}
+
 }  // namespace
 
 void RunKeyTest() {
@@ -110,6 +123,7 @@ void RunKeyTest() {
     KeyPress key = console.ReadKey();
     ShowKey(key, number);
     if (key.ch == 27) return;
+    if (key.ch == 26) HandOver();
   }
 }
 

@@ -4,6 +4,7 @@
 // the 16 colours, blink and Dutch letters, until Escape. While it waits for
 // a key it counts up on the bottom row (a waiting key ends the count), which
 // shows both the test for a waiting key and the limited redraw rate.
+// Ctrl+Z hands the terminal back until Enter is pressed.
 
 namespace host {
 
