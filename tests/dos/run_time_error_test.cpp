@@ -56,13 +56,30 @@ void RunUntilFault(Fault fault) {
 
 volatile int zero = 0;
 
+// Under the undefined-behaviour sanitizer the division is the processor's,
+// not the sanitizer's report.
+__attribute__((no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(RunTimeErrorDeathTest, DivisionByZero) {
-  EXPECT_EXIT(RunUntilFault([] { std::printf("%d", 100 / zero); }), ::testing::ExitedWithCode(200),
+  EXPECT_EXIT(RunUntilFault([] { std::printf("%d", Divide(100, zero)); }), ::testing::ExitedWithCode(200),
               "box: Programma be\x89indigd\\. \\[[0-9]+:[0-9]+\\] Deling door nul\\. Druk op een toets\\.\n"
               "waits=1 attr=7 cursor=6/7\n");
 }
 
 TEST(RunTimeErrorDeathTest, OutOfMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer answers a failed allocation itself";
   EXPECT_EXIT(RunUntilFault([] {
                 std::set_new_handler(std::get_new_handler());
                 void* p = ::operator new(static_cast<size_t>(1) << 62);
