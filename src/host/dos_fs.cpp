@@ -56,6 +56,21 @@ std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::str
   return matches;
 }
 
+// The components of an absolute host path, "." and ".." taken out.
+std::vector<std::string> HostComponents(const std::string& path) {
+  std::vector<std::string> components;
+  std::string component;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!component.empty()) components.push_back(component);
+      component.clear();
+    } else {
+      component += path[i];
+    }
+  }
+  return NormaliseComponents(components);
+}
+
 }  // namespace
 
 std::map<char, std::string> ParseDriveMap(const std::string& drives) {
@@ -470,34 +485,12 @@ std::string DosFileSystem::DosPathOf(const std::string& hostPath) {
     path = Join(buffer, path);
   }
   bool trailing = path.size() > 1 && path.back() == '/';
-  // Normalise the host path's components.
-  std::vector<std::string> components;
-  {
-    std::string c;
-    for (size_t i = 0; i <= path.size(); ++i) {
-      if (i == path.size() || path[i] == '/') {
-        if (!c.empty()) components.push_back(c);
-        c.clear();
-      } else {
-        c += path[i];
-      }
-    }
-    components = NormaliseComponents(components);
-  }
+  std::vector<std::string> components = HostComponents(path);
   // The drive whose root holds it most closely.
   char best = 0;
   size_t bestDepth = 0;
   for (const auto& [letter, root] : impl_->roots) {
-    std::vector<std::string> rootParts;
-    std::string c;
-    for (size_t i = 0; i <= root.size(); ++i) {
-      if (i == root.size() || root[i] == '/') {
-        if (!c.empty()) rootParts.push_back(c);
-        c.clear();
-      } else {
-        c += root[i];
-      }
-    }
+    std::vector<std::string> rootParts = HostComponents(root);
     if (rootParts.size() > components.size()) continue;
     if (!std::equal(rootParts.begin(), rootParts.end(), components.begin())) continue;
     if (best == 0 || rootParts.size() > bestDepth) {
