@@ -129,16 +129,17 @@ bool OpenTable(Table& table, const std::string& path) {
     if (size >= 0) ReportDamagedTable(shownPath);
     return false;
   }
-  CheckSize(table, shownPath, size);
-
-  table.recordBuffer.assign(table.recordLength, ' ');
-  table.bufferedRecord = -1;
+  // The fields are taken before the count is checked, so that a file that
+  // is refused for want of fields is never written.
   BuildFields(table, bytes, bytesRead);
   if (table.fieldCount == 0) {
     CloseFile(table.file);
     table = Table{};
     return false;
   }
+  CheckSize(table, shownPath, size);
+  table.recordBuffer.assign(table.recordLength, ' ');
+  table.bufferedRecord = -1;
   if (hasMemo) table.memoOpen = OpenMemo(table, path);
   return true;
 }

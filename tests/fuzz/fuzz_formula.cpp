@@ -19,23 +19,13 @@
 #include "cards/formula.h"
 #include "cards/formula_fields.h"
 #include "cards/table_slots.h"
+#include "enter_console.h"
 #include "host/console.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "table/table.h"
 
 namespace {
-
-class EnterConsole : public host::Console {
- public:
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override { return {13, 0, 28}; }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
 
 Table mainTable;
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dos/io_result.h"
+#include "enter_console.h"
 #include "host/console.h"
 #include "host/dos_fs.h"
 #include "screen/screen.h"
@@ -26,19 +27,6 @@
 #include "table/table.h"
 
 namespace {
-
-// Answers every wait for a key with Enter, so that each message is taken at
-// once (Enter also answers a replace question with the answer shown first).
-class EnterConsole : public host::Console {
- public:
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override { return {13, 0, 28}; }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
 
 struct Drive {
   std::string root;

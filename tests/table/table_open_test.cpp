@@ -105,6 +105,8 @@ TEST_F(OpenTableTest, DamagedHeadersAreRefused) {
       {"record length 0", [] { RawLayout l = kNaamLayout; l.recordLength = 0; return RawTable(l, kThreeRecords); }(), ""},
       {"record length 1", [] { RawLayout l = kNaamLayout; l.recordLength = 1; return RawTable(l, kThreeRecords); }(), ""},
       {"no descriptor", RawTable({{}, 0x03, 0, 29, 33}, {}), ""},
+      // The count is wrong too, but a file without fields is not repaired.
+      {"no whole descriptor, wrong count", RawTable({{}, 0x03, 5, 2, 33}, {}) + "abcdefghij", ""},
       {"header longer than the file",
        [] { RawLayout l = kNaamLayout; l.headerLength = 4000; return RawTable(l, {}).substr(0, 200); }(),
        "Bestand C:\\T.DBF is beschadigd. Druk op een toets."},
