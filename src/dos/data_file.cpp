@@ -35,8 +35,10 @@ int OpenAttempt(DataFile& file, Call call) {
 // The loop of ReadBlocks and WriteBlocks around one transfer attempt, which
 // answers a DOS code and sets the number of blocks moved. Access denied (what
 // a lock of another station gives) is tried again twice without a message.
+// The message text (prefix and path) is made only when there is something
+// to report, so that a transfer that works costs no heap text.
 template <typename Transfer>
-uint16_t BlockLoop(DataFile& file, const std::string& text, Transfer transfer) {
+uint16_t BlockLoop(DataFile& file, const char* prefix, Transfer transfer) {
   uint16_t moved = 0;
   int attempts = 0;
   for (;;) {
@@ -51,6 +53,7 @@ uint16_t BlockLoop(DataFile& file, const std::string& text, Transfer transfer) {
       }
       ++attempts;
     }
+    std::string text = code == host::kDosOk ? std::string() : prefix + FileNameOf(file);
     if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
   }
   return lastFailed ? 0 : moved;
@@ -90,7 +93,7 @@ bool CreateFileConfirm(DataFile& file, const std::string& name, uint16_t blockSi
 }
 
 uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buffer) {
-  return BlockLoop(file, "Lezen " + FileNameOf(file), [&](uint16_t* moved) {
+  return BlockLoop(file, "Lezen ", [&](uint16_t* moved) {
     *moved = 0;
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     int code = SeekBlock(file, position);
@@ -104,7 +107,7 @@ uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buff
 }
 
 uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer) {
-  return BlockLoop(file, "Schrijven naar " + FileNameOf(file), [&](uint16_t* moved) {
+  return BlockLoop(file, "Schrijven naar ", [&](uint16_t* moved) {
     *moved = 0;
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     int code = SeekBlock(file, position);

@@ -27,10 +27,10 @@ constexpr size_t kMaxText = 80;
 bool InRetrySet(uint8_t code) { return code == 128 || code == 141 || code == 142 || (code >= 150 && code <= 199); }
 
 bool CheckIoResult(uint8_t code, const std::string& text) {
-  std::string shown = text.substr(0, kMaxText);
   lastError = code;
   lastFailed = code != 0;
   if (code == 0) return true;
+  std::string shown = text.substr(0, kMaxText);
   messageText = shown.empty() ? std::string() : shown + ": ";
   if (InRetrySet(code)) retryAnswer = true;
   if (showErrors || retryAnswer) ShowError();
