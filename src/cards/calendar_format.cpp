@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "cards/calendar.h"
 
@@ -23,7 +24,7 @@ struct Directive {
 
 // Reads the directive that starts at format[i] ("%"); i ends after it. When
 // the format ends inside the directive its last character is the letter.
-Directive ReadDirective(const std::string& format, std::size_t& i) {
+Directive ReadDirective(std::string_view format, std::size_t& i) {
   Directive d;
   std::size_t start = i;
   ++i;
@@ -41,11 +42,11 @@ Directive ReadDirective(const std::string& format, std::size_t& i) {
   }
   if (i < format.size()) {
     d.letter = format[i];
-    d.text = format.substr(start, i - start);
+    d.text = std::string(format.substr(start, i - start));
     ++i;
   } else {
     d.letter = format.back();
-    d.text = format.substr(start, format.size() - 1 - start);
+    d.text = std::string(format.substr(start, format.size() - 1 - start));
   }
   d.length = static_cast<int>(i - start) - (signed_ ? 1 : 0);
   return d;
@@ -102,7 +103,7 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 std::string FormatDate(int32_t n, const std::string& formatText) {
-  const std::string format = formatText.substr(0, kMaxFormat);
+  const std::string_view format = std::string_view(formatText).substr(0, kMaxFormat);
   const CalendarDate date = DateOfDayNumber(n);
   std::string out;
   std::size_t i = 0;
