@@ -16,6 +16,14 @@ namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// Writes a value at its place; the text handed to the screen layer is kept
+// between calls so that drawing a card needs no new heap text.
+void WriteValue(std::string_view value, int column, int row) {
+  static std::string text;
+  text.assign(value);
+  WriteAt(text, column, row);
+}
+
 // The slot an item is read from: its own while the main table is there.
 int ItemSlot(const CardLayout& layout, const CardItem& item) {
   const TableSlot* slots = layout.slots != nullptr ? layout.slots : tableSlots;
@@ -30,7 +38,7 @@ void DrawMemoItem(const CardLayout& layout, const CardItem& item, int slot) {
     if (row > layout.lastRow) break;
     FieldText line = NextMemoLine(position, length, item.screenWidth, true);
     line.resize(item.screenWidth);
-    WriteAt(std::string(line.view()), item.column, row);
+    WriteValue(line.view(), item.column, row);
   }
 }
 
@@ -57,7 +65,7 @@ void ShowCardFields(const CardLayout& layout) {
         if (Upper(item.kind) == 'M') {
           DrawMemoItem(layout, item, s);
         } else {
-          WriteAt(std::string(CardItemText(layout, j, true).view()), item.column, item.row);
+          WriteValue(CardItemText(layout, j, true).view(), item.column, item.row);
         }
       }
     }

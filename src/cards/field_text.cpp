@@ -53,6 +53,17 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
+// The display text of a date: DateFieldText, with the format of each date
+// form and width made once, so that showing a date needs no new heap text.
+FieldText DateText(int32_t day, int form, int width) {
+  constexpr int kMaxForm = 12;
+  if (form < 0 || form > kMaxForm) return FieldText(DateFieldText(day, form, width));
+  static std::string formats[kMaxForm + 1][kMaxDisplayWidth + 1];
+  std::string& format = formats[form][width];
+  if (format.empty()) format = DateFieldFormat(form, width);
+  return FieldText(FormatDate(day, format));
+}
+
 // Whether the nesting guard refuses formula field `field` now.
 bool NestedTooDeep(int field) {
   return FormulaNestingDepth() >= kMaxFormulaNesting || FormulaFieldInProgress(field);
@@ -83,7 +94,7 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
   if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
     int32_t day = StoredDateDayNumber(std::string(text.view()));
     // A stored text that is no date is shown as it is stored.
-    if (day != -2) text = DateFieldText(day, decimals, displayWidth);
+    if (day != -2) text = DateText(day, decimals, displayWidth);
   }
 
   if (kind == 'M') {

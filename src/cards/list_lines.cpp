@@ -54,5 +54,7 @@ void DrawListLine(const ListLayout& layout, bool marked, int row) {
   FieldText line;
   if (layout.markColumn) line.assign(marked ? "* " : "  ");
   line.append(ListLineText(layout, kMaxLine).view());
-  WriteRowText(std::string(line.view()), row);
+  static std::string text;  // kept between calls: no new heap text per line
+  text.assign(line.view());
+  WriteRowText(text, row);
 }
