@@ -1,0 +1,235 @@
+// Writes the demo card file's table: DEMO.DBF with its memo file DEMO.DBT and
+// a few letters (BRIEFnnn.TXT) that the cards name, into a directory.
+//
+//   tool_make_demo DIRECTORY [COUNT]     (COUNT records, 300 by default)
+//
+// The records are made by a small fixed random generator, so the output is
+// the same on every machine. Texts are CP437 (ë is 0x89, é 0x82, ï 0x8B).
+//
+// DEMO.DBF (dBASE III with memo, version byte 0x83): header of 32 bytes
+// (record count at 4, header length at 8, record length at 10), one 32-byte
+// descriptor a field (name at 0, type at 11, width at 16, decimals at 17), the
+// terminator 0x0D, the records (deletion flag and the fields), 0x1A.
+// DEMO.DBT: 512-byte blocks; block 0 holds the next free block at offset 0;
+// each memo starts on a block of its own and ends with 0x1A 0x1A.
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Field {
+  const char* name;
+  char type;
+  int width;
+  int decimals;
+};
+
+const Field kFields[] = {
+    {"NR", 'N', 5, 0},        {"ACHTERNAAM", 'C', 20, 0}, {"VOORNAAM", 'C', 15, 0}, {"STRAAT", 'C', 25, 0},
+    {"POSTCODE", 'C', 7, 0},  {"PLAATS", 'C', 18, 0},     {"TELEFOON", 'C', 12, 0}, {"GEBDAT", 'D', 8, 0},
+    {"LIDSINDS", 'D', 8, 0},  {"LID", 'L', 1, 0},         {"CONTRIB", 'N', 7, 2},   {"BRIEF", 'C', 11, 0},
+    {"NOTITIE", 'M', 10, 0},
+};
+
+const char* const kSurnames[] = {
+    "de Jong", "Jansen", "de Vries", "van den Berg", "van Dijk", "Bakker", "Janssen", "Visser", "Smit",
+    "Meijer", "de Boer", "Mulder", "de Groot", "Bos", "Vos", "Peters", "Hendriks", "van Leeuwen", "Dekker",
+    "Brouwer", "de Wit", "Dijkstra", "Smits", "de Graaf", "van der Meer", "van der Linden", "Kok", "Jacobs",
+    "de Haan", "Vermeulen", "van den Heuvel", "van der Veen", "van den Broek", "de Bruijn", "Schouten",
+    "van Beek", "Willems", "van Vliet", "Hoekstra", "Maas", "Verhoeven", "Koster", "van Dam", "Prins",
+    "Blom", "Huisman", "Kuipers", "Post", "Kramer", "Scholten", "Postma", "Vink", "de Ruiter", "Groen",
+    "Jonker", "van Loon", "Smeets", "de Lange", "van Dongen", "de Koning", "Driessen", "Hermans", "Evers",
+    "Hofman", "Wolters", "Molenaar", "de Leeuw", "Verbeek", "Ho\x89venaars", "van Ro\x89l",
+};
+const char* const kFirstNames[] = {
+    "Jan", "Piet", "Kees", "Anna", "Maria", "Johanna", "Cornelis", "Hendrik", "Willem", "Gerrit",
+    "Sanne", "Daan", "Emma", "Lotte", "Sem", "Tess", "Ruben", "Femke", "Thijs", "Anouk", "Bram", "Iris",
+    "Dani\x89l", "Zo\x89", "Chlo\x89", "No\x89l", "Ren\x82", "Andr\x82", "Jos\x82", "Elo\x8Bse",
+};
+const char* const kStreets[] = {
+    "Dorpsstraat", "Kerkstraat", "Schoolstraat", "Molenweg", "Stationsweg", "Julianastraat", "Beatrixlaan",
+    "Wilhelminastraat", "Nieuwstraat", "Markt", "Kastanjelaan", "Eikenlaan", "Oranjestraat", "Vondelstraat",
+    "Rembrandtlaan", "Lindelaan", "Havenstraat", "Burgemeester de Withstraat", "Prinsengracht", "Singel",
+};
+struct Place {
+  const char* name;
+  int postcode;  // the first two digits
+  const char* area;
+};
+const Place kPlaces[] = {
+    {"Amsterdam", 10, "020"}, {"Rotterdam", 30, "010"},  {"Den Haag", 25, "070"},  {"Utrecht", 35, "030"},
+    {"Eindhoven", 56, "040"}, {"Groningen", 97, "050"},  {"Tilburg", 50, "013"},   {"Breda", 48, "076"},
+    {"Nijmegen", 65, "024"},  {"Apeldoorn", 73, "055"},  {"Haarlem", 20, "023"},   {"Arnhem", 68, "026"},
+    {"Enschede", 75, "053"},  {"Amersfoort", 38, "033"}, {"Zwolle", 80, "038"},    {"Leiden", 23, "071"},
+    {"Maastricht", 62, "043"}, {"Delft", 26, "015"},     {"Assen", 94, "0592"},    {"Leeuwarden", 89, "058"},
+    {"'s-Hertogenbosch", 52, "073"},
+};
+const char* const kNotes[] = {
+    "Betaalt per acceptgiro.",
+    "Wil de nieuwsbrief per post ontvangen.",
+    "Helpt mee bij de jaarlijkse braderie.",
+    "Heeft gevraagd om een nieuwe ledenpas.",
+    "Verhuisd; nieuw adres is al verwerkt.",
+    "Contributie over vorig jaar nog niet ontvangen.",
+    "Neemt deel aan de fietstocht in mei.",
+    "Bestuurslid van de afdeling.",
+    "Telefonisch alleen 's avonds bereikbaar.",
+    "Heeft een machtiging voor automatische incasso afgegeven.",
+    "Zoekt contact met andere leden in de buurt.",
+    "Ontvangt de stukken graag in grote letters.",
+};
+
+// A small linear congruential generator: the same numbers everywhere.
+class Numbers {
+ public:
+  explicit Numbers(uint32_t seed) : state_(seed * 2654435761u + 7u) {}
+  uint32_t Below(uint32_t n) {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 8) % n;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+template <class T, size_t N>
+const T& Pick(const T (&list)[N], Numbers& numbers) {
+  return list[numbers.Below(N)];
+}
+
+void PutLe(std::string& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string Fit(const std::string& text, const Field& field) {
+  std::string cell = text.substr(0, field.width);
+  std::string pad(field.width - cell.size(), ' ');
+  return field.type == 'N' || field.type == 'M' ? pad + cell : cell + pad;
+}
+
+std::string DateText(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+  return text;
+}
+
+struct Card {
+  std::vector<std::string> values;  // one a field, in the order of kFields
+  std::string memo;                 // empty: no memo
+  bool deleted = false;
+};
+
+Card MakeCard(uint32_t k) {
+  Numbers n(k);
+  const Place& place = Pick(kPlaces, n);
+  char text[64];
+  Card card;
+  card.values.push_back(std::to_string(k));
+  card.values.push_back(Pick(kSurnames, n));
+  card.values.push_back(Pick(kFirstNames, n));
+  std::snprintf(text, sizeof text, "%s %u", Pick(kStreets, n), 1 + n.Below(180));
+  card.values.push_back(text);
+  std::snprintf(text, sizeof text, "%02d%02u %c%c", place.postcode, n.Below(100), 'A' + n.Below(26), 'A' + n.Below(26));
+  card.values.push_back(text);
+  card.values.push_back(place.name);
+  std::string area = place.area;
+  std::string number = std::to_string(1000000 + n.Below(9000000)).substr(0, 10 - area.size());
+  card.values.push_back(area + "-" + number);
+  int born = 1925 + n.Below(75);
+  card.values.push_back(n.Below(12) == 0 ? std::string() : DateText(born, 1 + n.Below(12), 1 + n.Below(28)));
+  int since = std::max(born + 16, 1960) + n.Below(25);
+  card.values.push_back(DateText(std::min(since, 1990), 1 + n.Below(12), 1 + n.Below(28)));
+  card.values.push_back(n.Below(8) == 0 ? "N" : "J");
+  static const char* const kContributions[] = {"25.00", "37.50", "45.00", "60.00", "12.50"};
+  card.values.push_back(Pick(kContributions, n));
+  card.values.push_back(k % 25 == 1 ? "BRIEF" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k) + "TXT"
+                                    : std::string());
+  if (n.Below(4) != 0) {
+    std::snprintf(text, sizeof text, "Lid sinds %s.", card.values[8].substr(0, 4).c_str());
+    card.memo = text;
+    for (uint32_t lines = 1 + n.Below(4); lines > 0; --lines) card.memo += std::string("\r\n") + Pick(kNotes, n);
+  }
+  card.deleted = k % 53 == 0;
+  return card;
+}
+
+std::string Letter(const Card& card) {
+  return "Beste " + card.values[2] + ",\r\n\r\nHierbij ontvangt u uw nieuwe ledenpas.\r\n"
+         "Met vriendelijke groet,\r\n\r\nHet bestuur\r\n";
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "gebruik: %s DIRECTORY [AANTAL]\n", argv[0]);
+    return 2;
+  }
+  std::string directory = argv[1];
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  uint32_t count = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 300;
+
+  int recordLength = 1;
+  for (const Field& f : kFields) recordLength += f.width;
+  const int fieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
+  int headerLength = 32 * (fieldCount + 1) + 1;
+  std::string table(32, '\0');
+  table[0] = static_cast<char>(0x83);
+  PutLe(table, 4, count, 4);
+  PutLe(table, 8, headerLength, 2);
+  PutLe(table, 10, recordLength, 2);
+  for (const Field& f : kFields) {
+    std::string descriptor(32, '\0');
+    std::string name = f.name;
+    for (size_t i = 0; i < name.size(); ++i) descriptor[i] = name[i];
+    descriptor[11] = f.type;
+    descriptor[16] = static_cast<char>(f.width);
+    descriptor[17] = static_cast<char>(f.decimals);
+    table += descriptor;
+  }
+  table += '\x0D';
+
+  std::string memo(512, '\0');
+  uint32_t nextBlock = 1;
+  bool ok = true;
+  for (uint32_t k = 1; k <= count; ++k) {
+    Card card = MakeCard(k);
+    if (!card.memo.empty()) {
+      card.values.push_back(std::to_string(nextBlock));
+      std::string text = card.memo + "\x1A\x1A";
+      text.resize((text.size() + 511) / 512 * 512, '\0');
+      memo += text;
+      nextBlock += static_cast<uint32_t>(text.size() / 512);
+    } else {
+      card.values.push_back(std::string());
+    }
+    table += card.deleted ? '*' : ' ';
+    for (int i = 0; i < fieldCount; ++i) table += Fit(card.values[i], kFields[i]);
+    if (!card.values[11].empty()) {
+      std::string name = card.values[11].substr(0, 8) + "." + card.values[11].substr(8);
+      ok = WriteFileBytes(directory + name, Letter(card)) && ok;
+    }
+  }
+  table += '\x1A';
+  PutLe(memo, 0, nextBlock, 4);
+  ok = WriteFileBytes(directory + "DEMO.DBF", table) && ok;
+  ok = WriteFileBytes(directory + "DEMO.DBT", memo) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "%s: kan niet schrijven in %s\n", argv[0], directory.c_str());
+    return 1;
+  }
+  std::printf("%u kaarten in %sDEMO.DBF\n", count, directory.c_str());
+  return 0;
+}
