@@ -264,6 +264,40 @@ bool DecodeSequence(std::string_view sequence, KeyPress& key) {
   return sequence[1] == '[' ? DecodeCsi(body, key) : DecodeSs3(body, key);
 }
 
+void AddDescribedKeys(KeyDecoder& decoder, const std::function<std::string(const std::string&)>& capability) {
+  struct Named {
+    const char* capability;
+    KeyPress key;
+  };
+  const Named kKeys[] = {
+      {"kcuu1", ExtendedKey(bios::kUp)},        {"kcud1", ExtendedKey(bios::kDown)},
+      {"kcub1", ExtendedKey(bios::kLeft)},      {"kcuf1", ExtendedKey(bios::kRight)},
+      {"khome", ExtendedKey(bios::kHome)},      {"kend", ExtendedKey(bios::kEnd)},
+      {"kpp", ExtendedKey(bios::kPgUp)},        {"knp", ExtendedKey(bios::kPgDn)},
+      {"kich1", ExtendedKey(bios::kIns)},       {"kdch1", ExtendedKey(bios::kDel)},
+      {"kcbt", ExtendedKey(bios::kShiftTab)},   {"kent", CharacterKey(bios::kEnter)},
+      {"kLFT5", ExtendedKey(bios::kCtrlLeft)},  {"kRIT5", ExtendedKey(bios::kCtrlRight)},
+      {"kEND5", ExtendedKey(bios::kCtrlEnd)},   {"kHOM5", ExtendedKey(bios::kCtrlHome)},
+      {"kNXT5", ExtendedKey(bios::kCtrlPgDn)},  {"kPRV5", ExtendedKey(bios::kCtrlPgUp)},
+  };
+  for (const Named& named : kKeys) decoder.AddSequence(capability(named.capability), named.key);
+
+  auto functionKey = [&](int n) { return capability("kf" + std::to_string(n)); };
+  for (int n = 1; n <= 10; ++n) decoder.AddSequence(functionKey(n), FunctionKey(n, false, false, false));
+  // The Linux console and rxvt number Shift+F1..F10 as F11..F20; xterm and
+  // its kind as F13..F22, with Ctrl from F25 and Alt from F49 (sequences with
+  // modifier parameters, which the decoder also reads by itself).
+  std::string f13 = functionKey(13);
+  bool shiftFromF11 = !f13.empty() && f13.find(';') == std::string::npos;
+  for (int n = 1; n <= 10; ++n) {
+    decoder.AddSequence(functionKey(n + (shiftFromF11 ? 10 : 12)), FunctionKey(n, true, false, false));
+    if (!shiftFromF11) {
+      decoder.AddSequence(functionKey(n + 24), FunctionKey(n, false, true, false));
+      decoder.AddSequence(functionKey(n + 48), FunctionKey(n, false, false, true));
+    }
+  }
+}
+
 bool KeyDecoder::AddSequence(std::string_view bytes, KeyPress key) {
   if (bytes.size() < 2 || ShapeOfSequence(bytes) != SequenceShape::kComplete) return false;
   sequences_[std::string(bytes)] = key;

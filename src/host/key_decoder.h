@@ -23,6 +23,7 @@
 // call Timeout to deliver what is pending.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ class KeyDecoder {
   Utf8Decoder utf8_;
   std::map<std::string, KeyPress, std::less<>> sequences_;
 };
+
+// Adds the key sequences a terminal description gives (capability names
+// kf1, kcuu1, kLFT5, ...; capability answers a name with its string, empty
+// when the terminal has none): F1-F10, Shift/Ctrl/Alt with them, the cursor
+// block, Shift+Tab, keypad Enter and the Ctrl combinations of the cursor
+// block.
+void AddDescribedKeys(KeyDecoder& decoder, const std::function<std::string(const std::string&)>& capability);
 
 // The shape of an escape sequence so far (ESC first): still incomplete,
 // complete with its last byte, or not an escape sequence.

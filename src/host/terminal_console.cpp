@@ -287,13 +287,24 @@ bool TerminalConsole::Start(const TerminalSetup& setup, std::string& error) {
   decoder_.SetEraseByte(erase);
   LoadTerminalKeys();
 
-  // Keypad in application mode (so keypad 8 differs from the 8 key) and
-  // modified keys reported (so Ctrl+Enter and Ctrl+Backspace arrive).
+  // Keypad in application mode (so keypad 8 differs from the 8 key),
+  // modified keys reported (so Ctrl+Enter and Ctrl+Backspace arrive), and
+  // Alt sent as an ESC prefix instead of an 8-bit character (xterm; its
+  // earlier setting is saved and put back). The Linux console knows none of
+  // the last two.
   bool linuxConsole = type.rfind("linux", 0) == 0;
-  startBytes_ = Capability("smkx") + (linuxConsole ? "" : "\x1b[>4;1m");
-  stopBytes_ = Capability("rmkx") + (linuxConsole ? "" : "\x1b[>4m") + Capability("Se");
+  const char* otherKeysOn = "\x1b[>4;1m\x1b[?1036s\x1b[?1039s\x1b[?1036h\x1b[?1039h";
+  const char* otherKeysOff = "\x1b[>4m\x1b[?1039r\x1b[?1036r";
+  startBytes_ = Capability("smkx") + (linuxConsole ? "" : otherKeysOn);
+  stopBytes_ = Capability("rmkx") + (linuxConsole ? "" : otherKeysOff) + Capability("Se");
   blockCursor_ = Parameterised("Ss", 1);
   underlineCursor_ = Parameterised("Ss", 3);
+  if (linuxConsole && blockCursor_.empty()) {
+    // The Linux console's own cursor sizes: 2 underline, 6 full block.
+    blockCursor_ = "\x1b[?6c";
+    underlineCursor_ = "\x1b[?2c";
+    stopBytes_ += "\x1b[?0c";
+  }
   const char* beep = std::getenv("NOLK_BEEP");
   beepOff_ = beep != nullptr && std::strcmp(beep, "off") == 0;
 
@@ -323,37 +334,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::LoadTerminalKeys() {
-  struct Named {
-    const char* capability;
-    KeyPress key;
-  };
-  const Named kKeys[] = {
-      {"kcuu1", ExtendedKey(bios::kUp)},        {"kcud1", ExtendedKey(bios::kDown)},
-      {"kcub1", ExtendedKey(bios::kLeft)},      {"kcuf1", ExtendedKey(bios::kRight)},
-      {"khome", ExtendedKey(bios::kHome)},      {"kend", ExtendedKey(bios::kEnd)},
-      {"kpp", ExtendedKey(bios::kPgUp)},        {"knp", ExtendedKey(bios::kPgDn)},
-      {"kich1", ExtendedKey(bios::kIns)},       {"kdch1", ExtendedKey(bios::kDel)},
-      {"kcbt", ExtendedKey(bios::kShiftTab)},   {"kent", CharacterKey(bios::kEnter)},
-      {"kLFT5", ExtendedKey(bios::kCtrlLeft)},  {"kRIT5", ExtendedKey(bios::kCtrlRight)},
-      {"kEND5", ExtendedKey(bios::kCtrlEnd)},   {"kHOM5", ExtendedKey(bios::kCtrlHome)},
-      {"kNXT5", ExtendedKey(bios::kCtrlPgDn)},  {"kPRV5", ExtendedKey(bios::kCtrlPgUp)},
-  };
-  for (const Named& named : kKeys) decoder_.AddSequence(Capability(named.capability), named.key);
-
-  auto functionKey = [](int n) { return Capability(("kf" + std::to_string(n)).c_str()); };
-  for (int n = 1; n <= 10; ++n) decoder_.AddSequence(functionKey(n), FunctionKey(n, false, false, false));
-  // The Linux console and rxvt number Shift+F1..F10 as F11..F20; xterm and
-  // its kind as F13..F22, with Ctrl from F25 and Alt from F49 (those carry
-  // modifier parameters the decoder reads itself).
-  std::string f13 = functionKey(13);
-  bool shiftFromF11 = !f13.empty() && f13.find(';') == std::string::npos;
-  for (int n = 1; n <= 10; ++n) {
-    decoder_.AddSequence(functionKey(n + (shiftFromF11 ? 10 : 12)), FunctionKey(n, true, false, false));
-    if (!shiftFromF11) {
-      decoder_.AddSequence(functionKey(n + 24), FunctionKey(n, false, true, false));
-      decoder_.AddSequence(functionKey(n + 48), FunctionKey(n, false, false, true));
-    }
-  }
+  AddDescribedKeys(decoder_, [](const std::string& name) { return Capability(name.c_str()); });
 }
 
 void TerminalConsole::WriteRaw(const std::string& bytes) {
@@ -491,7 +472,10 @@ void TerminalConsole::ReadInput(int timeoutMs) {
     }
     for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], decoded);
     if (n > 0) lastByteUs_ = MonotonicUs();
-  } else if (decoder_.Pending() && MonotonicUs() - lastByteUs_ >= kEscapeDelayMs * 1000LL) {
+  } else if (decoder_.Pending() &&
+             ((ready == 0 && timeoutMs > 0) || MonotonicUs() - lastByteUs_ >= kEscapeDelayMs * 1000LL)) {
+    // Nothing followed the start of a sequence in time: the user pressed
+    // Escape (or Alt with a key that starts a sequence).
     decoder_.Timeout(decoded);
   }
   keys_.insert(keys_.end(), decoded.begin(), decoded.end());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 
 #include "host/bios_keys.h"
@@ -237,6 +238,43 @@ TEST(KeyDecoder, SequenceShapes) {
       {"x", SequenceShape::kBroken},
   };
   for (const ShapeCase& c : cases) EXPECT_EQ(host::ShapeOfSequence(c.bytes), c.shape) << c.bytes.substr(1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<KeyPress> DecodeWith(const std::map<std::string, std::string>& description, const std::string& bytes) {
+  host::KeyDecoder decoder;
+  host::AddDescribedKeys(decoder, [&](const std::string& name) {
+    auto it = description.find(name);
+    return it == description.end() ? std::string() : it->second;
+  });
+  std::vector<KeyPress> keys;
+  for (char c : bytes) decoder.Feed(static_cast<uint8_t>(c), keys);
+  decoder.Timeout(keys);
+  return keys;
+}
+
+TEST(DescribedKeys, LinuxConsoleNumbersShiftF1AsF11) {
+  const std::map<std::string, std::string> linuxConsole = {
+      {"kf1", "\x1b[[A"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kf13", "\x1b[25~"}, {"kf20", "\x1b[34~"},
+      {"khome", "\x1b[1~"}, {"kcbt", "\x1b[Z"}};
+  EXPECT_EQ(DecodeWith(linuxConsole, "\x1b[23~\x1b[24~\x1b[34~\x1b[[A"), (std::vector<KeyPress>{ShiftF(1), ShiftF(2), ShiftF(10), F(1)}));
+}
+
+TEST(DescribedKeys, XtermNumbersShiftF1AsF13) {
+  const std::map<std::string, std::string> xterm = {
+      {"kf1", "\x1bOP"}, {"kf11", "\x1b[23~"}, {"kf13", "\x1b[1;2P"}, {"kf25", "\x1b[1;5P"}, {"kf49", "\x1b[1;3P"}};
+  // F11 stays undelivered; the modifier forms give Shift, Ctrl and Alt.
+  EXPECT_EQ(DecodeWith(xterm, "\x1b[23~\x1b[1;2P\x1b[1;5P\x1b[1;3P"), (std::vector<KeyPress>{ShiftF(1), CtrlF(1), AltF(1)}));
+}
+
+TEST(DescribedKeys, DescriptionOfAnOddTerminalIsHonoured) {
+  // A terminal whose Home key sends SS3 w (elsewhere keypad 7) and whose
+  // F1 sends CSI 11~ with a private marker.
+  const std::map<std::string, std::string> odd = {{"khome", "\x1bOw"}, {"kf1", "\x1b[?11~"}, {"kLFT5", "\x1b[1;5D"}};
+  EXPECT_EQ(DecodeWith(odd, "\x1bOw\x1b[?11~\x1b[1;5D"), (std::vector<KeyPress>{Ext(71), F(1), Ext(115)}));
 }
 
 }  // namespace
