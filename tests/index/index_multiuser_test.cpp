@@ -1,0 +1,140 @@
+// Two processes on one index file: one builds a new index in its place while
+// the other walks; the walker notices the change and walks on from the new
+// state of the file.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "index/index_build.h"
+#include "index/page_cache.h"
+#include "index_fixture.h"
+#include "table/table.h"
+
+namespace {
+
+std::vector<std::string> buildKeys;  // the keys of records 1, 2, ... for the builder
+
+void BuildKeySource() {
+  if (currentRecord > static_cast<int32_t>(buildKeys.size())) {
+    currentKey.clear();
+    return;
+  }
+  currentKey = buildKeys[currentRecord - 1];
+  keyValid = true;
+}
+
+std::vector<std::string> Keys(char initial, int from, int to, int step) {
+  std::vector<std::string> keys;
+  for (int i = from; i <= to; i += step) {
+    char key[8];
+    std::snprintf(key, sizeof key, "%c%03d", initial, i);
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The entries of a table built from keys, from the first one not below key on.
+Entries From(const std::vector<std::string>& keys, const std::string& key) {
+  Entries all;
+  for (size_t i = 0; i < keys.size(); ++i) all.emplace_back(keys[i], static_cast<int32_t>(i + 1));
+  std::sort(all.begin(), all.end());
+  Entries tail;
+  for (const Entry& e : all)
+    if (e.first >= key) tail.push_back(e);
+  return tail;
+}
+
+Entries WalkOn(IndexFile& index) {
+  Entries seen;
+  for (; indexOk; NextKey(index)) seen.emplace_back(currentKey, currentRecord);
+  return seen;
+}
+
+class IndexMultiUserTest : public IndexTest {};
+
+TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
+  const std::vector<std::string> first = Keys('A', 1, 300, 1);
+  const std::vector<std::string> second = Concat(Keys('A', 1, 299, 2), Keys('B', 1, 100, 1));
+  const std::vector<std::string> third = Concat(Keys('C', 1, 50, 1), Keys('A', 5, 9, 1));
+  const std::string path = DosPath("SHARED.IX1");
+  InstallKeySource(BuildKeySource);
+  buildKeys = first;
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, path, 4));
+
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t builder = fork();
+  ASSERT_GE(builder, 0);
+  if (builder == 0) {
+    // The other station: two rebuilds, each when the walker asks for it.
+    for (const auto* keys : {&second, &third}) {
+      char byte = 0;
+      if (read(go[0], &byte, 1) != 1) _exit(2);
+      buildKeys = *keys;
+      IndexFile rebuilt;
+      const bool ok = BuildIndex(rebuilt, path, 4);
+      CloseIndex(rebuilt);
+      byte = ok ? 1 : 0;
+      if (write(done[1], &byte, 1) != 1) _exit(3);
+    }
+    _exit(0);
+  }
+  auto rebuild = [&] {
+    char byte = 1;
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    ASSERT_EQ(read(done[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1) << "the other station's build";
+  };
+
+  multiUser = true;
+  ClearKey(index);
+  RefreshIndex(index, false);
+  for (int i = 0; i < 10; ++i) NextKey(index);
+  ASSERT_EQ(currentKey, "A010");
+  EXPECT_GT(CachedPageCount(index, false), 0);
+  RefreshIndex(index, false);
+  EXPECT_TRUE(console().tones.empty()) << "nothing changed yet";
+
+  rebuild();
+  RefreshIndex(index, false);
+  EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{190, 8}}));
+  EXPECT_TRUE(indexChanged);
+  EXPECT_EQ(CachedPageCount(index, false), 0);
+  EXPECT_EQ(index.pathDepth, 0);
+  SearchKey(index);  // currentKey is still A010, which the new file lacks
+  EXPECT_EQ(WalkOn(index), From(second, "A010"));
+
+  // The second time with re-find: the position is found again at once.
+  indexChanged = false;
+  currentKey = "A007";
+  currentRecord = 4;
+  ASSERT_TRUE(FindKey(index));
+  rebuild();
+  RefreshIndex(index, true);
+  EXPECT_TRUE(indexChanged);
+  EXPECT_EQ(console().tones.size(), 2u);
+  ASSERT_TRUE(indexOk);
+  EXPECT_EQ(currentKey, "A007");
+  EXPECT_EQ(currentRecord, 53);  // its record number in the third table
+  EXPECT_EQ(WalkOn(index), From(third, "A007"));
+
+  int status = 0;
+  ASSERT_EQ(waitpid(builder, &status, 0), builder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  multiUser = false;
+  CloseIndex(index);
+  InstallKeySource(nullptr);
+}
+
+}  // namespace
