@@ -10,9 +10,11 @@
 #include "index/index_format.h"
 
 inline constexpr int kMinCacheSlots = 15;
-// Slots set up by InitIndexCache() without a count: enough to keep the upper
-// levels of an index of millions of keys in memory (about 1.6 MB).
-inline constexpr int kDefaultCacheSlots = 4096;
+// Slots set up by InitIndexCache() without a count (about 27 MB, taken at
+// start): the upper levels and a good part of the leaves of an index of a
+// million keys stay in memory while it is built, which halves the build's
+// page transfers against 4096 slots (bench/index_build.cpp).
+inline constexpr int kDefaultCacheSlots = 65536;
 
 // The page `page` of file, read when it is not in the cache. nullptr with
 // indexOk false when it cannot be had: a failed write of the page pushed out

@@ -109,7 +109,9 @@ TEST_F(IndexTreeTest, AscendingKeysFillEveryPageButTheLastOfALevelWithFive) {
     std::vector<int32_t> below;
     for (size_t i = 0; i < level.size(); ++i) {
       const DiskPage page = PageAt(bytes, 5, level[i]);
-      if (i + 1 < level.size()) EXPECT_EQ(page.count, 5) << "level " << levels << " page " << i;
+      if (i + 1 < level.size()) {
+        EXPECT_EQ(page.count, 5) << "level " << levels << " page " << i;
+      }
       if (page.leftmost != 0) {
         below.push_back(page.leftmost);
         for (int32_t child : page.children) below.push_back(child);

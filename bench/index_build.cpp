@@ -1,0 +1,296 @@
+// bench_index_build [RECORDS [CACHE_SLOTS]]: BuildIndex over a table of
+// RECORDS (default 1,000,000) records whose key field holds random keys of 1
+// to 30 characters, read through the table layer by a key source like the
+// card's; then 100,000 SearchKey calls for keys of random records and a full
+// NextKey walk. Prints each time, the page reads and writes of the cache, the
+// file-system calls, the index file's size and the peak resident memory
+// after a 10,000-record build and after the big one (which must not grow
+// with the table). The same keys then go through SQLite's CREATE INDEX (the
+// sqlite3 program, when installed) for comparison.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dos/io_result.h"
+#include "host/dos_fs.h"
+#include "host/file_system.h"
+#include "index/index_build.h"
+#include "index/index_file.h"
+#include "index/page_cache.h"
+#include "screen/screen.h"
+#include "screen/text_utils.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int kKeyLength = 30;
+
+// Key of record k: 1..30 letters, a pure function of k.
+std::string KeyOf(uint32_t k) {
+  uint32_t state = k * 2654435761u + 0x9e3779b9u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  std::string key(1 + next() % kKeyLength, ' ');
+  for (char& c : key) c = static_cast<char>('A' + next() % 26);
+  return key;
+}
+
+void PutLittle(std::string& bytes, size_t at, uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A dBASE table with the one field NAAM C(30); every 97th record deleted.
+bool WriteTable(const std::string& path, uint32_t count) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  std::string header(65, '\0');
+  header[0] = 0x03;
+  PutLittle(header, 4, count, 4);
+  PutLittle(header, 8, 65, 2);
+  PutLittle(header, 10, 1 + kKeyLength, 2);
+  std::memcpy(&header[32], "NAAM", 4);
+  header[32 + 11] = 'C';
+  header[32 + 16] = kKeyLength;
+  header[64] = 0x0D;
+  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  std::string record;
+  for (uint32_t k = 1; ok && k <= count; ++k) {
+    record.assign(1, k % 97 == 0 ? '*' : ' ');
+    record += KeyOf(k);
+    record.resize(1 + kKeyLength, ' ');
+    ok = std::fwrite(record.data(), 1, record.size(), file) == record.size();
+  }
+  ok = ok && std::fputc(0x1A, file) != EOF;
+  return std::fclose(file) == 0 && ok;
+}
+
+// The keys as CSV for SQLite.
+bool WriteCsv(const std::string& path, uint32_t count) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  for (uint32_t k = 1; k <= count; ++k) {
+    if (k % 97 != 0) std::fprintf(file, "%s,%u\n", KeyOf(k).c_str(), k);
+  }
+  return std::fclose(file) == 0;
+}
+
+// Counts the transfers that reach the file system, passing them on.
+class CountingFileSystem : public host::FileSystem {
+ public:
+  explicit CountingFileSystem(host::FileSystem& base) : base_(base) {}
+  long reads = 0, writes = 0, seeks = 0;
+  void Reset() { reads = writes = seeks = 0; }
+
+  int Open(const std::string& p, host::OpenMode m, host::FileHandle* h) override { return base_.Open(p, m, h); }
+  int Create(const std::string& p, host::FileHandle* h) override { return base_.Create(p, h); }
+  int Read(host::FileHandle h, void* b, size_t c, size_t* d) override { ++reads; return base_.Read(h, b, c, d); }
+  int Write(host::FileHandle h, const void* b, size_t c, size_t* d) override { ++writes; return base_.Write(h, b, c, d); }
+  int Seek(host::FileHandle h, int64_t p) override { ++seeks; return base_.Seek(h, p); }
+  int Size(host::FileHandle h, int64_t* s) override { return base_.Size(h, s); }
+  int Close(host::FileHandle h) override { return base_.Close(h); }
+  int Delete(const std::string& p) override { return base_.Delete(p); }
+  int FindFirst(const std::string& s, uint8_t a, host::FindData* d) override { return base_.FindFirst(s, a, d); }
+  int FindNext(host::FindData* d) override { return base_.FindNext(d); }
+  char CurrentDrive() override { return base_.CurrentDrive(); }
+  int SetCurrentDrive(char l) override { return base_.SetCurrentDrive(l); }
+  int CurrentDirectory(char l, std::string* d) override { return base_.CurrentDirectory(l, d); }
+  int ChangeDirectory(const std::string& p) override { return base_.ChangeDirectory(p); }
+  int IsNetworkDrive(char l, bool* n) override { return base_.IsNetworkDrive(l, n); }
+  int HostPath(const std::string& p, std::string* h) override { return base_.HostPath(p, h); }
+  std::string DosPathOf(const std::string& h) override { return base_.DosPathOf(h); }
+
+ private:
+  host::FileSystem& base_;
+};
+
+CountingFileSystem* counter = nullptr;
+Table keyTable;
+
+// The key source: field 1 of the record, trimmed at the end and upper-cased;
+// deleted records are not indexed.
+void TableKeySource() {
+  if (currentRecord > keyTable.recordCount) {
+    currentKey.clear();
+    return;
+  }
+  keyValid = ReadField(keyTable, 0) != "*";
+  currentKey = TrimRight(ReadField(keyTable, 1));
+  UpperCase(currentKey);
+  if (currentKey.empty()) currentKey.assign(1, ' ');
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long FileBytes(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::fclose(file);
+  return size;
+}
+
+struct Result {
+  double keysAlone = 0;
+  double build = 0, search = 0, walk = 0;
+  IndexCacheCounters buildPages, searchPages, walkPages;
+  long buildReads = 0, buildWrites = 0;
+  long indexBytes = 0;
+  long entries = 0;
+  long searchesFound = 0;
+};
+
+Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches) {
+  Result result;
+  const std::string table = "C:\\" + name + ".DBF";
+  const std::string index = "C:\\" + name + ".IX1";
+  if (!OpenTable(keyTable, table)) std::exit(1);
+  // The share of the build that is the key source reading the table.
+  auto start = std::chrono::steady_clock::now();
+  for (currentRecord = 1;; ++currentRecord) {
+    TableKeySource();
+    if (currentKey.empty()) break;
+  }
+  result.keysAlone = Seconds(start);
+
+  IndexFile file;
+  indexCacheCounters = {};
+  counter->Reset();
+  start = std::chrono::steady_clock::now();
+  if (!BuildIndex(file, index, kKeyLength)) {
+    std::fprintf(stderr, "BuildIndex failed\n");
+    std::exit(1);
+  }
+  result.build = Seconds(start);
+  result.buildPages = indexCacheCounters;
+  result.buildReads = counter->reads;
+  result.buildWrites = counter->writes;
+  result.indexBytes = FileBytes(dir + "/" + name + ".IX1");
+
+  indexCacheCounters = {};
+  uint32_t state = 12345;
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < searches; ++i) {
+    state = state * 1103515245u + 12345u;
+    const uint32_t k = 1 + (state >> 4) % records;
+    currentKey = KeyOf(k);
+    SearchKey(file);
+    if (indexOk && currentKey.compare(0, std::string::npos, KeyOf(k)) == 0) ++result.searchesFound;
+  }
+  result.search = Seconds(start);
+  result.searchPages = indexCacheCounters;
+
+  indexCacheCounters = {};
+  start = std::chrono::steady_clock::now();
+  ClearKey(file);
+  for (NextKey(file); indexOk; NextKey(file)) ++result.entries;
+  result.walk = Seconds(start);
+  result.walkPages = indexCacheCounters;
+  CloseIndex(file);
+  CloseTable(keyTable);
+  return result;
+}
+
+void Report(const char* what, uint32_t records, const Result& r, int searches) {
+  std::printf("%s: %u records\n", what, records);
+  std::printf("  BuildIndex       %8.3f s  %9.0f keys/s  page reads %ld, page writes %ld"
+              "  (file-system reads %ld, writes %ld)\n",
+              r.build, records / r.build, long(r.buildPages.reads), long(r.buildPages.writes),
+              r.buildReads, r.buildWrites);
+  std::printf("  of which the key source reading the table alone takes %.3f s\n", r.keysAlone);
+  std::printf("  index file       %ld bytes (%ld pages of %d bytes)\n", r.indexBytes,
+              r.indexBytes / IndexPageSize(kKeyLength) - 1, IndexPageSize(kKeyLength));
+  std::printf("  SearchKey x %d  %8.3f s  %6.2f us each  page reads %ld  (%ld found their key)\n",
+              searches, r.search, r.search * 1e6 / searches, long(r.searchPages.reads),
+              r.searchesFound);
+  std::printf("  NextKey walk     %8.3f s  %6.3f us a step  %ld entries  page reads %ld\n", r.walk,
+              r.walk * 1e6 / (r.entries ? r.entries : 1), r.entries, long(r.walkPages.reads));
+}
+
+// SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program.
+void CompareWithSqlite(const std::string& dir, uint32_t records) {
+  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
+    std::printf("sqlite3 not installed: no comparison\n");
+    return;
+  }
+  const std::string csv = dir + "/keys.csv";
+  const std::string db = dir + "/keys.db";
+  if (!WriteCsv(csv, records)) return;
+  const std::string script = dir + "/keys.sql";
+  FILE* sql = std::fopen(script.c_str(), "w");
+  std::fprintf(sql,
+               "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n"
+               ".timer on\nCREATE INDEX naam ON cards(naam, nr);\n",
+               csv.c_str());
+  std::fclose(sql);
+  const std::string command = "sqlite3 " + db + " < " + script + " 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  char line[256];
+  while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+    double real = 0;
+    if (std::sscanf(line, "Run Time: real %lf", &real) == 1)
+      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)", records, real, line);
+  }
+  if (out != nullptr) pclose(out);
+  std::remove(csv.c_str());
+  std::remove(db.c_str());
+  std::remove(script.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const uint32_t records = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+  const int slots = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int searches = 100000;
+  char pattern[] = "/tmp/bench_index.XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  if (!WriteTable(dir + "/KLEIN.DBF", 10000) || !WriteTable(dir + "/GROOT.DBF", records)) {
+    std::fprintf(stderr, "cannot write the tables in %s\n", dir.c_str());
+    return 1;
+  }
+
+  host::DosFileSystem fs("C=" + dir, dir);
+  CountingFileSystem counting(fs);
+  counter = &counting;
+  host::InstallFileSystem(&counting);
+  ResetScreen();
+  ResetIoResult();
+  InitTables();
+  InitIndexCache(slots);
+  InstallKeySource(TableKeySource);
+  std::printf("page cache: %d slots\n", IndexCacheSlots());
+
+  const long atStart = PeakKilobytes();
+  const Result small = Run(dir, "KLEIN", 10000, searches);
+  const long afterSmall = PeakKilobytes();
+  const Result big = Run(dir, "GROOT", records, searches);
+  const long afterBig = PeakKilobytes();
+  Report("small table", 10000, small, searches);
+  Report("big table", records, big, searches);
+  std::printf("peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records\n",
+              atStart, afterSmall, afterBig, records);
+
+  host::InstallFileSystem(nullptr);
+  CompareWithSqlite(dir, records);
+  for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "KLEIN.IX1", "GROOT.IX1"})
+    std::remove((dir + "/" + name).c_str());
+  rmdir(dir.c_str());
+  return 0;
+}
