@@ -39,6 +39,10 @@ struct TerminalConsole::Screen {
   FILE* out = nullptr;
   FILE* in = nullptr;
   bool ownFiles = false;
+  // Makes this the screen the curses calls act on.
+  void Select() const {
+    if (screen != nullptr) set_term(screen);
+  }
 };
 
 namespace {
@@ -348,6 +352,7 @@ void TerminalConsole::WriteRaw(const std::string& bytes) {
 }
 
 void TerminalConsole::FitToTerminal() {
+  screen_->Select();
   resized = 0;
   if (ownTerminal_) {
     winsize size{};
@@ -420,6 +425,7 @@ int TerminalConsole::CursorShape() const {
 
 void TerminalConsole::Flush() {
   if (!active_ || suspended_) return;
+  screen_->Select();
   lastFlushUs_ = MonotonicUs();
   dirty_ = false;
   if (tooSmall_) return;
@@ -507,6 +513,7 @@ KeyPress TerminalConsole::ReadKey() {
 void TerminalConsole::Bell() {
   TraceEvent("bell");
   if (!active_ || suspended_) return;
+  screen_->Select();
   Flush();
   beep();
 }
@@ -515,6 +522,7 @@ void TerminalConsole::Tone(int hz, int ms) {
   TraceEvent("beep " + std::to_string(hz) + " " + std::to_string(ms));
   if (active_ && !suspended_) {
     Flush();
+    screen_->Select();
     if (!beepOff_ && hz > 0 && ms > 0) beep();
   }
   if (ms > 0) SleepMs(ms);
@@ -522,6 +530,7 @@ void TerminalConsole::Tone(int hz, int ms) {
 
 void TerminalConsole::Suspend() {
   if (!active_ || suspended_) return;
+  screen_->Select();
   Flush();
   WriteRaw(stopBytes_);
   endwin();
@@ -531,6 +540,7 @@ void TerminalConsole::Suspend() {
 
 void TerminalConsole::Resume() {
   if (!active_ || !suspended_) return;
+  screen_->Select();
   suspended_ = false;
   terminalTaken = ownTerminal_ ? 1 : 0;
   decoder_.Reset();
@@ -542,6 +552,7 @@ void TerminalConsole::Resume() {
 
 void TerminalConsole::Shutdown() {
   if (!active_) return;
+  screen_->Select();
   if (!suspended_) {
     Flush();
     WriteRaw(stopBytes_);
