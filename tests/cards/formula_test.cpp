@@ -197,6 +197,15 @@ TEST_F(FormulaTest, YesNoFieldsReadTheirFirstCharacter) {
   }
 }
 
+TEST_F(FormulaTest, ContainmentIsCaseSensitive) {
+  Put("PLAATS", "Amersfoort");
+  EXPECT_EQ(Quiet("PLAATS $ 'Utrecht, Amersfoort'", ResultKind::YesNo).number, 1);
+  Put("PLAATS", "Amsterdam");
+  EXPECT_EQ(Quiet("PLAATS $ 'Utrecht, Amersfoort'", ResultKind::YesNo).number, 0);
+  EXPECT_EQ(Quiet("'ams' $ PLAATS", ResultKind::YesNo).number, 0);
+  EXPECT_EQ(Quiet("'Ams' $ PLAATS", ResultKind::YesNo).number, 1);
+}
+
 TEST_F(FormulaTest, ConditionsHaveNoPrecedence) {
   Put("A", "1");
   Put("B", "0");
