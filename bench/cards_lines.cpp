@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "../tests/fuzz/enter_console.h"
 #include "../tools/make_table_writer.h"
 #include "cards/card_screen.h"
 #include "cards/cards_module.h"
@@ -52,17 +53,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-
-class QuietConsole : public host::Console {
- public:
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override { return {13, 0, 28}; }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -136,7 +126,7 @@ int main(int argc, char** argv) {
 
   host::DosFileSystem fs("C=" + root, root);
   host::InstallFileSystem(&fs);
-  host::InstallConsole(std::make_unique<QuietConsole>());
+  host::InstallConsole(std::make_unique<EnterConsole>());
   ResetScreen();
   InitKeyboard();
   InitCards();

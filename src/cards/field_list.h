@@ -8,6 +8,12 @@
 
 inline constexpr int kMaxFieldListEntries = 75;
 
+// A number of a layout line for a byte of an entry: values outside 0-255 are
+// held at the ends.
+inline uint8_t LayoutByte(int32_t value) {
+  return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
 template <class Entry>
 struct FieldList {
   uint8_t capacity = 0;         // entries allocated, at most 75

@@ -31,3 +31,12 @@ int LayoutFieldNumber(int slot, const std::string& line) {
   // FindField cuts to 10 characters, upper-cases and drops trailing blanks.
   return FindField(*table, line.substr(0, 10));
 }
+
+FieldDef LayoutFieldDef(int slot, int field) {
+  const Table* table = SlotTable(slot);
+  if (table != nullptr && field >= 0 && field < static_cast<int>(table->fields.size())) return table->fields[field];
+  FieldDef flag;
+  flag.name = "*";
+  flag.width = 1;
+  return flag;
+}

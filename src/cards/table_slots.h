@@ -7,6 +7,7 @@
 #include <string>
 
 struct Table;
+struct FieldDef;
 
 inline constexpr int kSlotCount = 7;
 inline constexpr int kMainSlot = 0;
@@ -35,3 +36,7 @@ Table* SlotTable(int slot);
 // and with trailing blanks dropped, looked up exactly in the slot's table.
 // 0 (the deletion-flag pseudo-field) when it is not found.
 int LayoutFieldNumber(int slot, const std::string& line);
+// The descriptor of field `field` of slot as a layout item copies it; a type
+// C field of width 1 at offset 0 (the deletion flag) when the slot has no
+// such field.
+FieldDef LayoutFieldDef(int slot, int field);

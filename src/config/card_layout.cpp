@@ -17,13 +17,6 @@ constexpr int kScreenRows = 25;
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// A number of a line as a byte (out-of-range values are held at the ends).
-uint8_t Byte(int32_t value) {
-  if (value < 0) return 0;
-  if (value > 255) return 255;
-  return static_cast<uint8_t>(value);
-}
-
 bool IsBoxDrawing(uint8_t c) { return c >= 179 && c <= 218; }
 
 uint8_t CellColour(uint8_t c) { return IsBoxDrawing(c) ? frameColour : normalColour; }
@@ -80,25 +73,22 @@ void PlaceAutomatically(const CardLayout& layout, CardItem& item) {
     row -= layout.lastRow - layout.firstRow;
     column = layout.firstColumn + (layout.lastColumn - layout.firstColumn) / 2 + 13;
   }
-  item.column = Byte(column);
-  item.row = Byte(row);
+  item.column = LayoutByte(column);
+  item.row = LayoutByte(row);
 }
 
 void AddCardItem(const std::string& line, int column, int row, int slot) {
   CardItem* item = AddFieldListEntry(cardLayout.items);
   if (item == nullptr) return;  // the 76th: reported, the line itself is taken
   int field = LayoutFieldNumber(slot, line);
-  FieldDef def;
-  def.width = 1;
-  const Table* table = SlotTable(slot);
-  if (table != nullptr && field < static_cast<int>(table->fields.size())) def = table->fields[field];
+  FieldDef def = LayoutFieldDef(slot, field);
 
-  item->fieldNumber = Byte(field);
+  item->fieldNumber = LayoutByte(field);
   item->recordOffset = def.offset;
   item->recordWidth = def.width;
   item->decimals = def.decimals;
-  item->column = Byte(column);
-  item->row = Byte(row);
+  item->column = LayoutByte(column);
+  item->row = LayoutByte(row);
   item->kind = def.type;
   item->slot = static_cast<uint8_t>(slot);
   item->isProtected = slot != kMainSlot;
@@ -176,15 +166,15 @@ bool CardLine(int subNumber, const std::string& line) {
   CardItem& item = cardLayout.items.Last();
   switch (subNumber) {
     case 13:
-      if (i1 != 0) item.screenWidth = Byte(i1);
+      if (i1 != 0) item.screenWidth = LayoutByte(i1);
       break;
     case 14:
-      item.decimals = Byte(i1);
+      item.decimals = LayoutByte(i1);
       break;
     case 21:
-      item.labelColumn = Byte(i1);
-      item.labelRow = Byte(i2);
-      item.labelLength = Byte(i3);
+      item.labelColumn = LayoutByte(i1);
+      item.labelRow = LayoutByte(i2);
+      item.labelLength = LayoutByte(i3);
       break;
     case 24:
       item.hotKey = Upper(first);
@@ -222,7 +212,7 @@ bool CardLine(int subNumber, const std::string& line) {
       item.attribute71 = IsYes(line);
       break;
     case 81:
-      item.order = Byte(i1);
+      item.order = LayoutByte(i1);
       break;
     case 255:
       NormaliseCardItem(item);

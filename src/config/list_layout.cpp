@@ -15,23 +15,14 @@ namespace {
 
 constexpr int kMaxColumnWidth = 78;
 
-uint8_t Byte(int32_t value) {
-  if (value < 0) return 0;
-  if (value > 255) return 255;
-  return static_cast<uint8_t>(value);
-}
-
 void AddColumn(const std::string& line, int slot) {
   ListColumn* column = AddFieldListEntry(listLayout.columns);
   if (column == nullptr) return;  // the 76th: reported, the line itself is taken
   int field = LayoutFieldNumber(slot, line);
-  FieldDef def;
-  def.width = 1;
-  const Table* table = SlotTable(slot);
-  if (table != nullptr && field < static_cast<int>(table->fields.size())) def = table->fields[field];
+  FieldDef def = LayoutFieldDef(slot, field);
 
   bool first = listLayout.columns.count == 1;
-  column->fieldNumber = Byte(field);
+  column->fieldNumber = LayoutByte(field);
   column->recordOffset = def.offset;
   column->recordWidth = def.width;
   column->kind = def.type;
@@ -69,13 +60,13 @@ bool ListLine(int subNumber, const std::string& line) {
   ListColumn& column = listLayout.columns.Last();
   switch (subNumber) {
     case 2:
-      column.gap = Byte(i1);
+      column.gap = LayoutByte(i1);
       break;
     case 3:
-      if (i1 != 0) column.width = Byte(i1);
+      if (i1 != 0) column.width = LayoutByte(i1);
       break;
     case 4:
-      column.decimals = Byte(i1);
+      column.decimals = LayoutByte(i1);
       break;
     case 5:
       column.align = IsYes(line);

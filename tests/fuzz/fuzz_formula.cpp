@@ -24,6 +24,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "table/table.h"
+#include "enter_console.h"
 
 namespace {
 
