@@ -16,7 +16,7 @@
 #include "host/exit.h"
 #include "host/signals.h"
 #include "index/index_file.h"
-#include "klant_card_file.h"
+#include "support/klant_card_file.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"
 #include "screen/menu_bar.h"

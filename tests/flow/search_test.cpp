@@ -7,7 +7,7 @@
 #include "flow/main_menu.h"
 #include "flow/session.h"
 #include "index/index_file.h"
-#include "klant_card_file.h"
+#include "support/klant_card_file.h"
 #include "screen/key_codes.h"
 #include "table/table.h"
 

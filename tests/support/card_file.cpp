@@ -95,6 +95,7 @@ void CardFileTest::SetUp() {
     std::string screen;
     for (int row = 1; row <= host::kScreenRows; ++row) screen += c.Row(row) + "\n";
     screens_.push_back(screen);
+    if (onRead) onRead(static_cast<int>(screens_.size()));
     if (c.keys.empty() && !answers_.empty()) {
       c.keys.push_back(answers_.front());
       answers_.pop_front();

@@ -5,6 +5,7 @@
 // drive C: and every module of the program in its start state.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class CardFileTest : public FakeConsoleTest {
     for (char c : text) AnswerKey(static_cast<uint8_t>(c));
   }
   size_t AnswersLeft() const { return answers_.size(); }
+
+  // Called at each key read with its number (from 1), before the key is given.
+  std::function<void(int)> onRead;
 
   // The texts of the rows shown at each key read, in order.
   std::vector<std::string> ScreensAtKeyReads() const { return screens_; }

@@ -1,0 +1,123 @@
+#include "nolk_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string NolkRun::Row(int n, int row) const {
+  int index = n > 0 ? n - 1 : static_cast<int>(snapshots.size()) + n;
+  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25) return "<none>";
+  return TrimRight(snapshots[index][row - 1]);
+}
+
+std::string NolkRun::Columns(int n, int row, int column, int length) const {
+  int index = n > 0 ? n - 1 : static_cast<int>(snapshots.size()) + n;
+  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25) return "<none>";
+  const std::string& text = snapshots[index][row - 1];
+  // Each screen column is one UTF-8 character.
+  std::string result;
+  int col = 1;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    if (col >= column && col < column + length) result += text.substr(i, n);
+    i += n;
+    ++col;
+  }
+  return result;
+}
+
+bool NolkRun::Shows(const std::string& text) const {
+  for (const auto& snapshot : snapshots) {
+    for (const std::string& row : snapshot) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+bool NolkRun::Traced(const std::string& line) const {
+  for (const std::string& t : trace) {
+    if (t == line) return true;
+  }
+  return false;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "nolk_e2e_XXXXXX").string();
+  path_ = mkdtemp(pattern.data());
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::Write(const std::string& relative, const std::string& bytes) const {
+  std::filesystem::create_directories((path_ / relative).parent_path());
+  std::ofstream(path_ / relative, std::ios::binary) << bytes;
+}
+
+std::string ScratchDirectory::Read(const std::string& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+NolkRun ScratchDirectory::Run(const std::string& keys, const std::vector<std::string>& parameters,
+                              const std::map<std::string, std::string>& env) const {
+  std::filesystem::path keysFile = path_ / ".keys", screenFile = path_ / ".screen", traceFile = path_ / ".trace";
+  std::ofstream(keysFile) << keys << "\n";
+  std::filesystem::remove(screenFile);
+  std::filesystem::remove(traceFile);
+  std::string command = "cd " + Quote(path_.string()) + " && env -u NOLK_WPSHELL -u ZR";
+  for (const auto& [name, value] : env) {
+    command += value.empty() ? " -u " + name : " " + Quote(name + "=" + value);
+  }
+  command += " " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) + " --screen " +
+             Quote(screenFile.string()) + " --trace " + Quote(traceFile.string());
+  for (const std::string& p : parameters) command += " " + Quote(p);
+  command += " </dev/null >/dev/null 2>&1";
+  NolkRun run;
+  int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream screen(screenFile);
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(screen, line)) {
+    if (line == "----") {
+      run.snapshots.push_back(rows);
+      rows.clear();
+    } else {
+      rows.push_back(line);
+    }
+  }
+  std::ifstream trace(traceFile);
+  while (std::getline(trace, line)) run.trace.push_back(line);
+  return run;
+}

@@ -1,0 +1,52 @@
+// Two stations on one shared card file: this process browses while another
+// nolk process rebuilds an index; the browsing station notices the change
+// with its tick and shows the cards of the new index.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "flow/main_menu.h"
+#include "flow/session.h"
+#include "support/klant_card_file.h"
+#include "screen/key_codes.h"
+
+namespace {
+
+class TwoStationsTest : public KlantTest {};
+
+TEST_F(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
+  KlantOptions options;
+  options.extra = {"@51", "J"};  // the card file is shared
+  WriteKlant(options);
+  std::string name = "C:\\KLANT.DEF";
+  ASSERT_TRUE(ReadSessionConfiguration(name, true));
+  onRead = [this](int read) {
+    if (read != 2) return;
+    // The other station: a card is added to the table, the index file is
+    // emptied in place (so it must be rebuilt), and the configuration opened.
+    std::vector<TestRecord> records = KlantRecords();
+    records.push_back({{"Aarts", "Ede", "19600101", "5.00"}});
+    WriteFile("KLANT.DBF", DbfBytes(KlantFields(), records));
+    WriteFile("KLANT.IX1", "");
+    std::string command = "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys 'Enter F7 F7' KLANT >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  };
+  AnswerExt(kKeyDown);  // before the rebuild
+  AnswerExt(kKeyUp);    // after it
+  AnswerExt(kKeyUp);
+  AnswerExt(FunctionKey(7));
+  AnswerExt(FunctionKey(7));
+  bool showWelcome = true;
+  RunMainMenu(name, showWelcome);
+  EXPECT_EQ(RowAtRead(2, 3), "Naam:    de Vries");
+  // The tick, then the list with the new card; Up goes back to Bakker and
+  // on to the card the other station added.
+  EXPECT_EQ(console().tones.front(), (FakeConsole::Sound{190, 8}));
+  EXPECT_EQ(RowAtRead(3, 3), "Naam:    Bakker");
+  EXPECT_EQ(RowAtRead(4, 3), "Naam:    Aarts");
+  EXPECT_EQ(RowAtRead(4, 15), "  Aarts                Ede");
+  EXPECT_EQ(RowAtRead(4, 16), "  Bakker               Zwolle");
+}
+
+}  // namespace
