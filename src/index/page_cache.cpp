@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "dos/error_text.h"
+#include "host/exit.h"
 
 #include "index/index_io.h"
 
@@ -148,19 +153,35 @@ void EnsureCache() {
 void InitIndexCache(int slots) {
   if (slots <= 0) slots = kDefaultCacheSlots;
   slots = std::max(slots, kMinCacheSlots);
+  size_t size = 1;
+  while (size < static_cast<size_t>(slots) * 2) size <<= 1;
   delete cache;
-  cache = new Cache;
-  cache->pages.assign(slots, IndexPage{});
-  cache->slots.assign(slots, SlotInfo{});
+  cache = nullptr;
+  // Taken once, at start; without the memory the program cannot work with
+  // an index at all, and says so before it ends.
+  const std::new_handler handler = std::set_new_handler(nullptr);
+  try {
+    auto* made = new Cache;
+    cache = made;
+    made->pages.assign(slots, IndexPage{});
+    made->slots.assign(slots, SlotInfo{});
+    made->table.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    std::set_new_handler(handler);
+    delete cache;
+    cache = nullptr;
+    const size_t bytes = static_cast<size_t>(slots) * (sizeof(IndexPage) + sizeof(SlotInfo)) +
+                         size * sizeof(int) + sizeof(Cache);
+    ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(bytes) + " bytes.");
+    host::ExitProgram(0);
+  }
+  std::set_new_handler(handler);
   for (int i = 0; i < slots; ++i) {
     cache->slots[i].older = i - 1;
     cache->slots[i].newer = i + 1 < slots ? i + 1 : -1;
   }
   cache->lru = 0;
   cache->mru = slots - 1;
-  size_t size = 1;
-  while (size < static_cast<size_t>(slots) * 2) size <<= 1;
-  cache->table.assign(size, 0);
   cache->mask = size - 1;
   indexCacheCounters = {};
   indexOk = true;

@@ -1,10 +1,17 @@
 // Read and write failures through the fault-injecting file system.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "index/page_cache.h"
 #include "index_fixture.h"
 #include "screen/key_codes.h"
+#include "host/exit.h"
 #include "support/fault_fs.h"
 #include "table/table.h"
 
@@ -103,6 +110,49 @@ TEST_F(IndexFaultTest, AFailedHeaderReadInARefreshEndsItWithIndexOkFalse) {
   RefreshIndex(index_, true);
   EXPECT_TRUE(indexOk);
   multiUser = false;
+}
+
+}  // namespace
+
+namespace {
+
+RecordingConsole* childConsole = nullptr;
+
+// The exit step of the child below: the message must have been shown.
+void CheckShortageMessage() {
+  if (childConsole == nullptr ||
+      !childConsole->Showed("Tekort aan dynamisch geheugen voor index: "))
+    std::_Exit(7);
+}
+
+class IndexMemoryTest : public IndexTest {};
+
+TEST_F(IndexMemoryTest, TooLittleMemoryForThePageCacheEndsTheProgramWithItsMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the process itself";
+#endif
+  // Where the system promises any amount of memory the allocation would not
+  // fail but exhaust the machine.
+  if (FILE* mode = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
+    const int c = std::fgetc(mode);
+    std::fclose(mode);
+    if (c == '1') GTEST_SKIP() << "memory overcommitted without limit";
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    childConsole = &console();
+    console().Answer(kKeyEnter);
+    host::ResetExitSteps();
+    host::AddExitStep(CheckShortageMessage);
+    InitIndexCache(INT32_MAX);  // some 900 GB
+    std::_Exit(8);              // not reached: the program ends in there
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
