@@ -1,0 +1,198 @@
+// bench_program_session [RECORDS]: a session of the whole program over a
+// card file of 10 cards and one of RECORDS cards (default 1,000,000), with two
+// indexes (NAAM, PLAATS), a card and a list layout:
+//   - the first open, which builds both indexes;
+//   - opening the configuration with its index files present and showing the
+//     first card (should cost about the same for both tables);
+//   - one keystroke in the search field (F2, a letter and Enter, less F2 and
+//     Enter alone);
+//   - PgDn in the list view.
+// Prints the times and the peak resident memory after each table.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tools/make_table_writer.h"
+#include "cards/cards_module.h"
+#include "config/config_reader.h"
+#include "config/index_defs.h"
+#include "dos/dos_layer.h"
+#include "flow/main_menu.h"
+#include "flow/search.h"
+#include "flow/session.h"
+#include "host/console.h"
+#include "host/dos_fs.h"
+#include "host/file_system.h"
+#include "index/index_file.h"
+#include "screen/key_codes.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/menu_bar.h"
+#include "screen/screen.h"
+#include "table/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keys from a queue; Escape when it is empty.
+class QueueConsole : public host::Console {
+ public:
+  std::deque<host::KeyPress> keys;
+  bool KeyWaiting() override { return false; }
+  host::KeyPress ReadKey() override {
+    if (keys.empty()) return {27, 0, 1};
+    host::KeyPress key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void Bell() override {}
+  void Tone(int, int) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown() override {}
+};
+
+QueueConsole* console = nullptr;
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void WriteConfiguration(const std::string& path) {
+  const char* lines[] = {"@1", "2.10", "@11", "2,J,N", "3,J,N", "@59", "4,4", "@60", "Naam   :", "Plaats :",
+                         "Geboren:", "Bedrag :", "@61", "%1", "NAAM      ,10,3,0", "%1", "PLAATS    ,10,4,0",
+                         "%1", "GEBDAT    ,10,5,0", "%1", "BEDRAG    ,10,6,0", "@62", "4,1", "@63", "%1",
+                         "NAAM      ,0", "%1", "PLAATS    ,0", "%1", "GEBDAT    ,0", "%1", "BEDRAG    ,0"};
+  FILE* file = std::fopen(path.c_str(), "wb");
+  for (const char* line : lines) std::fprintf(file, "%s\r\n", line);
+  std::fclose(file);
+}
+
+bool Open() {
+  std::string name = "C:\\KAART.DEF";
+  return ReadSessionConfiguration(name, true);
+}
+
+// The main menu's start: the first card, drawn with the list around it.
+void ShowFirstCard() {
+  currentKey.clear();
+  SearchKey(mainIndex);
+  RedrawMainScreen(true);
+}
+
+void Measure(const std::string& dir, uint32_t records) {
+  std::string table = dir + "/KAART.DBF";
+  if (!sample_table::Write(table, records, false)) {
+    std::fprintf(stderr, "kan %s niet schrijven\n", table.c_str());
+    std::exit(1);
+  }
+  WriteConfiguration(dir + "/KAART.DEF");
+  for (const char* index : {"/KAART.IX2", "/KAART.IX3"}) std::filesystem::remove(dir + index);
+
+  Clock::time_point start = Clock::now();
+  bool usable = Open();
+  double build = Seconds(start);
+  AbandonConfiguration();
+
+  std::vector<double> opens;
+  for (int i = 0; i < 20 && usable; ++i) {
+    start = Clock::now();
+    usable = Open();
+    ShowFirstCard();
+    opens.push_back(Seconds(start));
+    AbandonConfiguration();
+  }
+  if (!usable) {
+    std::fprintf(stderr, "de configuratie is niet bruikbaar\n");
+    std::exit(1);
+  }
+
+  Open();
+  ShowFirstCard();
+  auto searchTime = [](bool withLetter) {
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+      if (withLetter) console->keys.push_back({'M', 0, 50});
+      console->keys.push_back({13, 0, 28});
+      Clock::time_point t = Clock::now();
+      SearchByIndex();
+      times.push_back(Seconds(t));
+      console->keys.clear();
+    }
+    return Median(times);
+  };
+  double searchWithLetter = searchTime(true);
+  double searchEnterOnly = searchTime(false);
+
+  listView = true;
+  ShowFirstCard();
+  const int pages = records > 1000 ? 10000 : 100;
+  start = Clock::now();
+  for (int i = 0; i < pages; ++i) {
+    inMainMenu = true;
+    lastKey = 0;
+    lastExtKey = kKeyPgDn;
+    HandleNavigationKey();
+  }
+  double perPage = Seconds(start) / pages;
+  inMainMenu = false;
+  listView = false;
+  AbandonConfiguration();
+
+  std::printf("%8u kaarten: eerste opening met opbouw van 2 indexen %9.3f s\n", records, build);
+  std::printf("%8u kaarten: openen met indexen en eerste kaart     %9.3f ms (mediaan van %zu)\n", records,
+              Median(opens) * 1e3, opens.size());
+  std::printf("%8u kaarten: zoeken, een toets in het zoekveld      %9.3f ms (F2+letter+Enter %.3f ms, F2+Enter %.3f ms)\n",
+              records, (searchWithLetter - searchEnterOnly) * 1e3, searchWithLetter * 1e3, searchEnterOnly * 1e3);
+  std::printf("%8u kaarten: PgDn in de lijstweergave              %9.3f ms\n", records, perPage * 1e3);
+  std::printf("%8u kaarten: piekgeheugen (RSS) tot nu toe          %9ld kB\n", records, PeakKilobytes());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t records = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+  char pattern[] = "/tmp/nolk_bench_session_XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  host::DosFileSystem fs("C=" + dir, dir);
+  host::InstallFileSystem(&fs);
+  auto queue = std::make_unique<QueueConsole>();
+  console = queue.get();
+  auto previous = host::InstallConsole(std::move(queue));
+  InitScreen();
+  InitDosLayer();
+  InitKeyboard();
+  InitLineEditor();
+  InitMenuBar();
+  InitIndexCache();
+  InitTables();
+  InitCards();
+  ResetConfiguration();
+
+  Measure(dir, 10);
+  Measure(dir, records);
+
+  host::InstallConsole(std::move(previous));
+  host::InstallFileSystem(nullptr);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
