@@ -1,3 +1,5 @@
+// Packing and unpacking index records; the layout of their bytes is in the
+// comment at the top of index_format.h.
 #include "index/index_format.h"
 
 #include <algorithm>
