@@ -40,6 +40,8 @@
 #include "config/index_defs.h"
 #include "config/list_layout.h"
 #include "config/other_configurations.h"
+#include "config/output_layout.h"
+#include "config/printer_defs.h"
 #include "config/progress.h"
 #include "config/settings.h"
 #include "dos/error_text.h"
@@ -206,13 +208,16 @@ class ConfigurationReading {
       case 27: AddOtherConfiguration(line); return;
       case 31: ApplySetting(sub_, line); return;
       case 51: if (isMain_) multiUser = IsYes(line); return;
+      case 41:
+      case 42:
+      case 43: PrinterLine(section_ - 40, sub_, line); return;
       case 52: writeAllowed = IsYes(line); return;
       case 59: lineOk_ = StartCardLayout(line); return;
       case 60: lineOk_ = AddBackgroundLine(line); return;
       case 61: lineOk_ = CardLine(sub_, line); return;
       case 62: lineOk_ = StartListLayout(line); return;
       case 63: lineOk_ = ListLine(sub_, line); return;
-      default: return;  // 28, the printer and clipboard sections and unlisted numbers
+      default: lineOk_ = OutputSectionLine(section_, sub_, line); return;  // 70-73, 110-137; others ignored
     }
   }
 
@@ -224,6 +229,7 @@ class ConfigurationReading {
   void ReadMainOfUser(const std::string& line) {
     std::string mainName = line;
     indexesOk_ = ReadConfiguration(mainName, true, openIndexes_);
+    ++readingPass;  // this file's own layout headers start their progress line anew
     ProgressLine("Gebruikers gegevens uit " + name_ + ":");
   }
 
@@ -252,6 +258,7 @@ void ResetConfiguration() {
   ResetSettings();
   FreeCardLayout();
   FreeListLayout();
+  ResetPrinterDefs();
   ResetOtherConfigurations();
   LoadDefaultPalette();
   beepLengthPercent = 100;

@@ -11,7 +11,8 @@ struct Table;
 extern Table mainTable;
 // The full path of the main table (".DBF").
 extern std::string tablePath;
-// Increases with every ReadConfiguration; the layout readers use it to tell
+// Increases with every ReadConfiguration, and once more when a user
+// configuration goes on after its main one; the layout readers use it to tell
 // the first layout header of a reading pass.
 extern int readingPass;
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "config/index_defs.h"
+#include "flow/clipboard_export.h"
 #include "flow/end_menu.h"
+#include "flow/print_cards.h"
 #include "flow/program.h"
 #include "flow/search.h"
 #include "index/index_file.h"
@@ -139,6 +141,8 @@ void RunMainMenu(std::string& name, bool& showWelcome) {
   RedrawMainScreen(true);
   mainMenuItem = 1;
   endMenuChoice = -1;
+  ResetShellMenu();
+  ResetPrintMenus();
   bool done = false;
   while (!done) {
     int item = ChooseItem();
@@ -160,12 +164,8 @@ void RunMainMenu(std::string& name, bool& showWelcome) {
       case kSelectieUitroep:
       case kVerander: Beep(100, 100); break;
       case kWpShell:
-      case kDos:
-        // TODO(clipboard export): RunShellMenu.
-        break;
-      case kAfdruk:
-        // TODO(card printing): PrintCards.
-        break;
+      case kDos: RunShellMenu(); break;
+      case kAfdruk: PrintCards(); break;
       case kEinde: done = RunEndMenu(name, showWelcome); break;
       default: mainMenuItem = kEinde; break;
     }

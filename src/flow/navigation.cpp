@@ -5,6 +5,7 @@
 
 #include "config/config_reader.h"
 #include "config/index_defs.h"
+#include "flow/clipboard_export.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
 #include "screen/colours.h"
@@ -95,9 +96,12 @@ void HandleNavigationKey() {
     if (KeyWaiting()) {
       ReadKeyCode();
       if (lastKey == '1') {
-        // TODO(clipboard export): go to WP-Shell at once (SwitchToShell).
-        lastKey = 0;
-        lastExtKey = kKeyConsumed;
+        SwitchToShell();
+        // WP-Shell's Escape reaches the menu that waits; else the key is used up.
+        if (lastKey != kKeyEscape) {
+          lastKey = 0;
+          lastExtKey = kKeyConsumed;
+        }
       }
     } else if (inMainMenu) {
       lastKey = 'W';

@@ -5,8 +5,11 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "config/list_layout.h"
+#include "config/settings.h"
+#include "flow/clipboard_export.h"
 #include "flow/end_menu.h"
 #include "flow/main_menu.h"
+#include "flow/program.h"
 #include "table/table.h"
 
 namespace {
@@ -36,9 +39,7 @@ void AbandonConfiguration() {
 }
 
 void CloseConfiguration() {
-  // TODO(clipboard export): when endRequested and autoSaveCard, save the
-  // current card to the WP-Shell clipboard (SaveCardToClipboard) here, before
-  // the files are closed.
+  if (endRequested && autoSaveCard) SaveCardToClipboard();
   CloseFiles();
   RemoveNavigationKeys();
   // The index a related configuration asked for must survive the reset.

@@ -1,0 +1,224 @@
+// Rendering one card through an output layout. Two positions are kept: the
+// written one (where the destination stands) and the target one (where the
+// layout says the next item begins). Texts before and after move both; an
+// item's value moves the written position by what was written and the target
+// position by the item's width; an item that is left out moves only the
+// target. Padding with blanks brings the written column up to the target
+// column, and at the end empty line ends bring the written line up to the
+// target line, so that left-out items keep the card's shape.
+
+#include "cards/card_text.h"
+
+#include "cards/field_text.h"
+#include "cards/formula_fields.h"
+#include "cards/memo_text.h"
+#include "cards/table_slots.h"
+#include "config/output_layout.h"
+#include "dos/text_file.h"
+#include "output/wpshell_link.h"
+#include "table/table.h"
+
+int16_t pageNumber = 1;
+
+namespace {
+
+const std::string kLineEnd = "\r\n";
+
+// Where the card's text goes.
+class CardTextSink {
+ public:
+  virtual ~CardTextSink() = default;
+  // Sends text; false when the destination failed.
+  virtual bool Send(const std::string& text) = 0;
+  // Sends an empty line end.
+  virtual bool SendLineEnd() = 0;
+};
+
+class PrinterSink : public CardTextSink {
+ public:
+  explicit PrinterSink(TextFile& file) : file_(file) {}
+  bool Send(const std::string& text) override { return WriteText(file_, text); }
+  bool SendLineEnd() override { return WriteTextLine(file_, std::string()); }
+
+ private:
+  TextFile& file_;
+};
+
+// The clipboard's answers are not looked at: a refusal has sounded the bell.
+class ClipboardSink : public CardTextSink {
+ public:
+  bool Send(const std::string& text) override {
+    ClipboardAppend(text);
+    return true;
+  }
+  bool SendLineEnd() override {
+    ClipboardAppendLine(std::string());
+    return true;
+  }
+};
+
+struct Position {
+  int column = 1;
+  int line = 1;
+};
+
+// Moves a position over text: a line feed goes one line down, any other
+// character one column on, and a carriage return then back to column 1.
+void Count(std::string_view text, Position& position) {
+  for (char c : text) {
+    if (c == '\n') {
+      ++position.line;
+    } else {
+      ++position.column;
+      if (c == '\r') position.column = 1;
+    }
+  }
+}
+
+class CardRender {
+ public:
+  CardRender(const OutputLayout& layout, const ColumnTotals& totals, CardTextSink& sink, bool useTotals)
+      : layout_(layout), totals_(totals), sink_(sink), useTotals_(useTotals) {}
+
+  int Run() {
+    ClearFormulaResults();
+    if (RecordReady()) {
+      for (int i = 1; i <= layout_.items.count && good_; ++i) RenderItem(i);
+    }
+    while (good_ && written_.line < target_.line) {
+      good_ = sink_.SendLineEnd();
+      ++written_.line;
+    }
+    return written_.line - 1;
+  }
+
+ private:
+  bool RecordReady() {
+    if (layout_.slots == nullptr) return false;
+    Table* table = SlotTable(kMainSlot);
+    return table == nullptr || LoadCurrentRecord(*table);
+  }
+
+  void RenderItem(int i) {
+    const OutputItem& item = layout_.items[i];
+    bool memo = item.kind == 'M';
+    int memoLength = 0;
+    FieldText value;
+    bool written = true;
+    if (memo) {
+      memoLength = LoadMemoText(item.slot, item.fieldNumber);
+      written = !(item.leaveOutWhenEmpty && memoLength == 0);
+    } else if (item.width > 0) {
+      value = OutputItemText(layout_, totals_, i, useTotals_);
+      value.TrimRight();
+      written = !(item.leaveOutWhenEmpty && value.empty());
+    }
+
+    if (written && item.align) Pad();
+    Text(SubstituteCodes(item.textBefore), written);
+
+    if (memo) {
+      MemoValue(item, memoLength, written);
+    } else if (item.width > 0 && written) {
+      Value(value.view(), item.width);
+    } else {
+      target_.column += item.width;
+    }
+
+    std::string after = SubstituteCodes(item.textAfter);
+    if (memo && (after.empty() || after[0] != '\r')) Pad();
+    Text(after, written);
+  }
+
+  // The memo's lines in one column from the target column on: with
+  // decimals n above 0 always n lines, else as many as the memo has.
+  void MemoValue(const OutputItem& item, int length, bool written) {
+    int memoColumn = target_.column;
+    int position = 0;
+    int linesLeft = item.decimals - (length == 0 ? 1 : 0);
+    auto ended = [&] {
+      return MemoEnded(position, length) || (item.decimals > 0 && linesLeft <= 0);
+    };
+    while (written && good_ && !ended()) {
+      FieldText line = NextMemoLine(position, length, item.width, true);
+      Value(line.view(), item.width);
+      --linesLeft;
+      if (!ended()) {
+        Value(kLineEnd, item.width);
+        target_.column = memoColumn;
+        Pad();
+      }
+    }
+    while (written && item.decimals > 0 && linesLeft > 0) {
+      Value(kLineEnd, item.width);
+      --linesLeft;
+    }
+    target_.column = memoColumn + item.width;
+  }
+
+  // Writes text in the value's place: the target moves by the width.
+  void Value(std::string_view text, int width) {
+    if (!Send(text)) return;
+    target_.column += width;
+  }
+
+  // A text before or after: written and counted on both positions, or, for
+  // an item left out, counted on the target only.
+  void Text(const std::string& text, bool written) {
+    if (!written) {
+      Count(text, target_);
+      return;
+    }
+    if (Send(text)) Count(text, target_);
+  }
+
+  bool Send(std::string_view text) {
+    if (!good_) return false;
+    if (!text.empty()) good_ = sink_.Send(std::string(text));
+    if (good_) Count(text, written_);
+    return good_;
+  }
+
+  void Pad() {
+    while (good_ && written_.column < target_.column) {
+      good_ = sink_.Send(" ");
+      ++written_.column;
+    }
+  }
+
+  const OutputLayout& layout_;
+  const ColumnTotals& totals_;
+  CardTextSink& sink_;
+  bool useTotals_;
+  bool good_ = true;
+  Position written_;
+  Position target_;
+};
+
+}  // namespace
+
+int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
+  PrinterSink sink(output);
+  return CardRender(layout, totals, sink, useTotals).Run();
+}
+
+void CopyCardToClipboard(const OutputLayout& layout) {
+  ClipboardSink sink;
+  ColumnTotals none;
+  CardRender(layout, none, sink, false).Run();
+}
+
+FieldText OutputItemText(const OutputLayout& layout, const ColumnTotals& totals, int i, bool useTotals) {
+  const OutputItem& item = layout.items[i];
+  if (useTotals && item.kind == 'N') {
+    for (const TotalEntry& entry : totals.entries) {
+      if (entry.slot != item.slot || entry.fieldNumber != item.fieldNumber) continue;
+      FieldText text = FixedNumberText(entry.sum, item.width, item.decimals);
+      if (item.width != item.recordWidth) ReformatNumber(text, item.width, item.decimals);
+      else text.resize(item.width);
+      return text;
+    }
+  }
+  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth, item.width,
+                          item.decimals, item.slot, true);
+}
