@@ -200,15 +200,19 @@ TEST_F(WelcomeTest, EmptyDirectoryFieldListsTheCurrentDirectory) {
 
 using ProgramLoopTest = StartTest;
 
-TEST_F(ProgramLoopTest, WelcomeScreenReadsThePickedConfigurationAndF7Ends) {
-  WriteKlant();
-  AnswerKey(kKeyEnter);      // directory: the current one
-  AnswerText("KL");          // KLANT.DEF from the list
+TEST_F(ProgramLoopTest, WelcomeScreenReadsThePickedConfigurationAndComesBackWithItsDirectory) {
+  drive().MakeHostDirectory("KAART");
+  WriteKlant({}, "KAART/");
+  AnswerText("C:\\KAART\\");
   AnswerKey(kKeyEnter);
-  AnswerExt(FunctionKey(7));
+  AnswerText("KL");                 // KLANT.DEF from the list
+  AnswerKey(kKeyEnter);
+  AnswerExt(ShiftFunctionKey(10));  // "Laad andere configuratie"
   AnswerExt(FunctionKey(7));
   RunProgram();
-  EXPECT_EQ(RowAtRead(5, 3), "Naam:    Bakker");
+  int bar = 2 + 9 + 2;  // the directory typed, then the file
+  EXPECT_EQ(RowAtRead(bar + 1, 3), "Naam:    Bakker");
+  EXPECT_EQ(RowAtRead(bar + 2, 20), " Directory: C:\\KAART\\");
   EXPECT_TRUE(endRequested);
   EXPECT_EQ(indexCount, 0);  // the session was closed
 }
