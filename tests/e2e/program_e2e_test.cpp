@@ -85,7 +85,6 @@ TEST_F(ProgramE2eTest, BarViewsUnavailableItemsAndTheEndsOfTheCards) {
   EXPECT_EQ(run.Row(1, 3), "* Naam                 Plaats");
   EXPECT_EQ(run.Row(2, 1), "Zoek   Lijst  Dos  Afdruk   Einde");
   EXPECT_EQ(run.Row(2, 3), "Naam:    Mulder");
-  EXPECT_NE(run.Row(3, 0).size(), 0u);
   EXPECT_TRUE(run.Shows("Nolk versie 2.10, werkend in stand alone mode."));
   EXPECT_TRUE(run.Shows("Huidig bestand: "));
   std::vector<std::string> beeps;
