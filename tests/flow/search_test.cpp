@@ -104,3 +104,14 @@ TEST_F(SearchTest, F5ChoosesAnIndexFromTheMenuOfIndexNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchTest, TabWithOneIndexStartsTheSearchOverOnTheSameCard) {
+  Search(1, {"J", "Tab", "Enter"});
+  EXPECT_EQ(RowAtRead(4, 1), "Zoek op NAAM.   F1=Opheffen   F2=Bevestigen");
+  EXPECT_EQ(RowAtRead(4, 14).substr(28, 6), "JANSEN");
+  EXPECT_EQ(RowAtRead(5, 3), "Naam:    Jansen");
+}
+
+}  // namespace
