@@ -2,6 +2,7 @@
 
 #include "dos/file_ops.h"
 #include "dos/io_loop.h"
+#include "host/dos_fs_names.h"
 #include "screen/message_box.h"
 #include "screen/text_utils.h"
 
@@ -22,6 +23,7 @@ void Start(TextFile& file, const std::string& name, bool output) {
   file.buffer.clear();
   file.bufferPos = 0;
   file.atEnd = false;
+  file.device = false;
 }
 
 template <typename Call>
@@ -117,6 +119,8 @@ bool OpenTextFile(TextFile& file, const std::string& name) {
 
 bool CreateTextFile(TextFile& file, const std::string& name) {
   Start(file, name, true);
+  const std::vector<std::string> components = host::SplitDosPath(name).components;
+  file.device = !components.empty() && !host::DeviceName(components.back()).empty();
   return OpenLoop(file, kCreatePrefix + FileNameOf(file),
                   [&](host::FileHandle* handle) { return host::TheFileSystem().Create(file.path, handle); });
 }
@@ -153,7 +157,7 @@ bool ReadTextLine(TextFile& file, std::string& line, bool trim) {
 bool WriteText(TextFile& file, const std::string& text) {
   if (!CheckOpen(file, true)) return false;
   file.buffer += text;
-  if (file.buffer.size() >= kBufferSize) return Flush(file);
+  if (file.device ? !file.buffer.empty() : file.buffer.size() >= kBufferSize) return Flush(file);
   return CheckIoResult(0, FileNameOf(file));
 }
 

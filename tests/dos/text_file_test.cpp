@@ -142,6 +142,26 @@ TEST_F(TextFileTest, DevicesOpenWithoutAQuestion) {
   EXPECT_TRUE(console().waits.empty());
 }
 
+TEST_F(TextFileTest, DeviceOutputIsWrittenAtEveryWriteAndAFailureAtOnce) {
+  std::string printer = drive_.HostPath("lpt2.out");
+  ::setenv("NOLK_LPT2", printer.c_str(), 1);
+  FaultFileSystem faults;
+  ScopedFileSystem use(faults);
+  TextFile file;
+  ASSERT_TRUE(CreateTextFile(file, "LPT2"));
+  EXPECT_TRUE(WriteText(file, "een"));
+  EXPECT_EQ(faults.Calls(FsOp::kWrite, "LPT2"), 1);
+  EXPECT_EQ(drive_.ReadHostFile("lpt2.out"), "een");
+  faults.Fail(FsOp::kWrite, "LPT2", 160);
+  console().PushKey('A');  // Afbreken
+  EXPECT_FALSE(WriteTextLine(file, "twee"));
+  EXPECT_TRUE(lastFailed);
+  EXPECT_TRUE(WriteText(file, "drie"));
+  EXPECT_TRUE(CloseTextFile(file));
+  ::unsetenv("NOLK_LPT2");
+  EXPECT_EQ(drive_.ReadHostFile("lpt2.out"), "eendrie");
+}
+
 TEST_F(TextFileTest, FilesAreReplacedOnlyAfterJa) {
   drive_.WriteHostFile("data/kaart/lpt1.txt", "oud");
   TextFile file;
