@@ -236,3 +236,15 @@ TEST_F(MainMenuTest, EscapeInTheBarMovesToEinde) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, CtrlF1AloneBecomesTheLetterWOfTheWpShellItem) {
+  // Without WP-Shell no item has the letter W: the bar refuses it as a plain
+  // key (165 Hz), not as an unknown extended key (210 Hz).
+  RunSession({}, {Ext(CtrlFunctionKey(1))});
+  EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{165, 70}}));
+  EXPECT_EQ(RowAtRead(2, 3), "Naam:    Bakker");
+}
+
+}  // namespace
