@@ -57,6 +57,10 @@ fuzz: deps
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(BUILD)-fuzz/corpus/$$name $$( [ -d $$seeds ] && echo $$seeds ) || exit 1; \
 	done
 
+# Remakes the demo card file in examples/ (its output is committed).
+demo-data: build
+	./$(BUILD)/tools/tool_make_demo examples
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; $$b; }; done
 
