@@ -1,0 +1,332 @@
+// A card as text through an output layout: columns kept by padding, items
+// left out when empty, memo items in a fixed number of lines, the control-D
+// codes, running totals, a printer that fails, and the clipboard.
+
+#include "cards/card_text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "cards/calendar.h"
+#include "config/output_layout.h"
+#include "dos/io_result.h"
+#include "dos/text_file.h"
+#include "support/cards_test.h"
+#include "support/clipboard_shell.h"
+#include "support/fault_fs.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+using Attributes = std::vector<std::pair<int, std::string>>;
+
+struct ItemLines {
+  std::string field;  // a field name of the main table
+  Attributes attributes;
+};
+
+// The sub-number lines that give an item a text: one line per line of text.
+void AddText(Attributes& attributes, int sub, const std::string& text) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", start);
+    attributes.push_back({sub, text.substr(start, end == std::string::npos ? std::string::npos : end - start)});
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+}
+Attributes Before(const std::string& text, Attributes more = {}) {
+  AddText(more, 99, text);
+  return more;
+}
+Attributes After(const std::string& text, Attributes more = {}) {
+  AddText(more, 199, text);
+  return more;
+}
+Attributes With(std::initializer_list<Attributes> parts) {
+  Attributes all;
+  for (const Attributes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class CardTextTest : public CardsTest {
+ protected:
+  void SetUp() override {
+    CardsTest::SetUp();
+    ResetIoResult();
+    pageNumber = 1;
+    UseFields({{"NAAM", 'C', 20},
+               {"ADRES", 'C', 25},
+               {"PLAATS", 'C', 15},
+               {"LAND", 'C', 12},
+               {"BEDRAG", 'N', 8, 2},
+               {"GEBDAT", 'D', 8}});
+    Put("NAAM", "Jansen");
+    Put("PLAATS", "Utrecht");
+    Put("LAND", "Nederland");
+    Put("BEDRAG", "   12.50");
+    Put("GEBDAT", "19700101");
+  }
+  void TearDown() override {
+    for (OutputLayout& layout : layouts_) FreeOutputLayout(layout);
+    CardsTest::TearDown();
+  }
+
+  // A layout read from its lines: the header, then each item and its attributes.
+  OutputLayout& Layout(const std::vector<ItemLines>& items) {
+    OutputLayout& layout = layouts_.emplace_back();
+    StartOutputLayout(layout, std::to_string(items.size()));
+    for (const ItemLines& item : items) {
+      std::string name = item.field;
+      name.resize(10, ' ');
+      EXPECT_TRUE(OutputLine(layout, 1, name + ",0"));
+      for (const auto& [sub, text] : item.attributes) EXPECT_TRUE(OutputLine(layout, sub, text));
+    }
+    return layout;
+  }
+
+  // Prints the current card through layout into a file; lines gets the result.
+  std::string Print(const OutputLayout& layout, int* lines = nullptr, const ColumnTotals& totals = ColumnTotals(),
+                    bool useTotals = false) {
+    TextFile file;
+    EXPECT_TRUE(CreateTextFile(file, "C:\\UIT.TXT"));
+    int written = PrintCardText(layout, totals, file, useTotals);
+    if (lines != nullptr) *lines = written;
+    EXPECT_TRUE(CloseTextFile(file));
+    return drive.ReadHostFile("UIT.TXT");
+  }
+
+  TempDrive drive;
+  std::deque<OutputLayout> layouts_;
+};
+
+TEST_F(CardTextTest, AlignedItemsArePaddedToTheirColumn) {
+  const OutputLayout& layout = Layout({{"NAAM", {{5, "N"}}}, {"PLAATS", Before(", ")}});
+  int lines = -1;
+  EXPECT_EQ(Print(layout, &lines), "Jansen" + std::string(14, ' ') + ", Utrecht");
+  EXPECT_EQ(lines, 0);
+
+  // Without align the values follow each other; a value is written trimmed.
+  const OutputLayout& loose = Layout({{"NAAM"}, {"PLAATS", {{5, "N"}}}, {"LAND", Before("|", {{5, "N"}})}});
+  EXPECT_EQ(Print(loose), "JansenUtrecht|Nederland");
+}
+
+TEST_F(CardTextTest, ALabelKeepsItsLinesWhenAnItemIsLeftOut) {
+  struct Case {
+    std::string adres;
+    bool leaveOut;
+    std::string text;
+  } cases[] = {
+      {"", true, "Jansen\r\nUtrecht\r\nNederland\r\n\r\n"},
+      {"", false, "Jansen\r\n\r\nUtrecht\r\nNederland\r\n"},
+      {"Dorpsstraat 1", true, "Jansen\r\nDorpsstraat 1\r\nUtrecht\r\nNederland\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Put("ADRES", c.adres);
+    const OutputLayout& label =
+        Layout({{"NAAM", After("\r\n")},
+                {"ADRES", After("\r\n", {{6, c.leaveOut ? "J" : "N"}})},
+                {"PLAATS", After("\r\n")},
+                {"LAND", After("\r\n")}});
+    int lines = 0;
+    EXPECT_EQ(Print(label, &lines), c.text);
+    EXPECT_EQ(lines, 4);
+  }
+}
+
+TEST_F(CardTextTest, AnItemLeftOutStillMovesTheItemsAfterIt) {
+  Put("NAAM", "");
+  const OutputLayout& layout = Layout({{"NAAM", Before("Naam: ", {{6, "J"}})}, {"PLAATS", Before("te ")}});
+  // "Naam: " and the 20 columns of NAAM are skipped over, not written.
+  EXPECT_EQ(Print(layout), std::string(26, ' ') + "te Utrecht");
+}
+
+TEST_F(CardTextTest, AWidthOfZeroWritesTheTextsButNeverTheValue) {
+  const OutputLayout& layout = Layout({{"NAAM", With({Before("<"), After(">"), {{3, "0"}}})}, {"PLAATS"}});
+  EXPECT_EQ(Print(layout), "<>Utrecht");
+}
+
+TEST_F(CardTextTest, ValuesShowInTheirKindAndForm) {
+  const OutputLayout& layout =
+      Layout({{"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}},
+              {"GEBDAT", Before("|", {{4, "0"}, {3, "10"}, {255, ""}, {5, "N"}})},
+              {"GEBDAT", Before("|", {{4, "5"}, {3, "20"}, {255, ""}, {5, "N"}})},
+              {"NAAM", Before("|", {{3, "3"}, {5, "N"}})}});
+  EXPECT_EQ(Print(layout), "  12.5|01-01-1970|dond 01-01-1970|Jan");
+}
+
+TEST_F(CardTextTest, ACardThatCannotBeReadGivesNothing) {
+  OutputLayout none;  // never started: no slot table
+  int lines = -1;
+  EXPECT_EQ(Print(none, &lines), "");
+  EXPECT_EQ(lines, 0);
+
+  const OutputLayout& layout = Layout({{"NAAM", After("\r\n")}});
+  currentRecord = 7;
+  AnswerMessages();
+  EXPECT_EQ(Print(layout, &lines), "");
+  EXPECT_EQ(lines, 0);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Kaart 7 van"), std::string::npos) << messages[0];
+}
+
+TEST_F(CardTextTest, ControlDCodesAreReplacedWhenWritten) {
+  ::setenv("NOLK_CLOCK", "1990-10-24 09:05:03", 1);
+  InitTimeTexts();
+  pageNumber = 3;
+  struct Case {
+    std::string text;
+    std::string result;
+  } cases[] = {
+      {"Pagina \x04" "0", "Pagina 3"},
+      {"\x04" "1", "24-10-90"},
+      {"\x04" "2", "24-10-1990"},
+      {"\x04" "3", "24 oktober 1990"},
+      {"\x04" "4", "woensdag"},
+      {"om \x04" "5 uur", "om 09:05 uur"},
+      {"\x04" "6", "09:05:03"},
+      {"[\x04" "7]", "[]"},
+      {"[\x04" "9]", "[]"},  // no network connection: no user name
+      {"\x04" "0/\x04" "0\x04", "3/3"},
+      {"\x04" "\x04" "0", "0"},  // the code after a 4 is the next character, here a 4
+  };
+  for (const Case& c : cases) EXPECT_EQ(SubstituteCodes(c.text), c.result) << c.text;
+  EXPECT_EQ(SubstituteCodes(std::nullopt), "");
+  EXPECT_EQ(SubstituteCodes(std::string(250, 'x') + "\x04" "3").size(), 255u);
+
+  const OutputLayout& layout = Layout({{"NAAM", With({Before("Pagina \x04" "0 "), After(" \x04" "5\r\n")})}});
+  EXPECT_EQ(Print(layout), "Pagina 3 Jansen 09:05\r\n");
+  ::unsetenv("NOLK_CLOCK");
+}
+
+TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
+  const OutputLayout& footer =
+      Layout({{"NAAM", Before("Totaal ")}, {"BEDRAG", Before(": ")}, {"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}}});
+  ColumnTotals totals;
+  StartTotals(totals, footer);
+  ASSERT_EQ(totals.count, 2);
+  EXPECT_EQ(totals.entries[0].fieldNumber, 5);
+  for (const char* value : {"   12.50", "    7.25", "1,5", "", "  abc", "  -1.75"}) {
+    Put("BEDRAG", value);
+    AddCardToTotals(totals);
+  }
+  EXPECT_DOUBLE_EQ(totals.entries[0].sum, 18.0);
+  Put("BEDRAG", "    3.00");
+  // With totals the numeric items show the sum in their width and decimals;
+  // the other items show the card.
+  EXPECT_EQ(Print(footer, nullptr, totals, true), "Totaal Jansen" + std::string(14, ' ') + ":    18.00  18.0");
+  EXPECT_EQ(Print(footer, nullptr, totals, false), "Totaal Jansen" + std::string(14, ' ') + ":     3.00   3.0");
+  FreeTotals(totals);
+  EXPECT_EQ(totals.count, 0);
+  EXPECT_TRUE(totals.entries.empty());
+
+  StartTotals(totals, Layout({{"NAAM"}, {"PLAATS"}}));
+  EXPECT_EQ(totals.count, 0);
+}
+
+// Fails every write from the n-th one on (counted from its construction).
+class PrinterFailingAt : public FaultFileSystem {
+ public:
+  explicit PrinterFailingAt(int n) : failAt_(n) {}
+  int Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) override {
+    if (++writes_ == failAt_) Fail(FsOp::kWrite, "*", 160, kAlways);
+    return FaultFileSystem::Write(handle, buffer, count, done);
+  }
+
+ private:
+  int failAt_;
+  int writes_ = 0;
+};
+
+TEST_F(CardTextTest, APrinterThatFailsEndsTheCard) {
+  ::setenv("NOLK_LPT2", drive.HostPath("lpt2.out").c_str(), 1);
+  const OutputLayout& layout = Layout({{"NAAM", With({Before("A:"), After("\r\n")})},
+                                       {"PLAATS", With({Before("B:"), After("\r\n")})},
+                                       {"LAND", After("\r\n")}});
+  TextFile printer;
+  ASSERT_TRUE(CreateTextFile(printer, "LPT2"));
+  PrinterFailingAt faults(4);  // "A:", "Jansen" and the line end go through
+  ScopedFileSystem use(faults);
+  console().PushKey('A');      // Afbreken
+  EXPECT_EQ(PrintCardText(layout, ColumnTotals(), printer, false), 1);
+  EXPECT_EQ(faults.Calls(FsOp::kWrite, "*"), 4);  // nothing more was tried
+  faults.Clear();
+  CloseTextFile(printer);
+  ::unsetenv("NOLK_LPT2");
+  EXPECT_EQ(drive.ReadHostFile("lpt2.out"), "A:Jansen\r\n");
+}
+
+TEST_F(CardTextTest, TheClipboardGetsTheCardAtItsEnd) {
+  ClipboardShell shell(drive.HostPath("shell"));
+  shell.SetContents("oud\r\n");
+  CopyCardToClipboard(Layout({{"NAAM", After("\r\n")}, {"PLAATS", After("\r\n")}}));
+  EXPECT_EQ(shell.Contents(), "oud\r\nJansen\r\nUtrecht\r\n");
+}
+
+// Memo items, read from a memo file beside a table.
+class MemoCardTextTest : public CardTextTest {
+ protected:
+  void Open(const std::vector<std::string>& memos) {
+    std::vector<int> blocks;
+    drive.WriteHostFile("KAART.DBT", DbtBytes(memos, blocks));
+    std::vector<std::vector<std::string>> records;
+    for (int block : blocks) records.push_back({" ", "Jansen", std::to_string(block)});
+    records.push_back({" ", "Zonder", ""});
+    drive.WriteHostFile("KAART.DBF", DbfBytes({{"NAAM", 'C', 9}, {"NOTITIE", 'M', 10}}, records, true));
+    ASSERT_TRUE(OpenTable(memoTable, "C:\\KAART.DBF"));
+    SetMainTableSlot(memoTable);
+  }
+  void TearDown() override {
+    CloseTable(memoTable);
+    CardTextTest::TearDown();
+  }
+  Table memoTable;
+};
+
+TEST_F(MemoCardTextTest, AMemoWithLinesGivenTakesExactlyThatMany) {
+  Open({"Kort", "een\r\ntwee\r\ndrie", "een\r\ntwee\r\ndrie\r\nvier\r\nvijf",
+        "Een tekst die over meer dan twee regels loopt"});
+  const std::string indent(9, ' ');
+  struct Case {
+    int record;
+    std::string text;
+  } cases[] = {
+      {1, "Jansen   Kort\r\n\r\n\r\n"},
+      {2, "Jansen   een\r\n" + indent + "twee\r\n" + indent + "drie\r\n"},
+      {3, "Jansen   een\r\n" + indent + "twee\r\n" + indent + "drie\r\n"},
+      // A wrapped line keeps the blank it was cut after.
+      {4, "Jansen   Een tekst die over \r\n" + indent + "meer dan twee \r\n" + indent + "regels loopt\r\n"},
+      {5, "Zonder   \r\n\r\n\r\n"},  // no memo: two empty line ends, then the text after
+  };
+  // NAAM fills columns 1-9, the memo starts in column 10.
+  const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{3, "20"}, {4, "3"}})}});
+  for (const Case& c : cases) {
+    currentRecord = c.record;
+    int lines = 0;
+    EXPECT_EQ(Print(layout, &lines), c.text) << c.record;
+    EXPECT_EQ(lines, 3) << c.record;
+  }
+}
+
+TEST_F(MemoCardTextTest, AMemoWithoutLinesGivenTakesAllItsLines) {
+  Open({"een\r\ntwee\r\ndrie\r\nvier"});
+  currentRecord = 1;
+  const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("|", {{3, "6"}})}});
+  // Without a line end in front of it, the text after comes at the memo's right edge.
+  EXPECT_EQ(Print(layout), "Jansen   een\r\n         twee\r\n         drie\r\n         vier  |");
+
+  // No memo, left out when empty: its 50 columns and its text after are
+  // skipped over; a line end in its text after is added at the end.
+  currentRecord = 2;
+  const OutputLayout& leftOut = Layout({{"NAAM"}, {"NOTITIE", After("|", {{6, "J"}})}, {"NAAM"}});
+  EXPECT_EQ(Print(leftOut), "Zonder" + std::string(54, ' ') + "Zonder");
+  const OutputLayout& lineEnd = Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{6, "J"}})}, {"NAAM"}});
+  EXPECT_EQ(Print(lineEnd), "ZonderZonder\r\n");
+}
+
+}  // namespace
