@@ -229,32 +229,19 @@ TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
   EXPECT_EQ(totals.count, 0);
 }
 
-// Fails every write from the n-th one on (counted from its construction).
-class PrinterFailingAt : public FaultFileSystem {
- public:
-  explicit PrinterFailingAt(int n) : failAt_(n) {}
-  int Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) override {
-    if (++writes_ == failAt_) Fail(FsOp::kWrite, "*", 160, kAlways);
-    return FaultFileSystem::Write(handle, buffer, count, done);
-  }
-
- private:
-  int failAt_;
-  int writes_ = 0;
-};
-
 TEST_F(CardTextTest, APrinterThatFailsEndsTheCard) {
   ::setenv("NOLK_LPT2", drive.HostPath("lpt2.out").c_str(), 1);
   const OutputLayout& layout = Layout({{"NAAM", With({Before("A:"), After("\r\n")})},
                                        {"PLAATS", With({Before("B:"), After("\r\n")})},
                                        {"LAND", After("\r\n")}});
+  FaultFileSystem faults;
+  ScopedFileSystem use(faults);
   TextFile printer;
   ASSERT_TRUE(CreateTextFile(printer, "LPT2"));
-  PrinterFailingAt faults(4);  // "A:", "Jansen" and the line end go through
-  ScopedFileSystem use(faults);
+  faults.FailAfter(3, FsOp::kWrite, "LPT2", 160, kAlways);  // "A:", "Jansen" and the line end go through
   console().PushKey('A');      // Afbreken
   EXPECT_EQ(PrintCardText(layout, ColumnTotals(), printer, false), 1);
-  EXPECT_EQ(faults.Calls(FsOp::kWrite, "*"), 4);  // nothing more was tried
+  EXPECT_EQ(faults.Calls(FsOp::kWrite, "LPT2"), 4);  // nothing more was tried
   faults.Clear();
   CloseTextFile(printer);
   ::unsetenv("NOLK_LPT2");

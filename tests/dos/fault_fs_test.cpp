@@ -63,4 +63,20 @@ TEST(FaultFs, RulesAreUsedUpAndCallsCounted) {
   EXPECT_EQ(faults.Close(h), 0);
 }
 
+TEST(FaultFs, FailAfterLetsTheFirstCallsThrough) {
+  TempDrive drive;
+  FaultFileSystem faults(drive.fs());
+  host::FileHandle h = 0;
+  ASSERT_EQ(faults.Create("C:\\UIT.TXT", &h), 0);
+  faults.FailAfter(2, FsOp::kWrite, "UIT.TXT", 160, 2);
+  size_t done = 0;
+  EXPECT_EQ(faults.Write(h, "a", 1, &done), 0);
+  EXPECT_EQ(faults.Write(h, "b", 1, &done), 0);
+  EXPECT_EQ(faults.Write(h, "c", 1, &done), 160);
+  EXPECT_EQ(faults.Write(h, "d", 1, &done), 160);
+  EXPECT_EQ(faults.Write(h, "e", 1, &done), 0);
+  EXPECT_EQ(faults.Close(h), 0);
+  EXPECT_EQ(drive.ReadHostFile("UIT.TXT"), "abe");
+}
+
 }  // namespace

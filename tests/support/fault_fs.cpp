@@ -35,6 +35,10 @@ void FaultFileSystem::Fail(FsOp op, const std::string& pattern, int code, int ti
   rules_.push_back({op, pattern, code, times});
 }
 
+void FaultFileSystem::FailAfter(int after, FsOp op, const std::string& pattern, int code, int times) {
+  rules_.push_back({op, pattern, code, times, after});
+}
+
 void FaultFileSystem::Clear() { rules_.clear(); }
 
 int FaultFileSystem::Calls(FsOp op, const std::string& pattern) const {
@@ -49,6 +53,10 @@ int FaultFileSystem::Check(FsOp op, const std::string& path) {
   calls_.push_back({op, path});
   for (Rule& rule : rules_) {
     if (rule.op != op || rule.times == 0 || !FaultPatternMatches(rule.pattern, path)) continue;
+    if (rule.after > 0) {
+      --rule.after;
+      continue;
+    }
     if (rule.times > 0) --rule.times;
     return rule.code;
   }

@@ -6,6 +6,7 @@
 //   faults.Fail(FsOp::kWrite, "KLANT.DBF", 150);        // next write: 150
 //   faults.Fail(FsOp::kRead, "*.NDX", 5, 3);            // next 3 reads: 5
 //   faults.Fail(FsOp::kCreate, "TESTRGHT.*", 5, kAlways);
+//   faults.FailAfter(3, FsOp::kWrite, "LPT2", 160, kAlways);  // 4th write on
 //   faults.Calls(FsOp::kRead, "KLANT.DBF")      // how often it was tried
 //
 // A rule names one operation and a file pattern: DOS wildcards (* and ?,
@@ -40,6 +41,8 @@ class FaultFileSystem : public host::FileSystem {
   // The next `times` calls of op on a file matching pattern answer code
   // (times = kAlways: every call until Clear).
   void Fail(FsOp op, const std::string& pattern, int code, int times = 1);
+  // As Fail, but the first `after` matching calls still do their work.
+  void FailAfter(int after, FsOp op, const std::string& pattern, int code, int times = 1);
   // Forgets every rule (the call counts stay).
   void Clear();
   // How many calls of op on a file matching pattern were made, failed ones
@@ -70,6 +73,7 @@ class FaultFileSystem : public host::FileSystem {
     std::string pattern;
     int code;
     int times;
+    int after = 0;  // matching calls still let through
   };
   struct Call {
     FsOp op;
