@@ -11,7 +11,7 @@
 #include "dos/data_file.h"
 #include "dos/file_ops.h"
 #include "dos/paths.h"
-#include "flow/card_counter.h"
+#include "flow/card_walk.h"
 #include "index/index_file.h"
 #include "output/wpshell_link.h"
 #include "screen/keyboard.h"
@@ -69,31 +69,25 @@ void AppendFieldFile() {
 }
 
 void CopyListToClipboard() {
-  std::string keptKey = currentKey;
-  int32_t keptRecord = currentRecord;
+  CardWalk walk;
   pageNumber = 0;
   uint32_t count = 0;
-  ClearKey(mainIndex);
-  NextKey(mainIndex);
-  RefreshIndex(mainIndex, false);
+  walk.First();
   ClipboardReplace(std::string());
   autoSaveCard = false;
   CardCounter counter("Kaarten naar prikbord: ");
   counter.Show();
-  while (indexOk) {
+  while (walk.OnCard()) {
     counter.Write(++count);
     ++pageNumber;  // a page number in the layout's texts counts the cards
     CopyCardToClipboard(listClipboardLayout);
     if (clipboardFileField != 0) AppendFieldFile();
-    RefreshIndex(mainIndex, true);
-    NextKey(mainIndex);
+    walk.Next();
     if (PollCancel()) {
       if (AskYesNo("Schrijven op prikbord afbreken")) break;
       counter.Show();
     }
   }
-  currentKey = keptKey;
-  currentRecord = keptRecord;
-  FindKey(mainIndex);
+  walk.Restore();
   CloseStatus();
 }

@@ -12,7 +12,7 @@
 #include "config/printer_defs.h"
 #include "dos/io_result.h"
 #include "dos/text_file.h"
-#include "flow/card_counter.h"
+#include "flow/card_walk.h"
 #include "host/clock.h"
 #include "index/index_file.h"
 #include "output/printer_output.h"
@@ -51,20 +51,17 @@ class ListRun {
   explicit ListRun(const PrinterDef& profile) : profile_(profile) {}
 
   void Run() {
-    std::string keptKey = currentKey;
-    int32_t keptRecord = currentRecord;
+    CardWalk walk;
     footerTextLines_ = LayoutTextLines(profile_.footerLayout);
     reserved_ = LayoutTextLines(profile_.lineLayout) + footerTextLines_;
 
-    ClearKey(mainIndex);
-    NextKey(mainIndex);
-    RefreshIndex(mainIndex, false);
+    walk.First();
     CardCounter counter("Kaarten naar afdruk: ");
     counter.Show();
     StartTotals(totals_, profile_.footerLayout);
     linesOnPage_ = Print(profile_.headerLayout, true);
 
-    while (indexOk && !failed_) {
+    while (walk.OnCard() && !failed_) {
       counter.Write(++cardCount_);
       int extra = ExtraCardLines(profile_.lineLayout);
       if (profile_.pageLength != 0 && linesOnPage_ >= profile_.pageLength - reserved_ - extra) {
@@ -74,8 +71,7 @@ class ListRun {
       }
       linesOnPage_ += Print(profile_.lineLayout, false);
       AddCardToTotals(totals_);
-      RefreshIndex(mainIndex, true);
-      NextKey(mainIndex);
+      walk.Next();
       if (PollCancel()) {
         if (AskYesNo("Printen afbreken")) break;
         counter.Show();
@@ -86,9 +82,7 @@ class ListRun {
     // A list without cards gets no footer: its page holds only the header.
     if (linesOnPage_ > 0 && cardCount_ > 0 && !failed_) EndPage(false);
     FreeTotals(totals_);
-    currentKey = keptKey;
-    currentRecord = keptRecord;
-    FindKey(mainIndex);
+    walk.Restore();
     CloseStatus();
   }
 
