@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <unordered_map>
 
 #include "host/dos_fs_devices.h"
@@ -21,10 +22,23 @@ namespace {
 
 constexpr FileHandle kFirstHandle = 5;  // 0..4 are the standard devices
 
+// An open file or device. A regular file keeps its position here rather
+// than in the kernel: Seek only records it and Read and Write transfer at it
+// with pread and pwrite, so that a positioned transfer costs one system call,
+// not two. Other files (pipes, terminals) use the kernel's position.
 struct OpenEntry {
   int fd = -1;
+  bool positioned = false;  // a regular file: position below is the file position
+  int64_t position = 0;
   std::unique_ptr<Device> device;
 };
+
+// Some files that look regular refuse pread and pwrite (ESPIPE); they go
+// on with the kernel's position, set to the one kept so far.
+bool FallBackToKernelPosition(OpenEntry& entry) {
+  entry.positioned = false;
+  return ::lseek(entry.fd, static_cast<off_t>(entry.position), SEEK_SET) >= 0;
+}
 
 // Joins a host directory and a name.
 std::string Join(const std::string& dir, const std::string& name) {
@@ -195,6 +209,8 @@ struct DosFileSystem::Impl {
     if (fd < 0) return DosCodeOfErrno(errno);
     OpenEntry entry;
     entry.fd = fd;
+    struct stat st;
+    entry.positioned = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     return Register(std::move(entry), handle);
   }
 
@@ -261,9 +277,12 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   if (entry->device) return entry->device->Read(buffer, count, done);
   auto* bytes = static_cast<char*>(buffer);
   while (*done < count) {
-    ssize_t n = ::read(entry->fd, bytes + *done, count - *done);
+    ssize_t n = entry->positioned ? ::pread(entry->fd, bytes + *done, count - *done, entry->position)
+                                  : ::read(entry->fd, bytes + *done, count - *done);
+    if (n > 0 && entry->positioned) entry->position += n;
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == ESPIPE && entry->positioned && FallBackToKernelPosition(*entry)) continue;
       if (errno == EBADF) return kDosAccessDenied;
       return DosCodeOfErrno(errno);
     }
@@ -280,9 +299,12 @@ int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, si
   if (entry->device) return entry->device->Write(buffer, count, done);
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
-    ssize_t n = ::write(entry->fd, bytes + *done, count - *done);
+    ssize_t n = entry->positioned ? ::pwrite(entry->fd, bytes + *done, count - *done, entry->position)
+                                  : ::write(entry->fd, bytes + *done, count - *done);
+    if (n > 0 && entry->positioned) entry->position += n;
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == ESPIPE && entry->positioned && FallBackToKernelPosition(*entry)) continue;
       // A full disk is a short write, as DOS reports it: no error, fewer
       // bytes.
       if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosOk;
@@ -300,6 +322,11 @@ int DosFileSystem::Seek(FileHandle handle, int64_t position) {
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->device) return kDosOk;
   if (position < 0) return kDosInvalidFunction;
+  if (entry->positioned) {
+    if (position > std::numeric_limits<off_t>::max()) return kDosInvalidFunction;
+    entry->position = position;
+    return kDosOk;
+  }
   if (::lseek(entry->fd, static_cast<off_t>(position), SEEK_SET) < 0) return DosCodeOfErrno(errno);
   return kDosOk;
 }

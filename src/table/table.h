@@ -48,6 +48,13 @@ struct Table {
   // Where the file stands after the last record read (-1: not known), so
   // that reading the next record in the file needs no seek.
   int64_t filePosition = -1;
+  // Records read ahead while the records are read one after the other in
+  // file order (only outside multi-user mode): aheadCount records from
+  // aheadFirst on, exactly as stored, in aheadBuffer. Dropped at any other
+  // access, by ForgetRecord and whenever the count is read again.
+  std::string aheadBuffer;
+  int32_t aheadFirst = 0;
+  int32_t aheadCount = 0;
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank
@@ -109,8 +116,8 @@ void PutFieldText(const std::string& text, std::string& buffer, char type, int o
 // Fills the record buffer with blanks; a memo read afterwards of the memo
 // read last yields nothing.
 void BlankRecord(Table& table);
-// Marks the buffer as holding no record and forgets the memo read last, so
-// that both are read from the files again.
+// Marks the buffer as holding no record and forgets the memo read last (and
+// the records read ahead), so that all are read from the files again.
 void ForgetRecord(Table& table);
 
 // Shows "Kaart n van path bestaat niet." (kind 1) or

@@ -20,11 +20,68 @@ void InitTables() {
 
 namespace {
 
+// Bytes read at once while records are read one after the other in file
+// order: a build or a list in record order costs one read per some hundred
+// records instead of one per record.
+constexpr int kReadAheadBytes = 32768;
+
+void DropReadAhead(Table& table) { table.aheadCount = 0; }
+
 // Takes in records that other stations appended since the table was opened.
 void RereadRecordCount(Table& table) {
   table.filePosition = -1;
+  DropReadAhead(table);
   uint8_t count[4];
   if (ReadBlocks(table.file, 4, 4, count) == 4) table.recordCount = int32_t(GetLittle32(count));
+}
+
+// Takes record n from the records read ahead; false when they do not hold
+// it (they are then dropped: they serve one forward scan only). In
+// multi-user mode every record comes from the file, as another station may
+// have changed it.
+bool TakeReadAhead(Table& table, int32_t n) {
+  if (table.aheadCount == 0) return false;
+  if (multiUser || n < table.aheadFirst || n - table.aheadFirst >= table.aheadCount) {
+    DropReadAhead(table);
+    return false;
+  }
+  const size_t at = size_t(n - table.aheadFirst) * table.recordLength;
+  table.recordBuffer.assign(table.aheadBuffer, at, table.recordLength);
+  return true;
+}
+
+// Reads record n, which begins at position, into the record buffer. When it
+// follows the record read last in the file, the records after it are read
+// with it. False when no byte came.
+bool ReadRecord(Table& table, int32_t n, int64_t position) {
+  const int length = table.recordLength;
+  // The record that follows the one read last is read without a seek.
+  const bool inOrder = position == table.filePosition;
+  int32_t records = 1;
+  if (inOrder && !multiUser) {
+    records = std::max(1, kReadAheadBytes / std::max(length, 1));
+    records = int32_t(std::min<int64_t>(records, int64_t(table.recordCount) - n + 1));
+  }
+  table.recordBuffer.resize(length, ' ');
+  const uint16_t bytes = uint16_t(records * length);
+  char* target = table.recordBuffer.data();
+  if (records > 1) {
+    if (table.aheadBuffer.size() < bytes) table.aheadBuffer.resize(bytes);
+    target = table.aheadBuffer.data();
+  }
+  const uint16_t got = ReadBlocks(table.file, inOrder ? -1 : int32_t(position), bytes, target);
+  table.filePosition = got == bytes ? position + got : -1;
+  if (got == 0) return false;
+  const int own = std::min<int>(got, length);
+  if (records > 1) {
+    table.recordBuffer.replace(0, own, target, own);
+    table.aheadFirst = n;
+    table.aheadCount = got / length;
+  }
+  // A record cut short by the end of the file ends in blanks, not in bytes
+  // of the record read before it.
+  std::fill(table.recordBuffer.begin() + own, table.recordBuffer.end(), ' ');
+  return true;
 }
 
 }  // namespace
@@ -40,21 +97,13 @@ bool LoadCurrentRecord(Table& table) {
   if (table.bufferedRecord == n) return true;
   if (n == 0) {
     BlankRecord(table);
-  } else {
+  } else if (!TakeReadAhead(table, n)) {
     int64_t position = table.headerLength + int64_t(n - 1) * table.recordLength;
     if (position > std::numeric_limits<int32_t>::max()) {
       ReportTableError(1, n, table);
       return false;
     }
-    table.recordBuffer.resize(table.recordLength, ' ');
-    // The record that follows the one read last is read without a seek.
-    int32_t at = position == table.filePosition ? -1 : int32_t(position);
-    uint16_t got = ReadBlocks(table.file, at, table.recordLength, table.recordBuffer.data());
-    table.filePosition = got == table.recordLength ? position + got : -1;
-    if (got == 0) return false;
-    // A record cut short by the end of the file ends in blanks, not in bytes
-    // of the record read before it.
-    std::fill(table.recordBuffer.begin() + got, table.recordBuffer.end(), ' ');
+    if (!ReadRecord(table, n, position)) return false;
   }
   table.bufferedRecord = n;
   return true;
@@ -105,6 +154,7 @@ void BlankRecord(Table& table) {
 
 void ForgetRecord(Table& table) {
   table.bufferedRecord = -1;
+  DropReadAhead(table);
   if (table.memo) table.memo->rememberedMemo = 0;
 }
 

@@ -195,6 +195,33 @@ TEST_F(DosFsTest, SeekAndReadOn) {
   fs().Close(h);
 }
 
+// Reads and writes go on from where the last one ended or the last seek
+// put the file; each handle has a position of its own.
+TEST_F(DosFsTest, ReadsAndWritesMoveTheirHandlesPositionOnly) {
+  drive_.WriteHostFile("data/kaart/pages.dat", "aaaabbbbcccc");
+  FileHandle one = 0;
+  FileHandle two = 0;
+  ASSERT_EQ(fs().Open("PAGES.DAT", OpenMode::kReadWrite, &one), 0);
+  ASSERT_EQ(fs().Open("PAGES.DAT", OpenMode::kRead, &two), 0);
+  char buffer[4];
+  size_t done = 0;
+  ASSERT_EQ(fs().Seek(one, 4), 0);
+  ASSERT_EQ(fs().Write(one, "BB", 2, &done), 0);
+  ASSERT_EQ(fs().Read(one, buffer, 2, &done), 0);
+  EXPECT_EQ(std::string(buffer, done), "bb");
+  EXPECT_EQ(fs().Read(two, buffer, 4, &done), 0);
+  EXPECT_EQ(std::string(buffer, done), "aaaa") << "the other handle still reads from its start";
+  // A write beyond the end leaves zeros in the gap.
+  ASSERT_EQ(fs().Seek(one, 14), 0);
+  ASSERT_EQ(fs().Write(one, "d", 1, &done), 0);
+  int64_t size = 0;
+  ASSERT_EQ(fs().Size(one, &size), 0);
+  EXPECT_EQ(size, 15);
+  fs().Close(one);
+  fs().Close(two);
+  EXPECT_EQ(drive_.ReadHostFile("data/kaart/pages.dat"), std::string("aaaaBBbbcccc\0\0d", 15));
+}
+
 TEST_F(DosFsTest, ReadWriteOpenFallsBackToReadOnlyWhenWritingIsRefused) {
   // sysfs refuses writing to its read-only files even to root.
   const std::string dir = "/sys/devices/system/cpu";
