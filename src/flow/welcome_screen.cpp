@@ -37,6 +37,8 @@ std::string PickConfigurationFile() {
   bool listed = ReadDirectory(configDirectory + "*.CFG");
   if (listed) {
     appendToList = true;
+    // The read has switched the messages on again at its end.
+    showErrors = false;
     ReadDirectory(configDirectory + "*.DEF");
   } else {
     // Finding none of these shows the file layer's message for the mask.

@@ -9,6 +9,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "config/other_configurations.h"
+#include "dos/io_result.h"
 #include "flow/main_menu.h"
 #include "flow/program.h"
 #include "flow/session.h"
@@ -172,6 +173,20 @@ TEST_F(WelcomeTest, PickListHoldsTheCfgAndDefFilesInNameOrder) {
   EXPECT_EQ(RowAtRead(3, 21).substr(0, 17), "   Bestand: B.DEF");
   EXPECT_EQ(RowAtRead(3, 21).substr(66, 5), "B.DEF");
   EXPECT_EQ(RowAtRead(3, 22).substr(66, 5), "C.CFG");
+}
+
+TEST_F(WelcomeTest, DirectoryWithUserConfigurationsOnlyAddsTheMissingDefFilesSilently) {
+  drive().MakeHostDirectory("KAART");
+  for (const char* f : {"KAART/A.CFG", "KAART/B.CFG"}) WriteFile(f, "");
+  configDirectory = "C:\\KAART\\";
+  AnswerKey(kKeyEnter);
+  AnswerText("b");
+  AnswerKey(kKeyEnter);
+  std::string name;
+  ShowWelcomeScreen(name);
+  EXPECT_FALSE(ShownAtKeyRead("Geen bestand gevonden."));
+  EXPECT_EQ(name, "C:\\KAART\\B.CFG");
+  EXPECT_TRUE(showErrors);
 }
 
 TEST_F(WelcomeTest, DirectoryWithoutConfigurationsGivesTheMessageAndNoName) {
