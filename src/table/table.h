@@ -113,8 +113,9 @@ std::string GetFieldText(const std::string& buffer, char type, int offset, int w
 // buffer are not written.
 void PutFieldText(const std::string& text, std::string& buffer, char type, int offset, int width);
 
-// Fills the record buffer with blanks; a memo read afterwards of the memo
-// read last yields nothing.
+// Fills the record buffer with blanks and forgets the memo read last (its
+// number and its length), so that a card shown afterwards reads its own memo
+// from the file again.
 void BlankRecord(Table& table);
 // Marks the buffer as holding no record and forgets the memo read last (and
 // the records read ahead), so that all are read from the files again.
