@@ -24,10 +24,12 @@ class RecordingConsole : public FakeConsole {
     uint8_t textAttr;      // attribute of the character before the cursor
     uint8_t atCursor;      // character under the cursor
     int bells;             // console bells sounded so far
+    int cursorStart;       // the cursor shape: start and end scan line
+    int cursorEnd;
   };
 
   host::KeyPress ReadKey() override {
-    Wait wait{Shown(messageText), {}, 0, 0, bells};
+    Wait wait{Shown(messageText), {}, 0, 0, bells, CursorStart(), CursorEnd()};
     for (int row = 1; row <= host::kScreenRows; ++row) wait.rows.push_back(RowTrimmed(row));
     int column = CursorColumn();
     int row = CursorRow();

@@ -4,7 +4,10 @@
 
 #include "dos/error_text.h"
 #include "dos_fixture.h"
+#include "screen/colours.h"
+#include "screen/cursor.h"
 #include "screen/key_codes.h"
+#include "screen/video.h"
 
 namespace {
 
@@ -109,6 +112,28 @@ TEST_F(IoResultTest, RetryQuestionNeverBreaksOverTwoLines) {
   EXPECT_EQ(rows[1].substr(2, 61), std::string(40, 'p') + ": Schijf niet gereed.");
   // Character 0 is in the cells between the words; it shows as a blank.
   EXPECT_EQ(RecordingConsole::Shown(rows[2].substr(2, 29)), "Opnieuw of Afbreken ? (O/A) O");
+  EXPECT_TRUE(lastFailed);
+}
+
+TEST_F(IoResultTest, RetryQuestionIsAskedWithTheUnderlineCursorAndLeavesNoTrace) {
+  console().Fill('.', 0x17);
+  HideCursor();
+  const CursorState before{currentAttribute, console().CursorStart(), console().CursorEnd()};
+  console().PushKey(kKeyEnter);
+  EXPECT_FALSE(CheckIoResult(152, "Lezen A:\\KLANT.DBF"));
+  ASSERT_EQ(console().waits.size(), 1u);
+  const auto& wait = console().waits[0];
+  EXPECT_EQ(wait.message, "Lezen A:\\KLANT.DBF: Schijf niet gereed. " + RetryQuestion());
+  EXPECT_EQ((std::pair<int, int>{wait.cursorStart, wait.cursorEnd}), (std::pair<int, int>{6, 7}));
+  EXPECT_EQ(wait.textAttr, errorColour);
+  EXPECT_EQ(wait.bells, 1);
+  // Afterwards: the cursor shape, the colours and the screen as they were.
+  EXPECT_EQ(console().CursorStart(), before.startLine);
+  EXPECT_EQ(console().CursorEnd(), before.endLine);
+  EXPECT_EQ(currentAttribute, before.attribute);
+  EXPECT_EQ(messageColour, 15);
+  for (int row = 1; row <= host::kScreenRows; ++row) EXPECT_EQ(console().Row(row), std::string(80, '.')) << row;
+  EXPECT_EQ(lastError, 0);
   EXPECT_TRUE(lastFailed);
 }
 
