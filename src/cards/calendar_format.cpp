@@ -15,7 +15,7 @@ constexpr int kMaxWidth = 80;
 // One "%" directive as it stands in a format text.
 struct Directive {
   bool rightAligned = false;  // the "-" sign
-  bool hasWidth = false;
+  bool hasWidth = false;      // a width above 0 was written ("%0d" has none)
   int width = 0;
   char letter = 0;
   std::string text;   // the directive from "%" up to, not including, its letter
@@ -35,11 +35,11 @@ Directive ReadDirective(std::string_view format, std::size_t& i) {
     ++i;
   }
   while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-    d.hasWidth = true;
     d.width = d.width * 10 + (format[i] - '0');
     if (d.width > kMaxWidth) d.width = kMaxWidth;
     ++i;
   }
+  d.hasWidth = d.width > 0;
   if (i < format.size()) {
     d.letter = format[i];
     d.text = std::string(format.substr(start, i - start));

@@ -176,6 +176,10 @@ TEST_F(CalendarTest, ParseDateReadsDatesAndRefusesOthers) {
       {" 5", "%2d", 726744},
       {"99999999999999999999", "%20y", -2},         // too large for a number
       {"31-11-1990", "%2d-%2m-%4y", -2},
+      // a width of 0 is no width: digits are read as a run, names whole
+      {"24 oktober 1990", "%0d %0M %4y", k24Oct1990},
+      {"woensdag 24-10-1990", "%0D %2d-%2m-%4y", k24Oct1990},
+      {"24-10-1990", "%0d-%0m-%0y", k24Oct1990},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" with " + c.format);
