@@ -185,7 +185,6 @@ std::string EditLine(const std::string& proposal, int column, int row, int width
   }
 
   if (outcome == Outcome::Cancelled) editText = proposed;
-  editPos = std::min(editPos, static_cast<int>(editText.size()) + 1);
   DrawField(column, row, width);
   fieldChanged = editText != proposed;
   RestoreCursor(shape);

@@ -141,6 +141,26 @@ TEST_F(LineEditorTest, CursorBeyondColumn80ContinuesOnTheNextRow) {
   EXPECT_EQ(console().At(1, 25).ch, 'Q');
 }
 
+TEST_F(LineEditorTest, CursorStaysWhereTheEditEnded) {
+  struct Case {
+    const char* name;
+    std::string proposal, keys, result;
+    int editPos;
+  } cases[] = {
+      {"accepted behind the typing", "AB", End + "CDE" + Enter, "ABCDE", 6},
+      {"cancelled behind the typing, though the proposal is shorter", "AB", End + "CDE" + Esc, "AB", 6},
+      {"cancelled at the start", "ABCDEF", Esc, "ABCDEF", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Edit(c.proposal, -10, c.keys, 5, 3), c.result);
+    EXPECT_EQ(editPos, c.editPos);
+    EXPECT_EQ(console().CursorColumn(), 5 + c.editPos - 1);
+    EXPECT_EQ(console().CursorRow(), 3);
+    EXPECT_EQ(console().Text(5, 3, 10), c.result + std::string(10 - c.result.size(), ' '));
+  }
+}
+
 TEST_F(LineEditorTest, FieldChanged) {
   Edit("ABC", 10, Enter);
   EXPECT_FALSE(fieldChanged);
