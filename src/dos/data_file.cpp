@@ -130,6 +130,20 @@ int32_t FileSizeOf(DataFile& file) {
   return blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
 }
 
+bool FollowFileName(DataFile& file, bool* replaced) {
+  bool followed = false;
+  // Called before every look at a shared file: the message text is made
+  // only when there is something to report.
+  for (;;) {
+    followed = false;
+    int code = file.mode == FileMode::kClosed ? host::kDosOk : host::TheFileSystem().FollowName(file.handle, &followed);
+    std::string text = code == host::kDosOk ? std::string() : "Lezen " + FileNameOf(file);
+    if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
+  }
+  if (replaced != nullptr) *replaced = followed;
+  return !lastFailed;
+}
+
 void CloseFile(DataFile& file) {
   if (file.mode == FileMode::kClosed) return;
   RepeatOperation("Sluit " + FileNameOf(file), [&] { return host::TheFileSystem().Close(file.handle); });

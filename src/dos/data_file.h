@@ -42,6 +42,14 @@ uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const voi
 // the size could not be read (shown with the prefix "Lezen ").
 int32_t FileSizeOf(DataFile& file);
 
+// Lets an open file follow its name (host::FileSystem::FollowName): when
+// another station deleted the file and made a new one under the same name,
+// the file is reopened on the new one; *replaced (when given) tells whether
+// that happened. When the new file cannot be opened, the file stays on the
+// old one and the failure is shown with the prefix "Lezen ". A closed file
+// is left alone.
+bool FollowFileName(DataFile& file, bool* replaced = nullptr);
+
 // Closes the file (nothing when it is closed). Message prefix "Sluit ".
 void CloseFile(DataFile& file);
 

@@ -31,6 +31,11 @@ struct OpenEntry {
   bool positioned = false;  // a regular file: position below is the file position
   int64_t position = 0;
   std::unique_ptr<Device> device;
+  // A file's name, so that the handle can follow it to a file made anew
+  // under it: the host path found at the open and the full DOS path.
+  std::string hostPath;
+  std::string dosPath;
+  int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -199,19 +204,37 @@ struct DosFileSystem::Impl {
   }
 
   // Opens hostPath with flags; for read/write falls back to read only when
-  // writing is refused.
-  int OpenHost(const std::string& hostPath, int flags, bool fallBack, FileHandle* handle) {
-    if (IsDirectory(hostPath)) return kDosAccessDenied;
+  // writing is refused. Answers the descriptor, or -1 with errno set.
+  static int OpenDescriptor(const std::string& hostPath, int flags, bool fallBack) {
     int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0 && fallBack && (errno == EACCES || errno == EPERM || errno == EROFS)) {
       fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     }
+    return fd;
+  }
+
+  // Opens the file r leads to with flags (see OpenDescriptor).
+  int OpenHost(const Resolved& r, int flags, bool fallBack, FileHandle* handle) {
+    if (IsDirectory(r.hostPath)) return kDosAccessDenied;
+    int fd = OpenDescriptor(r.hostPath, flags, fallBack);
     if (fd < 0) return DosCodeOfErrno(errno);
     OpenEntry entry;
     entry.fd = fd;
     struct stat st;
     entry.positioned = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    entry.hostPath = r.hostPath;
+    entry.dosPath = FullDosPath(r);
+    entry.reopenFlags = flags & ~(O_CREAT | O_TRUNC);
     return Register(std::move(entry), handle);
+  }
+
+  // The absolute DOS path r stands for: "C:\DATA\KLANT.NDX".
+  static std::string FullDosPath(const Resolved& r) {
+    std::string path(1, r.drive);
+    path += ":";
+    for (const std::string& component : r.components) path += "\\" + component;
+    if (r.components.empty()) path += "\\";
+    return path;
   }
 
   std::string DirectoryText(char drive) {
@@ -256,7 +279,7 @@ int DosFileSystem::Open(const std::string& path, OpenMode mode, FileHandle* hand
   if (!r.device.empty()) return impl_->OpenDevice(r.device, handle);
   if (!r.exists) return kDosFileNotFound;
   bool readWrite = mode == OpenMode::kReadWrite;
-  return impl_->OpenHost(r.hostPath, readWrite ? O_RDWR : O_RDONLY, readWrite, handle);
+  return impl_->OpenHost(r, readWrite ? O_RDWR : O_RDONLY, readWrite, handle);
 }
 
 int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
@@ -267,7 +290,7 @@ int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
   // An existing file is truncated in place: other stations that hold it
   // open see the new contents.
   int flags = r.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_TRUNC;
-  return impl_->OpenHost(r.hostPath, flags, false, handle);
+  return impl_->OpenHost(r, flags, false, handle);
 }
 
 int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* done) {
@@ -369,6 +392,41 @@ int DosFileSystem::Delete(const std::string& path) {
   if (!r.exists) return kDosFileNotFound;
   if (IsDirectory(r.hostPath)) return kDosAccessDenied;
   if (::unlink(r.hostPath.c_str()) != 0) return DosCodeOfErrno(errno);
+  return kDosOk;
+}
+
+int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
+  *replaced = false;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device || entry->fd < 0) return kDosOk;
+  struct stat held;
+  if (::fstat(entry->fd, &held) != 0) return DosCodeOfErrno(errno);
+  // The name as found at the open; when that host name is gone, the DOS
+  // name may have been made anew in another case.
+  std::string hostPath = entry->hostPath;
+  struct stat named;
+  if (::stat(hostPath.c_str(), &named) != 0) {
+    Impl::Resolved r = impl_->Resolve(entry->dosPath);
+    if (r.code != kDosOk || !r.device.empty() || !r.exists) return kDosOk;
+    hostPath = r.hostPath;
+    if (::stat(hostPath.c_str(), &named) != 0) return kDosOk;
+  }
+  if (!S_ISREG(named.st_mode) || (named.st_dev == held.st_dev && named.st_ino == held.st_ino)) return kDosOk;
+  // A read/write handle stays read/write where the new file allows it.
+  bool readWrite = (entry->reopenFlags & O_ACCMODE) == O_RDWR;
+  int fd = Impl::OpenDescriptor(hostPath, entry->reopenFlags, readWrite);
+  if (fd < 0) return DosCodeOfErrno(errno);
+  // The position stays: the kernel's one is carried over; a kept one
+  // (entry->positioned) applies to the new descriptor as it is.
+  if (!entry->positioned) {
+    off_t position = ::lseek(entry->fd, 0, SEEK_CUR);
+    if (position > 0) ::lseek(fd, position, SEEK_SET);
+  }
+  ::close(entry->fd);
+  entry->fd = fd;
+  entry->hostPath = hostPath;
+  *replaced = true;
   return kDosOk;
 }
 

@@ -92,6 +92,22 @@ class FileSystem {
   virtual int Close(FileHandle handle) = 0;
   virtual int Delete(const std::string& path) = 0;
 
+  // Lets an open file follow its name, as a handle on a DOS file server
+  // does: when the path the handle was opened or created with now names
+  // another file (the one held was deleted and a new one made under that
+  // name), the handle is reopened on the new file in place, read/write as
+  // before (read only when writing is refused) and at the same position, and
+  // *replaced is true. A name that leads nowhere now, to the file held or to
+  // no regular file, and a device, leave the handle as it is. When the new
+  // file cannot be opened, the answer is its code and the handle keeps the
+  // old file. A file system whose names cannot be given to other files keeps
+  // this default.
+  virtual int FollowName(FileHandle handle, bool* replaced) {
+    (void)handle;
+    *replaced = false;
+    return kDosOk;
+  }
+
   // Directory search for a specification with wildcards ("C:\DATA\*.CFG").
   // Attribute 0 finds normal files only (no directories, hidden or system
   // files); only names that fit 8.3 are reported. No (more) matching entry

@@ -141,7 +141,9 @@ void RefreshIndex(IndexFile& index, bool refind) {
   const int32_t records = index.recordsInFile;
   const int32_t counter = index.changeCounter;
   uint8_t record[kMaxPageSize];
-  const int32_t size = IndexRecordsInFile(index);
+  // Another station may have deleted the file and made a new one under its
+  // name: the name is followed, as a file server gives a file by its name.
+  const int32_t size = FollowFileName(index.file) ? IndexRecordsInFile(index) : -1;
   if (size < 1 || !ReadIndexRecord(index, 0, record)) {
     indexOk = false;
     return;

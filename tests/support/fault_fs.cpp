@@ -141,6 +141,15 @@ int FaultFileSystem::Delete(const std::string& path) {
   return code >= 0 ? code : base_.Delete(path);
 }
 
+int FaultFileSystem::FollowName(host::FileHandle handle, bool* replaced) {
+  int code = Check(FsOp::kFollowName, PathOf(handle));
+  if (code >= 0) {
+    *replaced = false;
+    return code;
+  }
+  return base_.FollowName(handle, replaced);
+}
+
 int FaultFileSystem::FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) {
   lastSearch_ = spec;
   int code = Check(FsOp::kFindFirst, spec);

@@ -27,7 +27,7 @@
 
 enum class FsOp {
   kOpen, kCreate, kRead, kWrite, kSeek, kSize, kClose, kDelete,
-  kFindFirst, kFindNext, kCurrentDirectory, kChangeDirectory,
+  kFindFirst, kFindNext, kCurrentDirectory, kChangeDirectory, kFollowName,
 };
 
 inline constexpr int kAlways = -1;
@@ -57,6 +57,7 @@ class FaultFileSystem : public host::FileSystem {
   int Size(host::FileHandle handle, int64_t* size) override;
   int Close(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
+  int FollowName(host::FileHandle handle, bool* replaced) override;
   int FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) override;
   int FindNext(host::FindData* data) override;
   char CurrentDrive() override;
