@@ -115,12 +115,16 @@ void SwitchIndex(bool forward) {
   if (indexCount < 1) return;
   int start = currentIndex;
   bool open = false;
+  // One try for each index at most: the F5 menu starts the backward search
+  // from the chosen index plus one, which may lie beyond the last index and
+  // is then never met again when no index can be opened.
+  int tries = 0;
   do {
     currentIndex += forward ? 1 : -1;
     if (currentIndex > indexCount) currentIndex = 1;
     if (currentIndex < 1) currentIndex = indexCount;
     open = OpenCurrentIndex(true);
-  } while (!open && currentIndex != start);
+  } while (!open && currentIndex != start && ++tries < indexCount);
   // The same card stays current: its key in the new order.
   if (IndexKeyLength(currentIndex) == 0) return;
   InstallIndexKeySource(currentIndex);

@@ -3,6 +3,9 @@
 // start index and switching indexes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "cards/memo_text.h"
 #include "config/card_layout.h"
@@ -145,6 +148,34 @@ TEST_F(ConfigSectionsTest, SwitchIndexWithOneIndexOpensItAgain) {
   EXPECT_EQ(currentIndex, 1);
   EXPECT_TRUE(mainIndex.open);
   EXPECT_EQ(currentKey, "BAKKER");
+}
+
+TEST_F(ConfigSectionsTest, SwitchIndexEndsWhenNoIndexCanBeOpened) {
+  struct Case {
+    int from;      // currentIndex when switching starts
+    bool forward;
+    int ends;      // currentIndex afterwards
+  } cases[] = {
+      {1, true, 1},
+      {2, false, 2},
+      {3, false, 1},  // the F5 menu's choice of the last index, plus one
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ReadMain({"@11", "2,N,N"}));
+    // Neither index can be opened any more.
+    indexDefs[1].fieldNumber = 99;
+    indexDefs[2].fieldNumber = 99;
+    currentIndex = c.from;
+    EXPECT_EXIT(
+        {
+          alarm(5);  // a switch that never ends is killed by the alarm
+          SwitchIndex(c.forward);
+          std::_Exit(currentIndex == c.ends && !mainIndex.open ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.from;
+    Close();
+  }
 }
 
 TEST_F(ConfigSectionsTest, SettingsOfSectionThirtyOne) {
