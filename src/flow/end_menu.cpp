@@ -2,6 +2,7 @@
 
 #include "cards/calendar.h"
 #include "cards/field_text.h"
+#include "cards/formula_fields.h"
 #include "cards/table_slots.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -57,7 +58,11 @@ void KeyFromField(const OtherConfiguration& entry) {
   Table* table = SlotTable(entry.slot);
   int field = table != nullptr ? FindField(*table, entry.value) : 0;
   if (field != 0) {
-    if (entry.slot == kMainSlot) LoadCurrentRecord(*table);
+    // The current card's own values: the list lines drawn last leave the
+    // record and the formula results of another card behind.
+    Table* main = SlotTable(kMainSlot);
+    if (main != nullptr) LoadCurrentRecord(*main);
+    ClearFormulaResults();
     const FieldDef& def = table->fields[field];
     FieldText text = FieldDisplayText(def.type, field, def.offset, def.width, def.width, def.decimals,
                                       entry.slot, false);

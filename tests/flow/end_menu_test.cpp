@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "cards/calendar.h"
+#include "cards/field_text.h"
+#include "cards/formula_fields.h"
+#include "cards/table_slots.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "config/other_configurations.h"
@@ -132,6 +135,22 @@ TEST_F(EndMenuTest, StartKeyOfEachKind) {
     EXPECT_EQ(startIndex, 3) << c.line;
   }
   InitTimeTexts();
+}
+
+TEST_F(EndMenuTest, StartKeyFromAFormulaFieldIsThatOfTheCurrentCard) {
+  DefineFormulaField("WOONPLAATS", 'C', 15, 0, "PLAATS");
+  int field = FindField(formulaTable, "WOONPLAATS");
+  // A list line of Jansen (record 1) was drawn last: its formula value is
+  // still in the pseudo-record; the current card is de Vries.
+  currentRecord = 1;
+  ASSERT_TRUE(LoadCurrentRecord(mainTable));
+  ASSERT_EQ(SlotFieldText(kFormulaSlot, field).str().substr(0, 7), "Utrecht");
+  currentRecord = 2;
+  ResetOtherConfigurations();
+  AddOtherConfiguration("F,6:WOONPLAATS,1,Plaats,A.CFG");
+  ApplyOtherConfiguration(1);
+  EXPECT_EQ(currentKey, "AMSTERDAM");
+  EXPECT_EQ(currentRecord, 2);
 }
 
 TEST_F(EndMenuTest, CloseConfigurationKeepsTheStartIndexOnly) {
