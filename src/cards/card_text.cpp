@@ -9,6 +9,8 @@
 
 #include "cards/card_text.h"
 
+#include <algorithm>
+
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
@@ -23,13 +25,14 @@ int16_t pageNumber = 1;
 namespace {
 
 const std::string kLineEnd = "\r\n";
+constexpr char kControlD = 4;
 
 // Where the card's text goes.
 class CardTextSink {
  public:
   virtual ~CardTextSink() = default;
   // Sends text; false when the destination failed.
-  virtual bool Send(const std::string& text) = 0;
+  virtual bool Send(std::string_view text) = 0;
   // Sends an empty line end.
   virtual bool SendLineEnd() = 0;
 };
@@ -37,18 +40,22 @@ class CardTextSink {
 class PrinterSink : public CardTextSink {
  public:
   explicit PrinterSink(TextFile& file) : file_(file) {}
-  bool Send(const std::string& text) override { return WriteText(file_, text); }
-  bool SendLineEnd() override { return WriteTextLine(file_, std::string()); }
+  bool Send(std::string_view text) override {
+    text_.assign(text);
+    return WriteText(file_, text_);
+  }
+  bool SendLineEnd() override { return WriteText(file_, kLineEnd); }
 
  private:
   TextFile& file_;
+  std::string text_;  // kept, so that sending allocates nothing once it has grown
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
 class ClipboardSink : public CardTextSink {
  public:
-  bool Send(const std::string& text) override {
-    ClipboardAppend(text);
+  bool Send(std::string_view text) override {
+    ClipboardAppend(std::string(text));
     return true;
   }
   bool SendLineEnd() override {
@@ -65,14 +72,14 @@ struct Position {
 // Moves a position over text: a line feed goes one line down, any other
 // character one column on, and a carriage return then back to column 1.
 void Count(std::string_view text, Position& position) {
-  for (char c : text) {
-    if (c == '\n') {
-      ++position.line;
-    } else {
-      ++position.column;
-      if (c == '\r') position.column = 1;
-    }
+  position.line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  size_t lastReturn = text.rfind('\r');
+  std::string_view rest = text;
+  if (lastReturn != std::string_view::npos) {
+    position.column = 1;
+    rest = text.substr(lastReturn + 1);
   }
+  position.column += static_cast<int>(rest.size() - std::count(rest.begin(), rest.end(), '\n'));
 }
 
 class CardRender {
@@ -115,7 +122,7 @@ class CardRender {
     }
 
     if (written && item.align) Pad();
-    Text(SubstituteCodes(item.textBefore), written);
+    Text(Substituted(item.textBefore, before_), written);
 
     if (memo) {
       MemoValue(item, memoLength, written);
@@ -125,9 +132,18 @@ class CardRender {
       target_.column += item.width;
     }
 
-    std::string after = SubstituteCodes(item.textAfter);
+    std::string_view after = Substituted(item.textAfter, after_);
     if (memo && (after.empty() || after[0] != '\r')) Pad();
     Text(after, written);
+  }
+
+  // The text with its control-D codes replaced; a text without any is
+  // used as it is.
+  static std::string_view Substituted(const std::optional<std::string>& text, std::string& scratch) {
+    if (!text) return std::string_view();
+    if (text->find(kControlD) == std::string::npos) return *text;
+    scratch = SubstituteCodes(text);
+    return scratch;
   }
 
   // The memo's lines in one column from the target column on: with
@@ -164,7 +180,7 @@ class CardRender {
 
   // A text before or after: written and counted on both positions, or, for
   // an item left out, counted on the target only.
-  void Text(const std::string& text, bool written) {
+  void Text(std::string_view text, bool written) {
     if (!written) {
       Count(text, target_);
       return;
@@ -174,16 +190,17 @@ class CardRender {
 
   bool Send(std::string_view text) {
     if (!good_) return false;
-    if (!text.empty()) good_ = sink_.Send(std::string(text));
+    if (!text.empty()) good_ = sink_.Send(text);
     if (good_) Count(text, written_);
     return good_;
   }
 
+  // The blanks go out in one piece.
   void Pad() {
-    while (good_ && written_.column < target_.column) {
-      good_ = sink_.Send(" ");
-      ++written_.column;
-    }
+    if (!good_ || written_.column >= target_.column) return;
+    blanks_.assign(static_cast<size_t>(target_.column - written_.column), ' ');
+    good_ = sink_.Send(blanks_);
+    if (good_) written_.column = target_.column;
   }
 
   const OutputLayout& layout_;
@@ -193,6 +210,7 @@ class CardRender {
   bool good_ = true;
   Position written_;
   Position target_;
+  std::string before_, after_, blanks_;
 };
 
 }  // namespace

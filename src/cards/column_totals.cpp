@@ -1,6 +1,6 @@
 // The running sums of the numeric items of a printer profile's footer.
 
-#include <cstdlib>
+#include <charconv>
 
 #include "cards/card_text.h"
 #include "cards/field_text.h"
@@ -30,7 +30,10 @@ double DecimalValue(std::string_view text) {
     if (digits() == 0) return 0;
   }
   if (i != text.size()) return 0;
-  return std::strtod(std::string(text).c_str(), nullptr);
+  size_t start = text[0] == '+' ? 1 : 0;  // from_chars takes no plus sign
+  double value = 0;
+  std::from_chars(text.data() + start, text.data() + text.size(), value);
+  return value;
 }
 
 std::string_view TrimmedBelow33(std::string_view text) {

@@ -254,6 +254,7 @@ class NetworkPrintTest : public PrintCardsTest {
  protected:
   void SetUp() override {
     PrintCardsTest::SetUp();
+    host::TheNetShell();  // the shell in use is made from the environment as it is before ours
     server = drive().HostPath("server");
     std::filesystem::create_directories(server);
     ::setenv("NOLK_NETSHELL", server.c_str(), 1);

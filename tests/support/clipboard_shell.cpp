@@ -10,6 +10,8 @@
 ClipboardShell::ClipboardShell(const std::string& hostDirectory, const std::string& menuCommand)
     : clipboardPath_(hostDirectory + "/PRIKBORD.TXT") {
   std::filesystem::create_directories(hostDirectory);
+  // The shell in use is made from the environment as it is before ours.
+  host::TheWpShell();
   ::setenv("NOLK_WPSHELL", hostDirectory.c_str(), 1);
   if (menuCommand.empty()) ::unsetenv("NOLK_WPSHELL_MENU");
   else ::setenv("NOLK_WPSHELL_MENU", menuCommand.c_str(), 1);

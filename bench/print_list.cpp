@@ -1,0 +1,186 @@
+// bench_print_list [RECORDS]: printing the list of all cards (default
+// 1,000,000) of the sample table into a file in index order, through a
+// printer profile with a page header, a list line of all six fields and a
+// footer with the running total of BEDRAG, 60 lines a page. Twice: in the
+// order of an index on NR (the order of the file) and of an index on NAAM
+// (the records read all over the file). Compared with dbview writing out
+// the same table ("dbview -b", the whole table into a file), when dbview
+// is installed. Prints the times, cards per second, the size of the output
+// and the peak resident memory.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tools/make_table_writer.h"
+#include "cards/cards_module.h"
+#include "config/config_reader.h"
+#include "config/index_defs.h"
+#include "dos/dos_layer.h"
+#include "flow/print_cards.h"
+#include "flow/session.h"
+#include "host/console.h"
+#include "host/dos_fs.h"
+#include "host/file_system.h"
+#include "index/index_file.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/menu_bar.h"
+#include "screen/screen.h"
+#include "table/table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keys from a queue; Escape when it is empty. No key is ever waiting, so
+// the run is never broken off.
+class QueueConsole : public host::Console {
+ public:
+  std::deque<host::KeyPress> keys;
+  bool KeyWaiting() override { return false; }
+  host::KeyPress ReadKey() override {
+    if (keys.empty()) return {27, 0, 1};
+    host::KeyPress key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void Bell() override {}
+  void Tone(int, int) override {}
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown() override {}
+};
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// KAART.DEF with one index over field `indexField` and printer profile 1.
+void WriteConfiguration(const std::string& path, int indexField) {
+  std::vector<std::string> lines = {
+      "@1", "2.10", "@11", std::to_string(indexField) + ",J,N",
+      "@41", "%11", "Bestand", "%12", "LIJST.TXT", "%13", "<27>E", "%14", "<27>&l1O", "%15", "<27>E", "%16", "60",
+      "@112", "6", "@113",
+      "%1", "NR        ,0", "%1", "NAAM      ,0", "%99", " ", "%1", "PLAATS    ,0", "%99", " ",
+      "%1", "GEBDAT    ,0", "%4", "2", "%255", "", "%99", " ", "%1", "LID       ,0", "%99", " ",
+      "%1", "BEDRAG    ,0", "%99", " ", "%199", "", "%199", "",
+      "@114", "1", "@115", "%1", "NAAM      ,0", "%3", "0", "%99", "Klantenlijst, pagina \x04" "0", "%199", "",
+      "%199", "", "%199", "",
+      "@116", "1", "@117", "%1", "BEDRAG    ,0", "%99", "", "%99", "Totaal tot hier:", "%199", "", "%199", ""};
+  FILE* file = std::fopen(path.c_str(), "wb");
+  for (const std::string& line : lines) std::fprintf(file, "%s\r\n", line.c_str());
+  std::fclose(file);
+}
+
+struct Result {
+  double build = 0;
+  double print = 0;
+  long long bytes = 0;
+};
+
+Result Measure(QueueConsole& console, const std::string& dir, int indexField, int runs) {
+  Result result;
+  WriteConfiguration(dir + "/KAART.DEF", indexField);
+  std::string name = "C:\\KAART.DEF";
+  Clock::time_point start = Clock::now();
+  if (!ReadSessionConfiguration(name, true)) {
+    std::fprintf(stderr, "de configuratie is niet bruikbaar\n");
+    std::exit(1);
+  }
+  result.build = Seconds(start);
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    std::filesystem::remove(dir + "/LIJST.TXT");
+    ClearKey(mainIndex);
+    NextKey(mainIndex);
+    console.keys = {{'L', 0, 38}, {'B', 0, 48}};
+    start = Clock::now();
+    PrintCards();
+    times.push_back(Seconds(start));
+  }
+  result.print = Median(times);
+  result.bytes = static_cast<long long>(std::filesystem::file_size(dir + "/LIJST.TXT"));
+  AbandonConfiguration();
+  return result;
+}
+
+// dbview writing the whole table into a file; -1 when it cannot be run.
+double Dbview(const std::string& dir, int runs, long long& bytes) {
+  if (std::system("command -v dbview > /dev/null 2>&1") != 0) return -1;
+  std::string command = "dbview -b " + dir + "/KAART.DBF > " + dir + "/DBVIEW.TXT";
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    times.push_back(Seconds(start));
+  }
+  bytes = static_cast<long long>(std::filesystem::file_size(dir + "/DBVIEW.TXT"));
+  return Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t records = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+  const int runs = 5;
+  char pattern[] = "/tmp/nolk_bench_print_XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  if (!sample_table::Write(dir + "/KAART.DBF", records, false)) {
+    std::fprintf(stderr, "kan de tabel in %s niet schrijven\n", dir.c_str());
+    return 1;
+  }
+  host::DosFileSystem fs("C=" + dir, dir);
+  host::InstallFileSystem(&fs);
+  auto queue = std::make_unique<QueueConsole>();
+  QueueConsole& console = *queue;
+  auto previous = host::InstallConsole(std::move(queue));
+  InitScreen();
+  InitDosLayer();
+  InitKeyboard();
+  InitLineEditor();
+  InitMenuBar();
+  InitIndexCache();
+  InitTables();
+  InitCards();
+  ResetConfiguration();
+
+  const struct {
+    int field;
+    const char* order;
+  } orders[] = {{1, "NR (volgorde van het bestand)"}, {2, "NAAM (door het bestand heen)"}};
+  for (const auto& order : orders) {
+    Result r = Measure(console, dir, order.field, runs);
+    std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s  %10.0f kaarten/s  %6.1f MB"
+                "  (index opbouwen %.3f s)\n",
+                records, order.order, r.print, records / r.print, r.bytes / 1e6, r.build);
+  }
+  long long dbviewBytes = 0;
+  double dbview = Dbview(dir, runs, dbviewBytes);
+  if (dbview < 0) std::printf("dbview is niet beschikbaar\n");
+  else std::printf("%u records: dbview -b naar bestand %7.3f s  %10.0f records/s  %6.1f MB\n", records, dbview,
+                   records / dbview, dbviewBytes / 1e6);
+  std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
+
+  host::InstallConsole(std::move(previous));
+  host::InstallFileSystem(nullptr);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
