@@ -35,20 +35,38 @@ class CardTextSink {
   virtual bool Send(std::string_view text) = 0;
   // Sends an empty line end.
   virtual bool SendLineEnd() = 0;
+  // The card is complete: sends what is still held back. False when that failed.
+  virtual bool Finish() { return true; }
 };
 
+// A device gets every piece at once, so that a printer that fails stops the
+// card where it failed. A file is written through the file layer's buffer,
+// which reaches the disk only when it is full: there the card's pieces are
+// collected and handed over in one write, which gives the file the same
+// bytes.
 class PrinterSink : public CardTextSink {
  public:
-  explicit PrinterSink(TextFile& file) : file_(file) {}
+  explicit PrinterSink(TextFile& file) : file_(file), collect_(!file.device) {}
   bool Send(std::string_view text) override {
-    text_.assign(text);
-    return WriteText(file_, text_);
+    if (collect_) {
+      pending_.append(text);
+      return true;
+    }
+    pending_.assign(text);
+    return WriteText(file_, pending_);
   }
-  bool SendLineEnd() override { return WriteText(file_, kLineEnd); }
+  bool SendLineEnd() override { return Send(kLineEnd); }
+  bool Finish() override {
+    if (!collect_ || pending_.empty()) return true;
+    bool written = WriteText(file_, pending_);
+    pending_.clear();
+    return written;
+  }
 
  private:
   TextFile& file_;
-  std::string text_;  // kept, so that sending allocates nothing once it has grown
+  bool collect_;
+  std::string pending_;  // kept, so that sending allocates nothing once it has grown
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
@@ -96,6 +114,8 @@ class CardRender {
       good_ = sink_.SendLineEnd();
       ++written_.line;
     }
+    // Collected text that could not be written never reached the output.
+    if (!sink_.Finish()) return 0;
     return written_.line - 1;
   }
 
@@ -198,8 +218,9 @@ class CardRender {
   // The blanks go out in one piece.
   void Pad() {
     if (!good_ || written_.column >= target_.column) return;
-    blanks_.assign(static_cast<size_t>(target_.column - written_.column), ' ');
-    good_ = sink_.Send(blanks_);
+    size_t n = static_cast<size_t>(target_.column - written_.column);
+    if (blanks_.size() < n) blanks_.assign(n, ' ');
+    good_ = sink_.Send(std::string_view(blanks_).substr(0, n));
     if (good_) written_.column = target_.column;
   }
 
