@@ -1,10 +1,13 @@
 // Two stations on one shared card file: this process browses while another
 // nolk process rebuilds an index; the browsing station notices the change
-// with its tick and shows the cards of the new index.
+// with its tick and shows the cards of the new index, whether the index was
+// rebuilt in the file it holds or in a new file under the same name.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <ostream>
 
 #include "flow/main_menu.h"
 #include "flow/session.h"
@@ -13,9 +16,17 @@
 
 namespace {
 
-class TwoStationsTest : public KlantTest {};
+// How the other station makes the index file need a rebuild.
+struct IndexRemoval {
+  const char* name;
+  bool deleted;       // deleted, else emptied in place
+  std::string keys;   // the other station's: an emptied index is reported first
+};
+void PrintTo(const IndexRemoval& removal, std::ostream* out) { *out << removal.name; }
 
-TEST_F(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
+class TwoStationsTest : public KlantTest, public ::testing::WithParamInterface<IndexRemoval> {};
+
+TEST_P(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
   KlantOptions options;
   options.extra = {"@51", "J"};  // the card file is shared
   WriteKlant(options);
@@ -24,12 +35,17 @@ TEST_F(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
   onRead = [this](int read) {
     if (read != 2) return;
     // The other station: a card is added to the table, the index file is
-    // emptied in place (so it must be rebuilt), and the configuration opened.
+    // emptied in place or deleted (so it must be rebuilt), and the
+    // configuration opened.
     std::vector<TestRecord> records = KlantRecords();
     records.push_back({{"Aarts", "Ede", "19600101", "5.00"}});
     WriteFile("KLANT.DBF", DbfBytes(KlantFields(), records));
-    WriteFile("KLANT.IX1", "");
-    std::string command = "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys 'Enter F7 F7' KLANT >/dev/null 2>&1";
+    if (GetParam().deleted) {
+      ASSERT_TRUE(std::filesystem::remove(drive().HostPath("KLANT.IX1")));
+    } else {
+      WriteFile("KLANT.IX1", "");
+    }
+    std::string command = "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys '" + GetParam().keys + "' KLANT >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
   };
   AnswerExt(kKeyDown);  // before the rebuild
@@ -48,5 +64,10 @@ TEST_F(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
   EXPECT_EQ(RowAtRead(4, 15), "  Aarts                Ede");
   EXPECT_EQ(RowAtRead(4, 16), "  Bakker               Zwolle");
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexRemovals, TwoStationsTest,
+                         ::testing::Values(IndexRemoval{"EmptiedInPlace", false, "Enter F7 F7"},
+                                           IndexRemoval{"Deleted", true, "F7 F7"}),
+                         [](const ::testing::TestParamInfo<IndexRemoval>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "host/dos_fs_names.h"
 #include "support/temp_drive.h"
@@ -318,6 +319,93 @@ TEST_F(DosFsTest, HostPathOfDosNames) {
   EXPECT_EQ(fs().HostPath("\\NODIR\\X", &host), host::kDosPathNotFound);
   bool network = true;
   EXPECT_EQ(fs().IsNetworkDrive('Q', &network), host::kDosInvalidDrive);
+}
+
+// A handle follows its name as on a file server: what another station does
+// to the name of a file this station holds open, and what the handle reads
+// afterwards from the position it had.
+TEST_F(DosFsTest, AnOpenFileFollowsItsNameToAFileMadeAnewUnderIt) {
+  namespace stdfs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(TempDrive&)> other;
+    bool replaced;
+    const char* readsFrom4;
+  } cases[] = {
+      {"nothing", [](TempDrive&) {}, false, "contents"},
+      {"deleted and made anew",
+       [](TempDrive& d) {
+         stdfs::remove(d.HostPath("data/kaart/index.ndx"));
+         d.WriteHostFile("data/kaart/index.ndx", "new contents!");
+       },
+       true, "contents!"},
+      {"deleted and made anew in upper case",
+       [](TempDrive& d) {
+         stdfs::remove(d.HostPath("data/kaart/index.ndx"));
+         d.WriteHostFile("data/kaart/INDEX.NDX", "NEW CONTENTS");
+       },
+       true, "CONTENTS"},
+      {"deleted only", [](TempDrive& d) { stdfs::remove(d.HostPath("data/kaart/index.ndx")); }, false, "contents"},
+      {"rewritten in place", [](TempDrive& d) { d.WriteHostFile("data/kaart/index.ndx", "the others"); }, false,
+       "others"},
+      {"deleted and a directory made",
+       [](TempDrive& d) {
+         stdfs::remove(d.HostPath("data/kaart/index.ndx"));
+         d.MakeHostDirectory("data/kaart/index.ndx");
+       },
+       false, "contents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stdfs::remove_all(drive_.HostPath("data/kaart"));
+    drive_.WriteHostFile("data/kaart/index.ndx", "old contents");
+    ASSERT_EQ(fs().ChangeDirectory("C:\\DATA\\KAART"), 0);
+    FileHandle h = 0;
+    ASSERT_EQ(fs().Open("INDEX.NDX", OpenMode::kRead, &h), 0);
+    ASSERT_EQ(fs().Seek(h, 4), 0);
+    // The name is the full one of the open, not one relative to the
+    // current directory of later.
+    ASSERT_EQ(fs().ChangeDirectory("C:\\"), 0);
+    c.other(drive_);
+    bool replaced = !c.replaced;
+    EXPECT_EQ(fs().FollowName(h, &replaced), 0);
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(ReadAll(h), c.readsFrom4);
+    EXPECT_EQ(fs().FollowName(h, &replaced), 0);
+    EXPECT_FALSE(replaced) << "the name now leads to the file held";
+    EXPECT_EQ(fs().Close(h), 0);
+  }
+}
+
+TEST_F(DosFsTest, AFollowedFileStaysWritableAndIsNotTruncated) {
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Create("PAGES.DAT", &h), 0);
+  size_t done = 0;
+  ASSERT_EQ(fs().Write(h, "first", 5, &done), 0);
+  std::filesystem::remove(drive_.HostPath("data/kaart/PAGES.DAT"));
+  drive_.WriteHostFile("data/kaart/PAGES.DAT", "second file");
+  bool replaced = false;
+  ASSERT_EQ(fs().FollowName(h, &replaced), 0);
+  EXPECT_TRUE(replaced);
+  int64_t size = 0;
+  ASSERT_EQ(fs().Size(h, &size), 0);
+  EXPECT_EQ(size, 11);
+  ASSERT_EQ(fs().Seek(h, 0), 0);
+  ASSERT_EQ(fs().Write(h, "S", 1, &done), 0);
+  EXPECT_EQ(fs().Close(h), 0);
+  EXPECT_EQ(drive_.ReadHostFile("data/kaart/PAGES.DAT"), "Second file");
+}
+
+TEST_F(DosFsTest, DevicesAndUnknownHandlesFollowNoName) {
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Open("NUL", OpenMode::kReadWrite, &h), 0);
+  bool replaced = true;
+  EXPECT_EQ(fs().FollowName(h, &replaced), 0);
+  EXPECT_FALSE(replaced);
+  fs().Close(h);
+  replaced = true;
+  EXPECT_EQ(fs().FollowName(999, &replaced), host::kDosInvalidHandle);
+  EXPECT_FALSE(replaced);
 }
 
 }  // namespace

@@ -100,15 +100,27 @@ TEST_F(IndexFaultTest, AFailedWriteOfAPagePushedOutLosesOnlyThatPage) {
   DropPages(built);
 }
 
+// The header read fails, or the file cannot follow its name to the file
+// another station made under it: shown, indexOk false, and the next refresh
+// works again.
 TEST_F(IndexFaultTest, AFailedHeaderReadInARefreshEndsItWithIndexOkFalse) {
+  const struct {
+    FsOp op;
+    int code;
+  } cases[] = {{FsOp::kRead, 100}, {FsOp::kFollowName, 5}};
   multiUser = true;
-  faults_.Fail(FsOp::kRead, "F.IX1", 100);
-  console().Answer(kKeyEnter);
-  RefreshIndex(index_, true);
-  EXPECT_FALSE(indexOk);
-  EXPECT_FALSE(indexChanged);
-  RefreshIndex(index_, true);
-  EXPECT_TRUE(indexOk);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    console().shots.clear();
+    faults_.Fail(c.op, "F.IX1", c.code);
+    console().Answer(kKeyEnter);
+    RefreshIndex(index_, true);
+    EXPECT_FALSE(indexOk);
+    EXPECT_FALSE(indexChanged);
+    EXPECT_TRUE(console().Showed("Lezen C:\\F.IX1: "));
+    RefreshIndex(index_, true);
+    EXPECT_TRUE(indexOk);
+  }
   multiUser = false;
 }
 

@@ -1,6 +1,6 @@
 // Two processes on one index file: one builds a new index in its place while
 // the other walks; the walker notices the change and walks on from the new
-// state of the file.
+// state of the file, also when the other deleted the file and made it anew.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/file_ops.h"
 #include "index/index_build.h"
 #include "index/page_cache.h"
 #include "index_fixture.h"
@@ -65,6 +66,7 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   const std::vector<std::string> first = Keys('A', 1, 300, 1);
   const std::vector<std::string> second = Concat(Keys('A', 1, 299, 2), Keys('B', 1, 100, 1));
   const std::vector<std::string> third = Concat(Keys('C', 1, 50, 1), Keys('A', 5, 9, 1));
+  const std::vector<std::string> fourth = Keys('D', 1, 120, 1);
   const std::string path = DosPath("SHARED.IX1");
   InstallKeySource(BuildKeySource);
   buildKeys = first;
@@ -77,11 +79,17 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   const pid_t builder = fork();
   ASSERT_GE(builder, 0);
   if (builder == 0) {
-    // The other station: two rebuilds, each when the walker asks for it.
-    for (const auto* keys : {&second, &third}) {
+    // The other station: three rebuilds, each when the walker asks for it;
+    // the first two over the file, the last one after deleting it.
+    const struct {
+      const std::vector<std::string>* keys;
+      bool deleteFirst;
+    } rebuilds[] = {{&second, false}, {&third, false}, {&fourth, true}};
+    for (const auto& r : rebuilds) {
       char byte = 0;
       if (read(go[0], &byte, 1) != 1) _exit(2);
-      buildKeys = *keys;
+      buildKeys = *r.keys;
+      if (r.deleteFirst && !DeleteFile(path)) _exit(4);
       IndexFile rebuilt;
       const bool ok = BuildIndex(rebuilt, path, 4);
       CloseIndex(rebuilt);
@@ -128,6 +136,20 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   EXPECT_EQ(currentKey, "A007");
   EXPECT_EQ(currentRecord, 53);  // its record number in the third table
   EXPECT_EQ(WalkOn(index), From(third, "A007"));
+
+  // The third time the file is deleted and made anew: the walker, which
+  // still holds the deleted file, reads the one that now has its name.
+  indexChanged = false;
+  rebuild();
+  RefreshIndex(index, false);
+  EXPECT_TRUE(indexChanged);
+  EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>(3, {190, 8})));
+  EXPECT_EQ(index.pathDepth, 0);
+  ClearKey(index);
+  NextKey(index);
+  EXPECT_EQ(WalkOn(index), From(fourth, ""));
+  RefreshIndex(index, false);
+  EXPECT_EQ(console().tones.size(), 3u) << "the new file is not news twice";
 
   int status = 0;
   ASSERT_EQ(waitpid(builder, &status, 0), builder);
