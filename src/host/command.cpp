@@ -50,8 +50,14 @@ void WriteHeader(const std::string& header) {
 int RunCommandInterpreter(const std::string& interpreter, const std::string& header) {
   FileSystem& fs = TheFileSystem();
   std::string program;
-  int code = fs.HostPath(interpreter, &program);
-  if (code != kDosOk) return code;
+  // A host-style name that no drive holds stayed the host's name (see
+  // host/environment.h): it is taken as it is.
+  if (!interpreter.empty() && interpreter[0] == '/' && fs.DosPathOf(interpreter).empty()) {
+    program = interpreter;
+  } else {
+    int code = fs.HostPath(interpreter, &program);
+    if (code != kDosOk) return code;
+  }
   struct stat st;
   if (::stat(program.c_str(), &st) != 0) return ExecErrorCode(errno);
   if (!S_ISREG(st.st_mode) || ::access(program.c_str(), X_OK) != 0) return kDosAccessDenied;

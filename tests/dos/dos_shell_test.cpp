@@ -7,10 +7,12 @@
 #include <cstdlib>
 
 #include "dos_fixture.h"
+#include "host/dos_fs.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
 #include "screen/key_codes.h"
 #include "screen/video.h"
+#include "support/fault_fs.h"
 
 namespace {
 
@@ -84,6 +86,23 @@ TEST_F(DosShellTest, RunsTheInterpreterWithTheScreenSavedAndRestored) {
   EXPECT_EQ(shell().CursorRow(), 12);
   EXPECT_EQ(buffer_[0].ch, '#');
   EXPECT_TRUE(shell().waits.empty());
+}
+
+TEST_F(DosShellTest, InterpreterOutsideEveryDriveIsStillFound) {
+  // Drive C: is a directory of its own; the interpreter lies elsewhere on
+  // the host, so its name stays the host's.
+  drive_.MakeHostDirectory("kaart");
+  drive_.WriteHostFile("bin/cmd.sh", "#!/bin/sh\necho ran > \"$0.out\"\n");
+  ::chmod(drive_.HostPath("bin/cmd.sh").c_str(), 0755);
+  host::DosFileSystem fs("C=" + drive_.HostPath("kaart"), drive_.HostPath("kaart"));
+  ScopedFileSystem use(fs);
+  ::setenv("COMSPEC", drive_.HostPath("bin/cmd.sh").c_str(), 1);
+
+  DosShell(buffer_, "Nolk");
+
+  EXPECT_TRUE(shell().waits.empty()) << shell().waits.front().message;
+  EXPECT_EQ(shell().suspends, 1);
+  EXPECT_EQ(drive_.ReadHostFile("bin/cmd.sh.out"), "ran\n");
 }
 
 TEST_F(DosShellTest, MissingInterpreterIsShownOnce) {
