@@ -36,6 +36,8 @@ struct OpenEntry {
   std::string hostPath;
   std::string dosPath;
   int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
+  dev_t hostDevice = 0;        // the file held: its host device and inode
+  ino_t inode = 0;
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -221,7 +223,11 @@ struct DosFileSystem::Impl {
     OpenEntry entry;
     entry.fd = fd;
     struct stat st;
-    entry.positioned = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd, &st) == 0) {
+      entry.positioned = S_ISREG(st.st_mode);
+      entry.hostDevice = st.st_dev;
+      entry.inode = st.st_ino;
+    }
     entry.hostPath = r.hostPath;
     entry.dosPath = FullDosPath(r);
     entry.reopenFlags = flags & ~(O_CREAT | O_TRUNC);
@@ -400,19 +406,19 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   OpenEntry* entry = impl_->Find(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->device || entry->fd < 0) return kDosOk;
-  struct stat held;
-  if (::fstat(entry->fd, &held) != 0) return DosCodeOfErrno(errno);
   // The name as found at the open; when that host name is gone, the DOS
   // name may have been made anew in another case.
-  std::string hostPath = entry->hostPath;
+  // Called before every look at a shared file: one stat when nothing changed.
+  std::string otherCase;
   struct stat named;
-  if (::stat(hostPath.c_str(), &named) != 0) {
+  if (::stat(entry->hostPath.c_str(), &named) != 0) {
     Impl::Resolved r = impl_->Resolve(entry->dosPath);
     if (r.code != kDosOk || !r.device.empty() || !r.exists) return kDosOk;
-    hostPath = r.hostPath;
-    if (::stat(hostPath.c_str(), &named) != 0) return kDosOk;
+    otherCase = r.hostPath;
+    if (::stat(otherCase.c_str(), &named) != 0) return kDosOk;
   }
-  if (!S_ISREG(named.st_mode) || (named.st_dev == held.st_dev && named.st_ino == held.st_ino)) return kDosOk;
+  const std::string& hostPath = otherCase.empty() ? entry->hostPath : otherCase;
+  if (!S_ISREG(named.st_mode) || (named.st_dev == entry->hostDevice && named.st_ino == entry->inode)) return kDosOk;
   // A read/write handle stays read/write where the new file allows it.
   bool readWrite = (entry->reopenFlags & O_ACCMODE) == O_RDWR;
   int fd = Impl::OpenDescriptor(hostPath, entry->reopenFlags, readWrite);
@@ -423,9 +429,13 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
     off_t position = ::lseek(entry->fd, 0, SEEK_CUR);
     if (position > 0) ::lseek(fd, position, SEEK_SET);
   }
+  struct stat opened;
+  if (::fstat(fd, &opened) == 0) named = opened;  // the file opened, should the name have moved on again
   ::close(entry->fd);
   entry->fd = fd;
-  entry->hostPath = hostPath;
+  if (!otherCase.empty()) entry->hostPath = otherCase;
+  entry->hostDevice = named.st_dev;
+  entry->inode = named.st_ino;
   *replaced = true;
   return kDosOk;
 }
