@@ -13,6 +13,7 @@
 #include "flow/main_menu.h"
 #include "flow/program.h"
 #include "flow/session.h"
+#include "host/wpshell.h"
 #include "index/index_file.h"
 #include "support/klant_card_file.h"
 #include "screen/key_codes.h"
@@ -29,6 +30,9 @@ class StartTest : public KlantTest {
     endRequested = false;
     configDirectory.clear();
     programParameters.clear();
+    // The shell of this environment (none): a shell left installed by an
+    // earlier test would make RunProgram end the whole test program.
+    host::InstallWpShell(nullptr);
   }
   void TearDown() override {
     unsetenv("ZR");
