@@ -193,6 +193,35 @@ TEST_F(MainMenuTest, DeletedCardIsMarkedBlocked) {
   EXPECT_EQ(RowAtRead(2, 6).substr(54, 11), Repeat(kLine, 11));
 }
 
+TEST_F(MainMenuTest, BackgroundLinesNotTheHeaderDecideTheRowsOfTheCard) {
+  // A card of 8 header rows with 4 background lines occupies rows 3-6.
+  WriteFile("KLANT.DBF", DbfBytes(KlantFields(), KlantRecords()));
+  WriteLines("KLANT.DEF", {"@1", "2.10", "@11", "1,J,N", "@59", "8,2", "@60", "Naam:", "", "", "", "@61", "%1",
+                           "NAAM      ,10,3,0", "@62", "2,1", "@63", "%1", "NAAM      ,0", "%1", "PLAATS    ,0"});
+  name = "C:\\KLANT.DEF";
+  ASSERT_TRUE(ReadSessionConfiguration(name, true));
+  AnswerExt(FunctionKey(7));
+  AnswerExt(FunctionKey(7));
+  RunMainMenu(name, showWelcome);
+  EXPECT_EQ(RowAtRead(1, 3), "Naam:    Bakker");
+  EXPECT_EQ(RowAtRead(1, 7), Repeat(kLine, 2) + "C:\\KLANT.DBF" + Repeat(kLine, 59) + "Einde" + Repeat(kLine, 2));
+  // The list area is rows 8-25, the current card in its middle.
+  for (int row = 8; row < 16; ++row) EXPECT_EQ(RowAtRead(1, row), "") << row;
+  EXPECT_EQ(RowAtRead(1, 16), "  Bakker               Zwolle");
+  EXPECT_EQ(console().Attr(1, 16), reverseColour);
+}
+
+TEST_F(MainMenuTest, ListHeaderNamesTheColumnsAtTheirPlaces) {
+  // Numeric names stand right-aligned over their column, formula fields
+  // with their slot; the header lines up with the list lines below it.
+  RunSession({.extra = {"@26", "DUBBEL,N,10,2,BEDRAG * 2", "@62", "3,1", "@63", "%1", "NAAM      ,0", "%1",
+                        "BEDRAG    ,0", "%1", "DUBBEL    ,6"}},
+             {Ext(FunctionKey(5))});
+  EXPECT_EQ(RowAtRead(2, 3), "* Naam" + std::string(17, ' ') + "  Bedrag   6:Dubbel");
+  EXPECT_EQ(RowAtRead(2, 14), "  Bakker" + std::string(19, ' ') + "7.00      14.00");
+  EXPECT_EQ(console().Attr(1, 3), highColour);
+}
+
 class PagingTest : public MainMenuTest {
  protected:
   void SetUp() override {
