@@ -65,7 +65,8 @@ void FindLabel(const CardLayout& layout, CardItem& item) {
 }
 
 // Places an item whose position is not on the screen: down the left half of
-// the card, then down the right half.
+// the card, then down the right half from the card's first row (counting the
+// right half's rows upwards would put its items on the menu bar's rows).
 void PlaceAutomatically(const CardLayout& layout, CardItem& item) {
   int column = layout.firstColumn + 13;
   int row = layout.items.count + layout.firstRow - 1;

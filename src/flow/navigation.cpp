@@ -24,6 +24,9 @@ void PaintCursorRow(uint8_t attribute) {
   PaintAttribute(1, cursorRow, 80);
 }
 
+// Without a list area (it would start at row 24 or lower) a page is one card:
+// cursorRow does not move there, so stepping until it reaches the top or
+// bottom row of the area would run through every card to the end.
 void PageUp(int rows) {
   if (!ListAreaShown()) {
     StepBack();
