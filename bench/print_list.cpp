@@ -15,12 +15,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../tools/make_table_writer.h"
+#include "queue_console.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -40,25 +40,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Keys from a queue; Escape when it is empty. No key is ever waiting, so
-// the run is never broken off.
-class QueueConsole : public host::Console {
- public:
-  std::deque<host::KeyPress> keys;
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override {
-    if (keys.empty()) return {27, 0, 1};
-    host::KeyPress key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 

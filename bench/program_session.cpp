@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../tools/make_table_writer.h"
+#include "queue_console.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -43,24 +44,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Keys from a queue; Escape when it is empty.
-class QueueConsole : public host::Console {
- public:
-  std::deque<host::KeyPress> keys;
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override {
-    if (keys.empty()) return {27, 0, 1};
-    host::KeyPress key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
 
 QueueConsole* console = nullptr;
 
