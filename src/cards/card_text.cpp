@@ -10,6 +10,7 @@
 #include "cards/card_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
@@ -87,18 +88,39 @@ struct Position {
   int line = 1;
 };
 
-// Moves a position over text: a line feed goes one line down, any other
+// How a text moves a position: a line feed goes one line down, any other
 // character one column on, and a carriage return then back to column 1.
-void Count(std::string_view text, Position& position) {
-  position.line += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  size_t lastReturn = text.rfind('\r');
-  std::string_view rest = text;
-  if (lastReturn != std::string_view::npos) {
-    position.column = 1;
-    rest = text.substr(lastReturn + 1);
+struct Movement {
+  int lines = 0;
+  bool toFirstColumn = false;  // the text holds a carriage return
+  int columns = 0;             // columns after the last carriage return
+};
+
+Movement MovementOf(std::string_view text) {
+  Movement move;
+  const bool lineFeeds = std::memchr(text.data(), '\n', text.size()) != nullptr;
+  const bool returns = std::memchr(text.data(), '\r', text.size()) != nullptr;
+  if (!lineFeeds && !returns) {
+    move.columns = static_cast<int>(text.size());
+    return move;
   }
-  position.column += static_cast<int>(rest.size() - std::count(rest.begin(), rest.end(), '\n'));
+  if (lineFeeds) move.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  std::string_view rest = text;
+  if (returns) {
+    move.toFirstColumn = true;
+    rest = text.substr(text.rfind('\r') + 1);
+  }
+  move.columns = static_cast<int>(rest.size() - std::count(rest.begin(), rest.end(), '\n'));
+  return move;
 }
+
+void Move(const Movement& move, Position& position) {
+  position.line += move.lines;
+  if (move.toFirstColumn) position.column = 1;
+  position.column += move.columns;
+}
+
+void Count(std::string_view text, Position& position) { Move(MovementOf(text), position); }
 
 class CardRender {
  public:
@@ -205,7 +227,12 @@ class CardRender {
       Count(text, target_);
       return;
     }
-    if (Send(text)) Count(text, target_);
+    if (!good_) return;
+    if (!text.empty()) good_ = sink_.Send(text);
+    if (!good_) return;
+    Movement move = MovementOf(text);
+    Move(move, written_);
+    Move(move, target_);
   }
 
   bool Send(std::string_view text) {
