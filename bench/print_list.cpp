@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../tools/make_table_writer.h"
-#include "queue_console.h"
+#include "bench_support.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -39,20 +39,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 // KAART.DEF with one index over field `indexField` and printer profile 1.
 void WriteConfiguration(const std::string& path, int indexField) {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../tools/make_table_writer.h"
-#include "queue_console.h"
+#include "bench_support.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -43,22 +43,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 QueueConsole* console = nullptr;
-
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-long PeakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void WriteConfiguration(const std::string& path) {
   const char* lines[] = {"@1", "2.10", "@11", "2,J,N", "3,J,N", "@59", "4,4", "@60", "Naam   :", "Plaats :",
