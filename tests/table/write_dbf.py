@@ -15,9 +15,9 @@ import sys
 import dbf
 
 
-def field_types(spec):
+def field_types(fields):
     types = []
-    for item in spec.split(";"):
+    for item in fields.split(";"):
         item = item.strip()
         if item:
             types.append(item.split()[1][0].upper())
@@ -36,11 +36,11 @@ def value_of(kind, value):
 
 def main():
     with open(sys.argv[1], encoding="ascii") as f:
-        spec = json.load(f)
-    kinds = field_types(spec["fields"])
-    table = dbf.Table(spec["path"], spec["fields"], dbf_type="db3", codepage="cp437")
+        fixture = json.load(f)
+    kinds = field_types(fixture["fields"])
+    table = dbf.Table(fixture["path"], fixture["fields"], dbf_type="db3", codepage="cp437")
     table.open(mode=dbf.READ_WRITE)
-    for record in spec["records"]:
+    for record in fixture["records"]:
         values = tuple(value_of(k, v) for k, v in zip(kinds, record["values"]))
         table.append(values)
         if record.get("deleted"):
