@@ -27,6 +27,7 @@ namespace {
 
 const std::string kLineEnd = "\r\n";
 constexpr char kControlD = 4;
+constexpr size_t kMaxClipboardWrite = 255;
 
 // Where the card's text goes.
 class CardTextSink {
@@ -71,10 +72,16 @@ class PrinterSink : public CardTextSink {
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
+// One clipboard write carries at most 255 characters; the blanks of a wide
+// gap go out in as many writes as they need.
 class ClipboardSink : public CardTextSink {
  public:
   bool Send(std::string_view text) override {
-    ClipboardAppend(std::string(text));
+    do {
+      std::string_view piece = text.substr(0, kMaxClipboardWrite);
+      ClipboardAppend(std::string(piece));
+      text.remove_prefix(piece.size());
+    } while (!text.empty());
     return true;
   }
   bool SendLineEnd() override {

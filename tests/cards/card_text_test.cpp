@@ -255,6 +255,31 @@ TEST_F(CardTextTest, TheClipboardGetsTheCardAtItsEnd) {
   EXPECT_EQ(shell.Contents(), "oud\r\nJansen\r\nUtrecht\r\n");
 }
 
+TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
+  // Ten empty addresses left out: PLAATS is padded to column 271, a gap of
+  // more than one clipboard write can carry.
+  std::vector<ItemLines> items = {{"NAAM", {{5, "N"}}}};
+  for (int i = 0; i < 10; ++i) items.push_back({"ADRES", {{6, "J"}}});
+  items.push_back({"PLAATS", After("\r\n")});
+  struct Case {
+    const char* name;
+    std::vector<ItemLines> items;
+  } cases[] = {
+      {"wide gap", items},
+      {"label", {{"NAAM", After("\r\n")}, {"ADRES", After("\r\n", {{6, "J"}})}, {"PLAATS", After("\r\n")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OutputLayout& layout = Layout(c.items);
+    std::string printed = Print(layout);
+    ClipboardShell shell(drive.HostPath("shell"));
+    shell.SetContents("");
+    CopyCardToClipboard(layout);
+    EXPECT_EQ(shell.Contents(), printed);
+  }
+  EXPECT_EQ(Print(Layout(items)), "Jansen" + std::string(264, ' ') + "Utrecht\r\n");
+}
+
 // Memo items, read from a memo file beside a table.
 class MemoCardTextTest : public CardTextTest {
  protected:
