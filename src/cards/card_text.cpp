@@ -205,7 +205,11 @@ class CardRender {
       return MemoEnded(position, length) || (item.decimals > 0 && linesLeft <= 0);
     };
     while (written && good_ && !ended()) {
+      int from = position;
       FieldText line = NextMemoLine(position, length, item.width, true);
+      // A width of 0 takes nothing from the memo: it ends here instead of
+      // giving empty lines for ever.
+      if (position == from) position = length;
       Value(line.view(), item.width);
       --linesLeft;
       if (!ended()) {

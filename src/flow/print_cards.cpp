@@ -174,8 +174,10 @@ int ExtraCardLines(const OutputLayout& layout) {
     int length = LoadMemoText(item.slot, item.fieldNumber);
     int position = 0;
     while (!MemoEnded(position, length)) {
+      int from = position;
       NextMemoLine(position, length, item.width, true);
       ++extra;
+      if (position == from) break;  // a width of 0 takes nothing from the memo: one line
     }
   }
   return extra;

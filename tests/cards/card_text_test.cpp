@@ -341,4 +341,21 @@ TEST_F(MemoCardTextTest, AMemoWithoutLinesGivenTakesAllItsLines) {
   EXPECT_EQ(Print(lineEnd), "ZonderZonder\r\n");
 }
 
+TEST_F(MemoCardTextTest, AMemoOfWidthZeroWritesNoTextAndEnds) {
+  Open({"een\r\ntwee"});
+  currentRecord = 1;
+  struct Case {
+    const char* lines;
+    std::string text;
+  } cases[] = {
+      {"0", "Jansen   |"},                            // as many lines as the memo has: none fit
+      {"2", "Jansen   \r\n" + std::string(9, ' ') + "|"},  // still the lines asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("|", {{3, "0"}, {4, c.lines}})}});
+    EXPECT_EQ(Print(layout), c.text);
+  }
+}
+
 }  // namespace
