@@ -209,6 +209,14 @@ TEST_F(ClipboardTest, SwitchingToWpShellSavesTheCardFirst) {
   }
 }
 
+TEST_F(ClipboardTest, TheUserEndingTheProgramInWpShellEndsItAtOnce) {
+  LinkShell("exit 2");
+  Open();
+  console().PushText("W");
+  EXPECT_EXIT(RunShellMenu(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(shell->Contents(), "Bakker\r\n");  // the card was saved before the switch
+}
+
 TEST_F(ClipboardTest, WithoutAutomaticSavingTheSwitchLeavesTheClipboard) {
   LinkShell();
   Open({"@31", "%51", "N"});
