@@ -105,6 +105,7 @@ struct Movement {
 
 Movement MovementOf(std::string_view text) {
   Movement move;
+  if (text.empty()) return move;  // an empty view may hold no characters at all
   const bool lineFeeds = std::memchr(text.data(), '\n', text.size()) != nullptr;
   const bool returns = std::memchr(text.data(), '\r', text.size()) != nullptr;
   if (!lineFeeds && !returns) {
