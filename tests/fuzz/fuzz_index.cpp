@@ -7,8 +7,6 @@
 // length the header's page size stands for); bytes 1-4 are four search keys'
 // first characters; the rest is the index file.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,46 +15,18 @@
 #include <string>
 
 #include "dos/io_result.h"
-#include "host/console.h"
-#include "host/dos_fs.h"
+#include "fuzz_drive.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
-#include "screen/screen.h"
 #include "table/table.h"
 
 namespace {
 
-// Answers every wait for a key with Enter, so that each message is taken at once.
-class EnterConsole : public host::Console {
- public:
-  bool KeyWaiting() override { return false; }
-  host::KeyPress ReadKey() override { return {13, 0, 28}; }
-  void Bell() override {}
-  void Tone(int, int) override {}
-  void Suspend() override {}
-  void Resume() override {}
-  void Shutdown() override {}
-};
-
-struct Drive {
-  std::string root;
-  std::unique_ptr<host::DosFileSystem> fs;
-};
-
-Drive& TheDrive() {
-  static Drive* drive = [] {
-    auto* d = new Drive;
-    char pattern[] = "/tmp/fuzz_index.XXXXXX";
-    d->root = mkdtemp(pattern);
-    d->fs = std::make_unique<host::DosFileSystem>("C=" + d->root, d->root);
-    host::InstallFileSystem(d->fs.get());
-    host::InstallConsole(std::make_unique<EnterConsole>());
-    ResetScreen();
+// The drive with a page cache of the smallest size, made once.
+FuzzDrive& TheDrive() {
+  static FuzzDrive* drive = [] {
+    FuzzDrive* d = &TheFuzzDrive("fuzz_index");
     InitIndexCache(kMinCacheSlots);
-    std::atexit([] {
-      std::remove((TheDrive().root + "/F.IX1").c_str());
-      rmdir(TheDrive().root.c_str());
-    });
     return d;
   }();
   return *drive;
@@ -76,11 +46,7 @@ void Walk(IndexFile& index, Step step, int64_t limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
-  Drive& drive = TheDrive();
-  {
-    std::ofstream out(drive.root + "/F.IX1", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 5), std::streamsize(size - 5));
-  }
+  TheDrive().Write("F.IX1", std::string(reinterpret_cast<const char*>(data + 5), size - 5));
   int keyLength = data[0] % 31;
   if (keyLength == 0 && size >= 5 + 14) {
     const int pageSize = data[5 + 12] | data[5 + 13] << 8;

@@ -8,8 +8,6 @@
 // length of the table part (little-endian); then the table bytes; the rest
 // is the memo file.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,38 +17,11 @@
 #include <vector>
 
 #include "dos/io_result.h"
-#include "enter_console.h"
-#include "host/console.h"
-#include "host/dos_fs.h"
-#include "screen/screen.h"
+#include "fuzz_drive.h"
 #include "table/memo.h"
 #include "table/table.h"
 
 namespace {
-
-struct Drive {
-  std::string root;
-  std::unique_ptr<host::DosFileSystem> fs;
-};
-
-Drive& TheDrive() {
-  static Drive* drive = [] {
-    auto* d = new Drive;
-    char pattern[] = "/tmp/fuzz_table.XXXXXX";
-    d->root = mkdtemp(pattern);
-    d->fs = std::make_unique<host::DosFileSystem>("C=" + d->root, d->root);
-    host::InstallFileSystem(d->fs.get());
-    host::InstallConsole(std::make_unique<EnterConsole>());
-    ResetScreen();
-    std::atexit([] {
-      std::remove((TheDrive().root + "/T.DBF").c_str());
-      std::remove((TheDrive().root + "/T.DBT").c_str());
-      rmdir(TheDrive().root.c_str());
-    });
-    return d;
-  }();
-  return *drive;
-}
 
 void WriteHostFile(const std::string& path, const uint8_t* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -61,7 +32,7 @@ void WriteHostFile(const std::string& path, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  Drive& drive = TheDrive();
+  FuzzDrive& drive = TheFuzzDrive("fuzz_table");
   bool withMemo = data[0] & 1;
   size_t memoBufferSize = (data[0] >> 1) * 64;
   if (memoBufferSize == 0) memoBufferSize = 1;

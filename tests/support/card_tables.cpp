@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-void MakeMemoryTable(Table& table, const std::vector<TestField>& fields) {
+void MakeMemoryTable(Table& table, const std::vector<CardTableField>& fields) {
   table = Table{};
   FieldDef flag;
   flag.name = "*";
@@ -11,7 +11,7 @@ void MakeMemoryTable(Table& table, const std::vector<TestField>& fields) {
   flag.width = 1;
   table.fields.push_back(flag);
   int offset = 1;
-  for (const TestField& f : fields) {
+  for (const CardTableField& f : fields) {
     FieldDef def;
     def.name = f.name;
     def.type = f.type;
@@ -40,10 +40,10 @@ void PutTestField(Table& table, const std::string& name, const std::string& text
   throw std::invalid_argument("no field " + name);
 }
 
-std::string DbfBytes(const std::vector<TestField>& fields,
+std::string DbfBytes(const std::vector<CardTableField>& fields,
                      const std::vector<std::vector<std::string>>& records, bool withMemo) {
   int recordLength = 1;
-  for (const TestField& f : fields) recordLength += f.width;
+  for (const CardTableField& f : fields) recordLength += f.width;
   int headerLength = 32 * static_cast<int>(fields.size() + 1) + 1;
   std::string bytes(32, '\0');
   bytes[0] = static_cast<char>(withMemo ? 0x83 : 0x03);
@@ -53,7 +53,7 @@ std::string DbfBytes(const std::vector<TestField>& fields,
   bytes[9] = static_cast<char>(headerLength >> 8);
   bytes[10] = static_cast<char>(recordLength & 0xFF);
   bytes[11] = static_cast<char>(recordLength >> 8);
-  for (const TestField& f : fields) {
+  for (const CardTableField& f : fields) {
     std::string descriptor(32, '\0');
     descriptor.replace(0, f.name.size(), f.name);
     descriptor[11] = f.type;

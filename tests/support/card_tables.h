@@ -8,7 +8,7 @@
 
 #include "table/table.h"
 
-struct TestField {
+struct CardTableField {
   std::string name;
   char type = 'C';
   int width = 1;
@@ -18,7 +18,7 @@ struct TestField {
 // Fills table with the fields and one blank record, held as record 1, which
 // becomes currentRecord; recordCount 1. No file is touched as long as the
 // program asks for record 1.
-void MakeMemoryTable(Table& table, const std::vector<TestField>& fields);
+void MakeMemoryTable(Table& table, const std::vector<CardTableField>& fields);
 // Writes text (cut or padded to the width) into field name of the record
 // held; "*" names the deletion flag.
 void PutTestField(Table& table, const std::string& name, const std::string& text);
@@ -26,7 +26,7 @@ void PutTestField(Table& table, const std::string& name, const std::string& text
 // A .DBF with the fields and records; each record lists its values in field
 // order, with the deletion flag (" " or "*") first. withMemo sets the memo
 // flag of the version byte.
-std::string DbfBytes(const std::vector<TestField>& fields,
+std::string DbfBytes(const std::vector<CardTableField>& fields,
                      const std::vector<std::vector<std::string>>& records, bool withMemo);
 // A .DBT holding the memo texts one after the other, each from the start of
 // a block and ended by 26; blocks receives the first block of each.

@@ -42,7 +42,7 @@ void CardsTest::TearDown() {
   FakeConsoleTest::TearDown();
 }
 
-void CardsTest::UseFields(const std::vector<TestField>& fields) {
+void CardsTest::UseFields(const std::vector<CardTableField>& fields) {
   MakeMemoryTable(table, fields);
   SetMainTableSlot(table);
 }

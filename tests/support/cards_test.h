@@ -16,7 +16,7 @@ class CardsTest : public FakeConsoleTest {
   void TearDown() override;
 
   // Gives the main table these fields and one blank record (record 1, current).
-  void UseFields(const std::vector<TestField>& fields);
+  void UseFields(const std::vector<CardTableField>& fields);
   void Put(const std::string& field, const std::string& text) { PutTestField(table, field, text); }
 
   // Queues n keys, one for each message the test expects to be answered.
