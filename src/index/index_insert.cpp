@@ -9,9 +9,11 @@
 
 namespace {
 
-// Inserts the new pair into the subtree of page; true when an item comes up
-// out of it (in *up) for the caller's level.
-bool Insert(IndexFile& index, int32_t page, int depth, IndexItem* up) {
+// Inserts the new pair into the subtree of page, child `from` of parent
+// (null for the root); true when an item comes up out of it (in *up) for
+// the caller's level.
+bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, int depth,
+            IndexItem* up) {
   if (page == 0) {
     up->record = currentRecord;
     up->child = 0;
@@ -22,7 +24,7 @@ bool Insert(IndexFile& index, int32_t page, int depth, IndexItem* up) {
     ReportIndexDamage(index);
     return false;
   }
-  IndexPage* p = GetPage(index, page);
+  IndexPage* p = parent != nullptr ? GetChildPage(index, parent, from) : GetPage(index, page);
   if (p == nullptr) return false;
   // R: the number of items that come before the new pair.
   int left = 1;
@@ -36,9 +38,9 @@ bool Insert(IndexFile& index, int32_t page, int depth, IndexItem* up) {
   }
   const int r = right;
   IndexItem x;
-  if (!Insert(index, p->Child(r), depth + 1, &x)) return false;
+  if (!Insert(index, p, r, p->Child(r), depth + 1, &x)) return false;
 
-  p = GetPage(index, page);  // the recursion may have pushed it out
+  p = GetPageAgain(index, page, p);  // the recursion may have pushed it out
   if (p == nullptr) return false;
   if (p->count < kMaxItems) {
     for (int i = p->count; i > r; --i) p->items[i] = p->items[i - 1];
@@ -74,7 +76,7 @@ void AddKey(IndexFile& index) {
   if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
   indexOk = true;
   IndexItem up;
-  if (Insert(index, index.workRoot, 0, &up) && indexOk) {
+  if (Insert(index, nullptr, 0, index.workRoot, 0, &up) && indexOk) {
     int32_t number = 0;
     IndexPage* root = NewPage(index, &number);
     if (root != nullptr) {

@@ -49,9 +49,11 @@ bool DescendingSearch(IndexFile& index) {
   CutKey(index);
   index.pathDepth = 0;
   int32_t page = index.workRoot;
+  const IndexPage* parent = nullptr;  // the page above, and the item followed
+  int from = 0;
   while (page != 0) {
     if (!Push(index, page, 0)) return false;
-    const IndexPage* p = GetPage(index, page);
+    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, from) : GetPage(index, page);
     if (p == nullptr) return false;
     // R: the number of items whose key is below currentKey. Every entry's
     // record number is at least 1, so an equal key compares as greater.
@@ -63,6 +65,8 @@ bool DescendingSearch(IndexFile& index) {
     }
     Bottom(index).item = right;
     page = p->Child(right);
+    parent = p;
+    from = right;
   }
   while (index.pathDepth > 1 && Bottom(index).item == 0) --index.pathDepth;
   if (index.pathDepth > 0 && Bottom(index).item == 0) index.pathDepth = 0;
@@ -105,6 +109,8 @@ void NextKey(IndexFile& index) {
   indexOk = true;
   Entry from;
   int32_t page = index.workRoot;
+  const IndexPage* parent = nullptr;  // the page above, and the item followed
+  int item = 0;
   if (index.pathDepth > 0) {
     const IndexPathEntry at = Bottom(index);
     const IndexPage* p = GetPage(index, at.page);
@@ -114,12 +120,16 @@ void NextKey(IndexFile& index) {
     }
     from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
     page = p->Child(at.item);
+    parent = p;
+    item = at.item;
   }
   while (page != 0) {
     if (!Push(index, page, 0)) return FailStep(index);
-    const IndexPage* p = GetPage(index, page);
+    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, item) : GetPage(index, page);
     if (p == nullptr) return FailStep(index);
     page = p->leftmost;
+    parent = p;
+    item = 0;
   }
   if (index.pathDepth == 0) return FailStep(index);
   const IndexPage* p = GetPage(index, Bottom(index).page);
@@ -137,6 +147,8 @@ void PrevKey(IndexFile& index) {
   indexOk = true;
   Entry from;
   int32_t page = index.workRoot;
+  const IndexPage* parent = nullptr;  // the page above, and the item followed
+  int item = 0;
   if (index.pathDepth > 0) {
     IndexPathEntry& at = Bottom(index);
     const IndexPage* p = GetPage(index, at.page);
@@ -147,12 +159,16 @@ void PrevKey(IndexFile& index) {
     from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
     --at.item;
     page = p->Child(at.item);
+    parent = p;
+    item = at.item;
   }
   while (page != 0) {
-    const IndexPage* p = GetPage(index, page);
+    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, item) : GetPage(index, page);
     if (p == nullptr) return FailStep(index);
     if (!Push(index, page, p->count)) return FailStep(index);
     page = p->Child(p->count);
+    parent = p;
+    item = p->count;
   }
   if (index.pathDepth == 0) return FailStep(index);
   const IndexPage* p = GetPage(index, Bottom(index).page);

@@ -1,6 +1,27 @@
+// The page cache in two parts. Pages in use live unpacked in a fixed number
+// of slots (the hot part), replaced in clock order: a slot used since the
+// hand last passed it gets another round, the others give up their page.
+// That page moves, in the compact form of compact_page.h, into a ring of
+// bytes (the warm part), and comes back into a slot when it is wanted again.
+// A page leaves the cache (written first when changed) only when the ring
+// needs its room: the oldest ring entries go first. So the memory of the
+// cache holds about twice as many pages as unpacked slots would, and a page
+// moves between the parts by a copy in memory instead of a write and a read
+// of the file. Small caches (below 8 * kMinCacheSlots slots) have slots only.
+//
+// Ring entry (a multiple of 8 bytes, never split by the end of the ring):
+//   0   2  total bytes of the entry, header included
+//   2   1  flags: alive, changed; 0 for an entry that is gone (taken back
+//          into a slot, dropped) and for the padding before the ring's end
+//   4   4  page number
+//   8   8  the owning file
+//   16     the compact page
+//
+// One lookup table finds a page of a file in either part.
 #include "index/page_cache.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
@@ -8,7 +29,7 @@
 
 #include "dos/error_text.h"
 #include "host/exit.h"
-
+#include "index/compact_page.h"
 #include "index/index_io.h"
 
 IndexCacheCounters indexCacheCounters;
@@ -16,61 +37,125 @@ int64_t indexFaults = 0;
 
 namespace {
 
-// Slot metadata; the pages themselves are in `pages`, so that a page pointer
-// gives its slot by subtraction.
-struct SlotInfo {
+// Slots at most; the rest of a larger cache's memory is the ring.
+constexpr int kMaxHotSlots = 24576;
+// Pages written with one transfer when flushed pages follow each other.
+constexpr int kRunPages = 64;
+
+// A slot: its page with the slot's own fields in front, in the same cache
+// line as the page's item count.
+struct Slot {
   IndexFile* owner = nullptr;  // null: free
   int32_t number = 0;
   bool dirty = false;
-  int older = -1;  // neighbours in the use list
-  int newer = -1;
+  bool used = false;  // used since the clock hand last passed
+  // The slots the children of the page were found in last (item 0 the
+  // leftmost child), so that a descent finds a child without the table;
+  // checked at each use.
+  int32_t childSlot[kMaxItems + 1] = {};
+  IndexPage page;
 };
 
+// Where a cached page is: a slot (where >= 0) or a ring entry at byte
+// offset (-where - 1) * 8.
+struct Entry {
+  IndexFile* owner = nullptr;  // null: an empty place of the table
+  int32_t number = 0;
+  int32_t where = 0;
+};
+
+struct RingHeader {
+  uint16_t total;
+  uint8_t flags;
+  uint8_t unused;
+  int32_t number;
+  IndexFile* owner;
+};
+static_assert(sizeof(RingHeader) == 16);
+constexpr uint8_t kAlive = 1;
+constexpr uint8_t kChanged = 2;
+constexpr int kMaxEntryBytes = (sizeof(RingHeader) + kMaxCompactPageBytes + 7) / 8 * 8;
+// The table has room for the ring's entries at this many bytes each; a
+// smaller average makes the oldest entries leave early.
+constexpr int kTableBytesPerEntry = 128;
+
 struct Cache {
-  std::vector<IndexPage> pages;
-  std::vector<SlotInfo> slots;
-  int lru = -1;  // least recently used slot
-  int mru = -1;  // most recently used slot
-  // Open-addressing table of slot + 1 (0 = empty), keyed by owner and number.
-  std::vector<int> table;
+  std::vector<Slot> slots;
+  int hand = 0;
+  // The slots handed out last: a caller may still hold the one before the
+  // page it asks for now.
+  int recent[2] = {-1, -1};
+  std::vector<Entry> table;  // open addressing, linear probing
   size_t mask = 0;
-  uint8_t scratch[kMaxPageSize] = {};
+  std::vector<uint64_t> ring;
+  uint64_t ringBytes = 0;  // 0: no warm part
+  uint64_t head = 0;       // byte positions that only grow; offset = position % ringBytes
+  uint64_t tail = 0;
+  int64_t ringEntries = 0;  // alive ring entries
+  uint64_t liveBytes = 0;   // and their bytes
+  int64_t maxRingEntries = 0;
+  int budget = 0;
+  IndexPage spare;  // a ring page on its way to the file
+  uint8_t run[kRunPages * kMaxPageSize] = {};
 };
 
 Cache* cache = nullptr;
 
-size_t HashOf(const IndexFile* owner, int32_t number) {
+// ---- the ring's bytes, read and written by copies
+
+uint8_t* RingAt(uint64_t position) {
+  return reinterpret_cast<uint8_t*>(cache->ring.data()) + position % cache->ringBytes;
+}
+RingHeader HeaderAt(uint64_t position) {
+  RingHeader header;
+  std::memcpy(&header, RingAt(position), sizeof header);
+  return header;
+}
+void PutHeader(uint64_t position, const RingHeader& header) {
+  std::memcpy(RingAt(position), &header, sizeof header);
+}
+uint8_t FlagsAt(uint64_t position) { return RingAt(position)[2]; }
+void SetFlags(uint64_t position, uint8_t flags) { RingAt(position)[2] = flags; }
+int32_t WhereOfRing(uint64_t position) {
+  return static_cast<int32_t>(-static_cast<int64_t>(position % cache->ringBytes / 8) - 1);
+}
+uint64_t RingOffsetOf(int32_t where) { return static_cast<uint64_t>(-(static_cast<int64_t>(where) + 1)) * 8; }
+
+// ---- the lookup table
+
+size_t HomeOf(const IndexFile* owner, int32_t number) {
   uint64_t h = reinterpret_cast<uintptr_t>(owner) >> 3;
   h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(number) * 0xC2B2AE3D27D4EB4Full;
-  return static_cast<size_t>(h ^ h >> 29);
+  return static_cast<size_t>(h ^ h >> 29) & cache->mask;
 }
 
-int Lookup(const IndexFile* owner, int32_t number) {
-  for (size_t i = HashOf(owner, number) & cache->mask;; i = (i + 1) & cache->mask) {
-    const int entry = cache->table[i];
-    if (entry == 0) return -1;
-    const SlotInfo& info = cache->slots[entry - 1];
-    if (info.owner == owner && info.number == number) return entry - 1;
+// The place of (owner, number) in the table, or -1.
+ptrdiff_t Find(const IndexFile* owner, int32_t number) {
+  for (size_t i = HomeOf(owner, number);; i = (i + 1) & cache->mask) {
+    const Entry& entry = cache->table[i];
+    if (entry.owner == nullptr) return -1;
+    if (entry.owner == owner && entry.number == number) return static_cast<ptrdiff_t>(i);
   }
 }
 
-void TableInsert(int slot) {
-  const SlotInfo& info = cache->slots[slot];
-  size_t i = HashOf(info.owner, info.number) & cache->mask;
-  while (cache->table[i] != 0) i = (i + 1) & cache->mask;
-  cache->table[i] = slot + 1;
+void Insert(IndexFile* owner, int32_t number, int32_t where) {
+  size_t i = HomeOf(owner, number);
+  while (cache->table[i].owner != nullptr) i = (i + 1) & cache->mask;
+  cache->table[i] = Entry{owner, number, where};
 }
 
-// Removes slot from the table, shifting later entries of its run back so
-// that every entry stays reachable from its home position.
-void TableErase(int slot) {
-  size_t i = HashOf(cache->slots[slot].owner, cache->slots[slot].number) & cache->mask;
-  while (cache->table[i] != slot + 1) i = (i + 1) & cache->mask;
+void SetWhere(const IndexFile* owner, int32_t number, int32_t where) {
+  cache->table[Find(owner, number)].where = where;
+}
+
+// Removes (owner, number), shifting later entries of its run back so that
+// every entry stays reachable from its home place.
+void Erase(const IndexFile* owner, int32_t number) {
+  size_t i = static_cast<size_t>(Find(owner, number));
   for (size_t j = (i + 1) & cache->mask;; j = (j + 1) & cache->mask) {
-    const int entry = cache->table[j];
-    if (entry == 0) break;
-    const SlotInfo& info = cache->slots[entry - 1];
-    const size_t home = HashOf(info.owner, info.number) & cache->mask;
+    const Entry& entry = cache->table[j];
+    if (entry.owner == nullptr) break;
+    const size_t home = HomeOf(entry.owner, entry.number);
     // The entry at j may move to i when its home does not lie in (i, j].
     const bool between = i <= j ? (home > i && home <= j) : (home > i || home <= j);
     if (!between) {
@@ -78,70 +163,220 @@ void TableErase(int slot) {
       i = j;
     }
   }
-  cache->table[i] = 0;
+  cache->table[i] = Entry{};
 }
 
-void Unlink(int slot) {
-  SlotInfo& info = cache->slots[slot];
-  if (info.older >= 0) cache->slots[info.older].newer = info.newer; else cache->lru = info.newer;
-  if (info.newer >= 0) cache->slots[info.newer].older = info.older; else cache->mru = info.older;
-  info.older = info.newer = -1;
-}
+// ---- transfers
 
-void MakeNewest(int slot) {
-  if (cache->mru == slot) return;
-  Unlink(slot);
-  SlotInfo& info = cache->slots[slot];
-  info.older = cache->mru;
-  if (cache->mru >= 0) cache->slots[cache->mru].newer = slot;
-  cache->mru = slot;
-  if (cache->lru < 0) cache->lru = slot;
-}
-
-void MakeOldest(int slot) {
-  if (cache->lru == slot) return;
-  Unlink(slot);
-  SlotInfo& info = cache->slots[slot];
-  info.newer = cache->lru;
-  if (cache->lru >= 0) cache->slots[cache->lru].older = slot;
-  cache->lru = slot;
-  if (cache->mru < 0) cache->mru = slot;
-}
-
-void Release(int slot) {
-  SlotInfo& info = cache->slots[slot];
-  if (info.owner != nullptr) TableErase(slot);
-  info.owner = nullptr;
-  info.dirty = false;
-}
-
-bool WriteSlot(int slot) {
-  SlotInfo& info = cache->slots[slot];
-  IndexFile& owner = *info.owner;
-  PackPage(cache->pages[slot], owner.keyLength, cache->scratch);
+bool WritePage(IndexFile& owner, int32_t number, const IndexPage& page) {
+  uint8_t* record = cache->run;
+  PackPage(page, owner.keyLength, record);
   ++indexCacheCounters.writes;
-  if (!WriteIndexRecord(owner, info.number, cache->scratch)) return false;
-  info.dirty = false;
+  return WriteIndexRecord(owner, number, record);
+}
+
+// ---- the ring
+
+// Padding needed before an entry of total bytes at the ring's head: an
+// entry never runs over the end.
+uint64_t PaddingFor(uint64_t total) {
+  const uint64_t offset = cache->head % cache->ringBytes;
+  return offset + total > cache->ringBytes ? cache->ringBytes - offset : 0;
+}
+
+bool Fits(uint64_t total) {
+  return cache->head - cache->tail + PaddingFor(total) + total <= cache->ringBytes;
+}
+
+void PlacePadding(uint64_t total) {
+  const uint64_t padding = PaddingFor(total);
+  if (padding == 0) return;
+  PutHeader(cache->head, RingHeader{static_cast<uint16_t>(padding), 0, 0, 0, nullptr});
+  cache->head += padding;
+}
+
+// Takes the oldest ring entry (alive) out, writing its page when it was
+// changed. False with indexOk false when that write failed: the page is lost.
+bool RetireOldest() {
+  const uint64_t at = cache->tail;
+  const RingHeader header = HeaderAt(at);
+  cache->tail += header.total;
+  SetFlags(at, 0);
+  --cache->ringEntries;
+  cache->liveBytes -= header.total;
+  Erase(header.owner, header.number);
+  if ((header.flags & kChanged) == 0) return true;
+  ExpandPage(RingAt(at) + sizeof(RingHeader), cache->spare);
+  if (WritePage(*header.owner, header.number, cache->spare)) return true;
+  indexOk = false;
+  return false;
+}
+
+// Moves the oldest ring entry (alive) to the head, so that the room of the
+// entries gone before it can be used again. False when the head has no
+// room for it.
+bool MoveOldestToHead() {
+  const RingHeader header = HeaderAt(cache->tail);
+  const uint64_t total = header.total;
+  uint8_t entry[kMaxEntryBytes];
+  std::memcpy(entry, RingAt(cache->tail), total);
+  cache->tail += total;
+  if (!Fits(total)) {
+    cache->tail -= total;
+    return false;
+  }
+  PlacePadding(total);
+  std::memcpy(RingAt(cache->head), entry, total);
+  SetWhere(header.owner, header.number, WhereOfRing(cache->head));
+  cache->head += total;
   return true;
 }
 
-// Takes the least recently used slot for (file, number), writing its page
-// first when it was changed. -1 with indexOk false when that write failed
-// (the slot is then released and its page lost).
-int TakeOldestSlot(IndexFile& file, int32_t number) {
-  const int slot = cache->lru;
-  SlotInfo& info = cache->slots[slot];
-  if (info.owner != nullptr && info.dirty && !WriteSlot(slot)) {
-    indexOk = false;
-    Release(slot);
-    return -1;
+// Makes room at the ring's head for an entry of total bytes. Entries gone
+// are passed over; the oldest alive entries move to the head while the
+// alive ones fill less than 7/8 of the ring, else leave the cache. False
+// when a page could not be written.
+bool MakeRoom(uint64_t total) {
+  const uint64_t live = cache->ringBytes / 8 * 7;
+  for (;;) {
+    const bool roomInTable = cache->ringEntries < cache->maxRingEntries;
+    if (roomInTable && Fits(total)) {
+      PlacePadding(total);
+      return true;
+    }
+    const RingHeader oldest = HeaderAt(cache->tail);
+    if ((oldest.flags & kAlive) == 0) {
+      cache->tail += oldest.total;
+      continue;
+    }
+    if (roomInTable && cache->liveBytes + total <= live && MoveOldestToHead()) continue;
+    if (!RetireOldest()) return false;
   }
-  Release(slot);
-  info.owner = &file;
-  info.number = number;
-  TableInsert(slot);
-  MakeNewest(slot);
+}
+
+// Moves the page of slot into the ring; the slot is free afterwards. False
+// (the slot unchanged) when room could not be made.
+bool MoveToRing(Slot& slot) {
+  const uint64_t total = (sizeof(RingHeader) + CompactPageSize(slot.page) + 7) / 8 * 8;
+  if (!MakeRoom(total)) return false;
+  const uint8_t flags = static_cast<uint8_t>(kAlive | (slot.dirty ? kChanged : 0));
+  PutHeader(cache->head, RingHeader{static_cast<uint16_t>(total), flags, 0, slot.number, slot.owner});
+  CompactPage(slot.page, RingAt(cache->head) + sizeof(RingHeader));
+  SetWhere(slot.owner, slot.number, WhereOfRing(cache->head));
+  cache->head += total;
+  ++cache->ringEntries;
+  cache->liveBytes += total;
+  slot.owner = nullptr;
+  slot.dirty = false;
+  return true;
+}
+
+// Takes the ring entry of where back into slot.
+void TakeFromRing(int32_t where, int slot) {
+  const uint64_t at = RingOffsetOf(where);
+  const RingHeader header = HeaderAt(at);
+  Slot& s = cache->slots[slot];
+  ExpandPage(RingAt(at) + sizeof(RingHeader), s.page);
+  s.owner = header.owner;
+  s.number = header.number;
+  s.dirty = (header.flags & kChanged) != 0;
+  SetFlags(at, 0);
+  --cache->ringEntries;
+  cache->liveBytes -= header.total;
+  SetWhere(s.owner, s.number, slot);
+}
+
+// Calls visit(position, header) for every alive ring entry, oldest first.
+template <typename Visit>
+void ForEachRingEntry(Visit visit) {
+  if (cache->ringBytes == 0) return;
+  for (uint64_t at = cache->tail; at < cache->head;) {
+    const RingHeader header = HeaderAt(at);
+    if ((header.flags & kAlive) != 0) visit(at, header);
+    at += header.total;
+  }
+}
+
+// ---- slots
+
+int SlotOf(const IndexPage* page) {
+  const auto* bytes = reinterpret_cast<const char*>(page) - offsetof(Slot, page);
+  const ptrdiff_t slot = (bytes - reinterpret_cast<const char*>(cache->slots.data())) /
+                         static_cast<ptrdiff_t>(sizeof(Slot));
+  if (slot < 0 || slot >= static_cast<ptrdiff_t>(cache->slots.size()) ||
+      &cache->slots[slot].page != page)
+    return -1;
+  return static_cast<int>(slot);
+}
+
+IndexPage* HandOut(int slot) {
+  Slot& s = cache->slots[slot];
+  s.used = true;
+  if (cache->recent[0] != slot) {
+    cache->recent[1] = cache->recent[0];
+    cache->recent[0] = slot;
+  }
+  return &s.page;
+}
+
+// Frees a slot (its page leaves the table).
+void ReleaseSlot(Slot& slot) {
+  if (slot.owner != nullptr) Erase(slot.owner, slot.number);
+  slot.owner = nullptr;
+  slot.dirty = false;
+  slot.used = false;
+}
+
+// A slot emptied for a new page: the next one in clock order that was not
+// used since the hand last passed and was not handed out last. Its page
+// moves into the ring, or without a ring is written when changed. -1 with
+// indexOk false when a page could not be written (the page is then lost
+// and its room free).
+int TakeSlot() {
+  const int count = static_cast<int>(cache->slots.size());
+  int slot = -1;
+  for (;;) {
+    const int at = cache->hand;
+    cache->hand = at + 1 < count ? at + 1 : 0;
+    Slot& s = cache->slots[at];
+    if (at == cache->recent[0] || at == cache->recent[1]) continue;
+    if (s.owner != nullptr && s.used) {
+      s.used = false;
+      continue;
+    }
+    slot = at;
+    break;
+  }
+  Slot& s = cache->slots[slot];
+  if (s.owner != nullptr) {
+    if (cache->ringBytes > 0) {
+      if (!MoveToRing(s)) return -1;
+    } else {
+      if (s.dirty && !WritePage(*s.owner, s.number, s.page)) {
+        indexOk = false;
+        ReleaseSlot(s);
+        return -1;
+      }
+      ReleaseSlot(s);
+    }
+  }
   return slot;
+}
+
+// Gives a free slot to (file, number).
+void Occupy(int slot, IndexFile& file, int32_t number) {
+  Slot& s = cache->slots[slot];
+  s.owner = &file;
+  s.number = number;
+  s.dirty = false;
+  Insert(&file, number, slot);
+}
+
+// Puts a page through the memory in one go rather than line by line as the
+// search of its items comes to them.
+void Prefetch(const IndexPage& page) {
+  const char* bytes = reinterpret_cast<const char*>(&page);
+  for (size_t at = 64; at < sizeof(IndexPage); at += 64) __builtin_prefetch(bytes + at);
 }
 
 void EnsureCache() {
@@ -153,8 +388,13 @@ void EnsureCache() {
 void InitIndexCache(int slots) {
   if (slots <= 0) slots = kDefaultCacheSlots;
   slots = std::max(slots, kMinCacheSlots);
+  // Below 8 * 15 slots all are slots; above, three eighths of them (at most
+  // kMaxHotSlots), and the memory of the others is the ring.
+  const int hot = slots < 8 * kMinCacheSlots ? slots : std::min(slots / 8 * 3, kMaxHotSlots);
+  const uint64_t ringBytes = static_cast<uint64_t>(slots - hot) * sizeof(IndexPage) / 8 * 8;
+  const uint64_t ringEntries = ringBytes / kTableBytesPerEntry;
   size_t size = 1;
-  while (size < static_cast<size_t>(slots) * 2) size <<= 1;
+  while (size < (hot + ringEntries) * 10 / 7 + 1) size <<= 1;
   delete cache;
   cache = nullptr;
   // Taken once, at start; without the memory the program cannot work with
@@ -163,121 +403,203 @@ void InitIndexCache(int slots) {
   try {
     auto* made = new Cache;
     cache = made;
-    made->pages.assign(slots, IndexPage{});
-    made->slots.assign(slots, SlotInfo{});
-    made->table.assign(size, 0);
+    made->slots.assign(hot, Slot{});
+    made->table.assign(size, Entry{});
+    made->ring.assign(ringBytes / 8 + 2, 0);  // a header read at the last word stays inside
   } catch (const std::bad_alloc&) {
     std::set_new_handler(handler);
     delete cache;
     cache = nullptr;
-    const size_t bytes = static_cast<size_t>(slots) * (sizeof(IndexPage) + sizeof(SlotInfo)) +
-                         size * sizeof(int) + sizeof(Cache);
+    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) + size * sizeof(Entry) + ringBytes +
+                           sizeof(Cache);
     ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(bytes) + " bytes.");
     host::ExitProgram(0);
   }
   std::set_new_handler(handler);
-  for (int i = 0; i < slots; ++i) {
-    cache->slots[i].older = i - 1;
-    cache->slots[i].newer = i + 1 < slots ? i + 1 : -1;
-  }
-  cache->lru = 0;
-  cache->mru = slots - 1;
   cache->mask = size - 1;
+  // A ring that cannot hold two of the largest entries is left out.
+  cache->maxRingEntries = static_cast<int64_t>(size * 7 / 10) - hot;
+  cache->ringBytes = ringBytes >= 2 * kMaxEntryBytes && cache->maxRingEntries >= 4 ? ringBytes : 0;
+  cache->budget = slots;
   indexCacheCounters = {};
   indexOk = true;
 }
 
 int IndexCacheSlots() {
   EnsureCache();
-  return static_cast<int>(cache->slots.size());
+  return cache->budget;
 }
 
 IndexPage* GetPage(IndexFile& file, int32_t page) {
   EnsureCache();
-  const int found = Lookup(&file, page);
-  if (found >= 0) {
-    MakeNewest(found);
-    return &cache->pages[found];
+  ptrdiff_t found = Find(&file, page);
+  if (found >= 0 && cache->table[found].where >= 0) {
+    const int slot = cache->table[found].where;
+    Prefetch(cache->slots[slot].page);
+    return HandOut(slot);
   }
-  if (page < 1 || page >= file.recordsInFile) {
+  if (found < 0 && (page < 1 || page >= file.recordsInFile)) {
     ReportIndexDamage(file);
     return nullptr;
   }
-  const int slot = TakeOldestSlot(file, page);
+  const int slot = TakeSlot();
   if (slot < 0) {
     ++indexFaults;
     return nullptr;
   }
+  // Making room may have sent the page from the ring to the file.
+  found = Find(&file, page);
+  if (found >= 0) {
+    TakeFromRing(cache->table[found].where, slot);
+    return HandOut(slot);
+  }
+  Occupy(slot, file, page);
   ++indexCacheCounters.reads;
-  if (!ReadIndexRecord(file, page, cache->scratch)) {
+  uint8_t* record = cache->run;
+  Slot& s = cache->slots[slot];
+  if (!ReadIndexRecord(file, page, record)) {
     ++indexFaults;
     indexOk = false;
-    Release(slot);
-    MakeOldest(slot);
+    ReleaseSlot(s);
     return nullptr;
   }
-  if (!UnpackPage(cache->scratch, file.keyLength, cache->pages[slot])) {
-    Release(slot);
-    MakeOldest(slot);
+  if (!UnpackPage(record, file.keyLength, s.page)) {
+    ReleaseSlot(s);
     ReportIndexDamage(file);
     return nullptr;
   }
-  return &cache->pages[slot];
+  return HandOut(slot);
+}
+
+IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had) {
+  EnsureCache();
+  const int slot = SlotOf(had);
+  if (slot >= 0 && cache->slots[slot].owner == &file && cache->slots[slot].number == page) return HandOut(slot);
+  return GetPage(file, page);
+}
+
+IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
+  EnsureCache();
+  const int32_t child = parent->Child(item);
+  const int from = SlotOf(parent);
+  if (from < 0) return GetPage(file, child);
+  const int32_t parentNumber = cache->slots[from].number;
+  const int hint = cache->slots[from].childSlot[item];
+  const Slot& known = cache->slots[hint];
+  if (known.owner == &file && known.number == child) {
+    Prefetch(known.page);
+    return HandOut(hint);
+  }
+  IndexPage* got = GetPage(file, child);
+  Slot& parentSlot = cache->slots[from];
+  if (got != nullptr && parentSlot.owner == &file && parentSlot.number == parentNumber)
+    parentSlot.childSlot[item] = SlotOf(got);
+  return got;
 }
 
 IndexPage* NewPage(IndexFile& file, int32_t* number) {
   EnsureCache();
-  const int slot = TakeOldestSlot(file, file.recordsInFile);
+  const int slot = TakeSlot();
   if (slot < 0) {
     ++indexFaults;
     return nullptr;
   }
   *number = file.recordsInFile++;
-  return &cache->pages[slot];
+  Occupy(slot, file, *number);
+  return HandOut(slot);
 }
 
 void MarkPageChanged(IndexPage* page) {
   if (!indexOk || cache == nullptr) return;
-  const ptrdiff_t slot = page - cache->pages.data();
-  if (slot < 0 || slot >= static_cast<ptrdiff_t>(cache->pages.size())) return;
-  if (cache->slots[slot].owner != nullptr) cache->slots[slot].dirty = true;
+  const int slot = SlotOf(page);
+  if (slot >= 0 && cache->slots[slot].owner != nullptr) cache->slots[slot].dirty = true;
 }
+
+namespace {
+
+// A cached page of a file: its number, and its slot or ring entry.
+struct Held {
+  int32_t number;
+  int slot;  // -1: in the ring at position
+  uint64_t position;
+};
+
+std::vector<Held> PagesOf(const IndexFile& file) {
+  std::vector<Held> held;
+  for (int slot = 0; slot < static_cast<int>(cache->slots.size()); ++slot) {
+    if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot, 0});
+  }
+  ForEachRingEntry([&](uint64_t at, const RingHeader& header) {
+    if (header.owner == &file) held.push_back({header.number, -1, at});
+  });
+  return held;
+}
+
+bool Changed(const Held& page) {
+  return page.slot >= 0 ? cache->slots[page.slot].dirty : (FlagsAt(page.position) & kChanged) != 0;
+}
+
+const IndexPage& PageOf(const Held& page) {
+  if (page.slot >= 0) return cache->slots[page.slot].page;
+  ExpandPage(RingAt(page.position) + sizeof(RingHeader), cache->spare);
+  return cache->spare;
+}
+
+void Forget(const Held& page) {
+  if (page.slot >= 0) {
+    ReleaseSlot(cache->slots[page.slot]);
+    return;
+  }
+  const RingHeader header = HeaderAt(page.position);
+  SetFlags(page.position, 0);
+  --cache->ringEntries;
+  cache->liveBytes -= header.total;
+  Erase(header.owner, header.number);
+}
+
+}  // namespace
 
 void FlushPages(IndexFile& file) {
   EnsureCache();
-  // Written in page order, so that the file grows front to back.
-  std::vector<std::pair<int32_t, int>> owned;
-  for (int slot = 0; slot < static_cast<int>(cache->slots.size()); ++slot) {
-    if (cache->slots[slot].owner == &file) owned.emplace_back(cache->slots[slot].number, slot);
-  }
-  std::sort(owned.begin(), owned.end());
+  // Written in page order, so that the file grows front to back; changed
+  // pages that follow each other go in one transfer.
+  std::vector<Held> held = PagesOf(file);
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.number < b.number; });
+  const int pageSize = IndexPageSize(file.keyLength);
   bool failed = false;
-  for (const auto& [number, slot] : owned) {
-    if (!failed && cache->slots[slot].dirty && !WriteSlot(slot)) {
+  for (size_t i = 0; i < held.size() && !failed;) {
+    if (!Changed(held[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < held.size() && end - i < kRunPages && Changed(held[end]) &&
+           held[end].number == held[i].number + static_cast<int32_t>(end - i)) {
+      PackPage(PageOf(held[end]), file.keyLength, cache->run + (end - i) * pageSize);
+      ++end;
+    }
+    const uint16_t count = static_cast<uint16_t>(end - i);
+    indexCacheCounters.writes += count;
+    if (WriteBlocks(file.file, held[i].number, count, cache->run) != count) {
       indexOk = false;
       failed = true;
     }
-    Release(slot);
-    MakeOldest(slot);
+    i = end;
   }
+  for (const Held& page : held) Forget(page);
   file.rootPage = file.workRoot;
 }
 
 void DropPages(IndexFile& file) {
   if (cache == nullptr) return;
-  for (int slot = 0; slot < static_cast<int>(cache->slots.size()); ++slot) {
-    if (cache->slots[slot].owner == &file) {
-      Release(slot);
-      MakeOldest(slot);
-    }
-  }
+  for (const Held& page : PagesOf(file)) Forget(page);
 }
 
 int CachedPageCount(const IndexFile& file, bool dirtyOnly) {
   if (cache == nullptr) return 0;
   int n = 0;
-  for (const SlotInfo& info : cache->slots) {
-    if (info.owner == &file && (!dirtyOnly || info.dirty)) ++n;
+  for (const Held& page : PagesOf(file)) {
+    if (!dirtyOnly || Changed(page)) ++n;
   }
   return n;
 }

@@ -1,25 +1,34 @@
 #pragma once
-// The page cache shared by all open index files: a fixed number of page
-// slots with least-recently-used replacement. A page is written only when it
-// is pushed out of the cache or flushed, and only when it was changed.
-// Any number of slots from 15 up gives the same files: a page's bytes depend
-// on its content alone (index_format.h), only the moment of writing differs.
+// The page cache shared by all open index files: pages in use unpacked in
+// slots with least-recently-used replacement, and behind them, in the same
+// memory, about twice as many pages kept compact (page_cache.cpp). A page is
+// written only when it leaves the cache or is flushed, and only when it was
+// changed. Any cache size from 15 slots up gives the same files: a page's
+// bytes depend on its content alone (index_format.h), only the moment of
+// writing differs.
 
 #include <cstdint>
 
 #include "index/index_format.h"
 
 inline constexpr int kMinCacheSlots = 15;
-// Slots set up by InitIndexCache() without a count (about 27 MB, taken at
-// start): the upper levels and a good part of the leaves of an index of a
-// million keys stay in memory while it is built, which halves the build's
-// page transfers against 4096 slots (bench/index_build.cpp).
+// The memory of InitIndexCache() without a count: 65536 unpacked pages
+// (about 27 MB, taken at start), of which 8192 slots and the rest compact
+// pages. An index of a million keys of up to 30 characters (150,000 pages)
+// then stays in memory almost whole while it is built
+// (bench/index_build.cpp).
 inline constexpr int kDefaultCacheSlots = 65536;
 
 // The page `page` of file, read when it is not in the cache. nullptr with
 // indexOk false when it cannot be had: a failed write of the page pushed out
 // (its slot is released), a failed read, or a damaged page or page number.
 IndexPage* GetPage(IndexFile& file, int32_t page);
+// GetPage for a page got before that may since have left its slot: had
+// itself when it is still the page there.
+IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had);
+// GetPage of the child page of item `item` of parent (0: the leftmost
+// child), parent being a page just got from the cache.
+IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item);
 // A new page appended at the end of file (number recordsInFile, which grows
 // by one). Its content is the caller's to fill. nullptr with indexOk false
 // when the page pushed out could not be written.
@@ -32,8 +41,8 @@ void FlushPages(IndexFile& file);
 // Releases every slot of file without writing.
 void DropPages(IndexFile& file);
 
-// Slots in the cache, and how many of them hold pages of file (only the
-// changed ones with dirtyOnly).
+// The size of the cache as InitIndexCache took it (in unpacked pages), and
+// how many pages of file it holds (only the changed ones with dirtyOnly).
 int IndexCacheSlots();
 int CachedPageCount(const IndexFile& file, bool dirtyOnly);
 
