@@ -54,7 +54,7 @@ const char* const kFirstNames[] = {
 const char* const kStreets[] = {
     "Dorpsstraat", "Kerkstraat", "Schoolstraat", "Molenweg", "Stationsweg", "Julianastraat", "Beatrixlaan",
     "Wilhelminastraat", "Nieuwstraat", "Markt", "Kastanjelaan", "Eikenlaan", "Oranjestraat", "Vondelstraat",
-    "Rembrandtlaan", "Lindelaan", "Havenstraat", "Burgemeester de Withstraat", "Prinsengracht", "Singel",
+    "Rembrandtlaan", "Lindelaan", "Havenstraat", "Burg. de Withstraat", "Prinsengracht", "Singel",
 };
 struct Place {
   const char* name;

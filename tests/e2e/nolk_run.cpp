@@ -96,8 +96,12 @@ NolkRun ScratchDirectory::Run(const std::string& keys, const std::vector<std::st
   std::filesystem::remove(screenFile);
   std::filesystem::remove(traceFile);
   std::string command = "cd " + Quote(path_.string()) + " && env -u NOLK_WPSHELL -u ZR";
+  // env takes its -u options only before the first assignment.
   for (const auto& [name, value] : env) {
-    command += value.empty() ? " -u " + name : " " + Quote(name + "=" + value);
+    if (value.empty()) command += " -u " + name;
+  }
+  for (const auto& [name, value] : env) {
+    if (!value.empty()) command += " " + Quote(name + "=" + value);
   }
   command += " " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) + " --screen " +
              Quote(screenFile.string()) + " --trace " + Quote(traceFile.string());
