@@ -1,4 +1,4 @@
-// bench_print_list [RECORDS]: printing the list of all cards (default
+// bench_print_list [RECORDS [NR|NAAM]]: printing the list of all cards (default
 // 1,000,000) of the sample table into a file in index order, through a
 // printer profile with a page header, a list line of all six fields and a
 // footer with the running total of BEDRAG, 60 lines a page. Twice: in the
@@ -6,7 +6,8 @@
 // (the records read all over the file). Compared with dbview writing out
 // the same table ("dbview -b", the whole table into a file), when dbview
 // is installed. Prints the times, cards per second, the size of the output
-// and the peak resident memory.
+// and the peak resident memory. With NR or NAAM only that order is measured
+// and dbview is left out, so that a profile shows one order alone.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -111,6 +112,7 @@ double Dbview(const std::string& dir, int runs, long long& bytes) {
 
 int main(int argc, char** argv) {
   uint32_t records = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
+  const std::string only = argc > 2 ? argv[2] : "";
   const int runs = 5;
   char pattern[] = "/tmp/nolk_bench_print_XXXXXX";
   std::string dir = mkdtemp(pattern);
@@ -135,19 +137,23 @@ int main(int argc, char** argv) {
 
   const struct {
     int field;
+    const char* name;
     const char* order;
-  } orders[] = {{1, "NR (volgorde van het bestand)"}, {2, "NAAM (door het bestand heen)"}};
+  } orders[] = {{1, "NR", "NR (volgorde van het bestand)"}, {2, "NAAM", "NAAM (door het bestand heen)"}};
   for (const auto& order : orders) {
+    if (!only.empty() && only != order.name) continue;
     Result r = Measure(console, dir, order.field, runs);
     std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s  %10.0f kaarten/s  %6.1f MB"
                 "  (index opbouwen %.3f s)\n",
                 records, order.order, r.print, records / r.print, r.bytes / 1e6, r.build);
   }
-  long long dbviewBytes = 0;
-  double dbview = Dbview(dir, runs, dbviewBytes);
-  if (dbview < 0) std::printf("dbview is niet beschikbaar\n");
-  else std::printf("%u records: dbview -b naar bestand %7.3f s  %10.0f records/s  %6.1f MB\n", records, dbview,
-                   records / dbview, dbviewBytes / 1e6);
+  if (only.empty()) {
+    long long dbviewBytes = 0;
+    double dbview = Dbview(dir, runs, dbviewBytes);
+    if (dbview < 0) std::printf("dbview is niet beschikbaar\n");
+    else std::printf("%u records: dbview -b naar bestand %7.3f s  %10.0f records/s  %6.1f MB\n", records, dbview,
+                     records / dbview, dbviewBytes / 1e6);
+  }
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 
   host::InstallConsole(std::move(previous));

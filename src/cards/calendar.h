@@ -20,7 +20,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "cards/short_text.h"
 #include "host/clock.h"
 
 // Weekday 0 (maandag) .. 6 (zondag).
@@ -58,13 +61,29 @@ int32_t TodayDayNumber();
 // The date of day number n written with format; at most 40 characters.
 // For n = -1 (a blank date) as many blanks as the text would have.
 std::string FormatDate(int32_t n, const std::string& format);
+
+// A format text read once into its pieces, for writing many dates with it:
+// a run of ordinary characters (letter 0, the characters in text), or a
+// directive with its letter, sign and width.
+struct DatePiece {
+  char letter = 0;
+  bool rightAligned = false;
+  int width = 0;
+  std::string text;
+};
+struct DateFormat {
+  std::vector<DatePiece> pieces;
+};
+DateFormat CompileDateFormat(const std::string& format);
+// FormatDate through a format read once: the same text, without a heap text.
+FieldText FormatDate(int32_t n, const DateFormat& format);
 // Reads text with format; missing parts come from today. -1 when the text is
 // blank (or empty) and not a date, -2 when it is not a valid date.
 int32_t ParseDate(const std::string& text, const std::string& format);
 
 // The stored form YYYYMMDD ("%4y%2m%2d") and back.
 std::string StoredDateText(int32_t n);
-int32_t StoredDateDayNumber(const std::string& text);
+int32_t StoredDateDayNumber(std::string_view text);
 
 // The format of a date field with date form a (0..12) and display width b:
 // from form 3 on the weekday name cut to a-1 characters and "." (forms 3, 4)

@@ -2,12 +2,33 @@
 // forms of date fields in card, list and output layouts.
 
 #include <string>
+#include <string_view>
 
 #include "cards/calendar.h"
 
 std::string StoredDateText(int32_t n) { return FormatDate(n, "%4y%2m%2d"); }
 
-int32_t StoredDateDayNumber(const std::string& text) { return ParseDate(text, "%4y%2m%2d"); }
+// Eight digits, as nearly every stored date is, are read here without the
+// format: the same day number (or -2 for a day that does not exist) as the
+// format gives. Every other text is read through the format.
+int32_t StoredDateDayNumber(std::string_view text) {
+  if (text.size() == 8) {
+    int value[8];
+    bool digits = true;
+    for (int i = 0; i < 8 && digits; ++i) {
+      value[i] = text[i] - '0';
+      digits = value[i] >= 0 && value[i] <= 9;
+    }
+    if (digits) {
+      int year = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
+      int month = value[4] * 10 + value[5];
+      int day = value[6] * 10 + value[7];
+      if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return -2;
+      return DayNumber(year, month, day);
+    }
+  }
+  return ParseDate(std::string(text), "%4y%2m%2d");
+}
 
 std::string DateFieldFormat(int form, int width) {
   std::string format;

@@ -1,7 +1,9 @@
 // Writing and reading date texts through the "%" format language (see
 // cards/calendar.h for the directives).
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -52,21 +54,46 @@ Directive ReadDirective(std::string_view format, std::size_t& i) {
   return d;
 }
 
-// Fits a name or a year to the directive's width (0 leaves it as it is).
-std::string Fit(const std::string& text, const Directive& d) {
+// Appends text fitted to the directive's width (0 leaves it as it is): a
+// name or a year.
+void AppendFitted(FieldText& out, std::string_view text, const DatePiece& d) {
   std::size_t w = static_cast<std::size_t>(d.width);
-  if (w == 0 || text.size() == w) return text;
-  if (!d.rightAligned) return text.size() > w ? text.substr(0, w) : text + std::string(w - text.size(), ' ');
-  return text.size() > w ? text.substr(text.size() - w) : std::string(w - text.size(), ' ') + text;
+  if (w == 0 || text.size() == w) {
+    out.append(text);
+  } else if (text.size() > w) {
+    out.append(d.rightAligned ? text.substr(text.size() - w) : text.substr(0, w));
+  } else if (d.rightAligned) {
+    out.resize(out.size() + (w - text.size()));
+    out.append(text);
+  } else {
+    out.append(text);
+    out.resize(out.size() + (w - text.size()));
+  }
 }
 
-// A number in decimal with leading zeros up to width (a minus sign first).
-std::string ZeroFilled(int64_t value, int width) {
-  bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -value : value);
+// A number in decimal with leading zeros up to width (a minus sign first),
+// into digits; answers its length.
+std::size_t ZeroFilled(int64_t value, int width, char (&digits)[kMaxWidth + 24]) {
+  const bool negative = value < 0;
+  char plain[24];
+  std::size_t count = static_cast<std::size_t>(
+      std::to_chars(plain, plain + sizeof plain, negative ? -value : value).ptr - plain);
+  std::size_t length = 0;
+  if (negative) digits[length++] = '-';
   std::size_t wanted = static_cast<std::size_t>(width) - (negative ? 1 : 0);
-  if (width > 0 && digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
-  return negative ? "-" + digits : digits;
+  if (width > 0 && count < wanted) {
+    std::memset(digits + length, '0', wanted - count);
+    length += wanted - count;
+  }
+  std::memcpy(digits + length, plain, count);
+  return length + count;
+}
+
+void AppendZeroFilled(FieldText& out, int64_t value, const DatePiece& d, bool fitted) {
+  char digits[kMaxWidth + 24];
+  std::string_view text(digits, ZeroFilled(value, d.width, digits));
+  if (fitted) AppendFitted(out, text, d);
+  else out.append(text);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -102,30 +129,63 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string FormatDate(int32_t n, const std::string& formatText) {
+DateFormat CompileDateFormat(const std::string& formatText) {
   const std::string_view format = std::string_view(formatText).substr(0, kMaxFormat);
-  const CalendarDate date = DateOfDayNumber(n);
-  std::string out;
+  DateFormat compiled;
   std::size_t i = 0;
-  while (i < format.size() && out.size() < kMaxFormat) {
+  while (i < format.size()) {
     if (format[i] != '%') {
-      out += format[i++];
+      // A run of ordinary characters is one piece.
+      std::size_t start = i;
+      while (i < format.size() && format[i] != '%') ++i;
+      DatePiece piece;
+      piece.text = std::string(format.substr(start, i - start));
+      compiled.pieces.push_back(std::move(piece));
       continue;
     }
     Directive d = ReadDirective(format, i);
+    DatePiece piece;
+    piece.letter = d.letter;
+    piece.rightAligned = d.rightAligned;
+    piece.width = d.width;
+    // Letters without a meaning write their directive without the letter.
+    if (std::string_view("dmwyDM").find(d.letter) == std::string_view::npos) {
+      piece.letter = 0;
+      piece.text = std::move(d.text);
+    }
+    compiled.pieces.push_back(std::move(piece));
+  }
+  return compiled;
+}
+
+// The pieces are written one after the other until the text holds 40
+// characters; the text is then cut to 40.
+FieldText FormatDate(int32_t n, const DateFormat& format) {
+  const CalendarDate date = DateOfDayNumber(n);
+  FieldText out;
+  for (const DatePiece& d : format.pieces) {
+    if (out.size() >= kMaxFormat) break;
     switch (d.letter) {
-      case 'd': out += ZeroFilled(date.day, d.width); break;
-      case 'm': out += ZeroFilled(date.month, d.width); break;
-      case 'w': out += ZeroFilled(WeekNumber(n), d.width); break;
-      case 'y': out += Fit(ZeroFilled(date.year, d.width), d); break;
-      case 'D': out += Fit(dayNames[Weekday(n)], d); break;
-      case 'M': out += Fit(monthNames[date.month], d); break;
-      default: out += d.text; break;
+      case 'd': AppendZeroFilled(out, date.day, d, false); break;
+      case 'm': AppendZeroFilled(out, date.month, d, false); break;
+      case 'w': AppendZeroFilled(out, WeekNumber(n), d, false); break;
+      case 'y': AppendZeroFilled(out, date.year, d, true); break;
+      case 'D': AppendFitted(out, dayNames[Weekday(n)], d); break;
+      case 'M': AppendFitted(out, monthNames[date.month], d); break;
+      default: out.append(d.text); break;
     }
   }
   if (out.size() > kMaxFormat) out.resize(kMaxFormat);
-  if (n == -1) out.assign(out.size(), ' ');
+  if (n == -1) {
+    std::size_t length = out.size();
+    out.clear();
+    out.resize(length);
+  }
   return out;
+}
+
+std::string FormatDate(int32_t n, const std::string& format) {
+  return FormatDate(n, CompileDateFormat(format)).str();
 }
 
 int32_t ParseDate(const std::string& text, const std::string& formatText) {

@@ -1,5 +1,8 @@
 #include "cards/field_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "cards/calendar.h"
@@ -29,21 +32,21 @@ char DisplayKind(char kind) {
 
 // The stored text of a field in a slot's record, as GetFieldText gives it:
 // the width bytes at offset (blanks where the record ends), and for kind L
-// "Ja ", "Nee" or three blanks. Copied here without a heap text.
-FieldText StoredText(int slot, char kind, int offset, int width) {
-  FieldText text;
+// "Ja ", "Nee" or three blanks. Copied into text without a heap text.
+void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
+  text.clear();
   const std::string* record = tableSlots[slot].slotRecordBuffer;
-  if (record == nullptr) return text;
+  if (record == nullptr) return;
   if (kind == 'L') {
     text = GetFieldText(*record, 'L', offset, width);
-    return text;
+    return;
   }
   if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
-  for (int i = 0; i < width; ++i) {
-    std::size_t at = static_cast<std::size_t>(offset) + i;
-    text.push_back(at < record->size() ? (*record)[at] : ' ');
-  }
-  return text;
+  if (width <= 0) return;
+  text.resize(static_cast<std::size_t>(width));
+  const int64_t from = std::max<int64_t>(offset, 0);
+  const int64_t to = std::min<int64_t>(int64_t(offset) + width, static_cast<int64_t>(record->size()));
+  if (from < to) std::memcpy(&text[static_cast<std::size_t>(from - offset)], record->data() + from, to - from);
 }
 
 bool IsBlank(std::string_view text) {
@@ -54,14 +57,14 @@ bool IsBlank(std::string_view text) {
 }
 
 // The display text of a date: DateFieldText, with the format of each date
-// form and width made once, so that showing a date needs no new heap text.
+// form and width read once, so that showing a date needs no heap text.
 FieldText DateText(int32_t day, int form, int width) {
   constexpr int kMaxForm = 12;
   if (form < 0 || form > kMaxForm) return FieldText(DateFieldText(day, form, width));
-  static std::string formats[kMaxForm + 1][kMaxDisplayWidth + 1];
-  std::string& format = formats[form][width];
-  if (format.empty()) format = DateFieldFormat(form, width);
-  return FieldText(FormatDate(day, format));
+  static DateFormat formats[kMaxForm + 1][kMaxDisplayWidth + 1];
+  DateFormat& format = formats[form][width];
+  if (format.pieces.empty()) format = CompileDateFormat(DateFieldFormat(form, width));
+  return FormatDate(day, format);
 }
 
 // Whether the nesting guard refuses formula field `field` now.
@@ -86,13 +89,13 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
   FieldText text;
   bool computed = field >= 0 && field <= kMaxFormulaFields && formulaComputed[field];
   if (slot < kFormulaSlot || computed) {
-    text = StoredText(slot, kind, offset, width);
+    StoredText(text, slot, kind, offset, width);
   } else {
     text = ComputeFormulaField(field, kind, displayWidth, decimals);
   }
 
   if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
-    int32_t day = StoredDateDayNumber(std::string(text.view()));
+    int32_t day = StoredDateDayNumber(text.view());
     // A stored text that is no date is shown as it is stored.
     if (day != -2) text = DateText(day, decimals, displayWidth);
   }

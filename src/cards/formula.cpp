@@ -118,7 +118,7 @@ double Evaluation::NumberField() {
   if (operand.field == 0) return 0;
   if (operand.type != 'N' && operand.type != 'D') Error(2);
   FieldText text = SlotFieldText(operand.slot, operand.field);
-  if (operand.type == 'D') return StoredDateDayNumber(std::string(text.view()));
+  if (operand.type == 'D') return StoredDateDayNumber(text.view());
   return StrToRealDef(std::string(text.view()), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -208,6 +209,24 @@ TEST_F(CalendarTest, StoredDatesRoundTrip) {
   EXPECT_EQ(StoredDateDayNumber("        "), -1);
   EXPECT_EQ(StoredDateDayNumber("19900229"), -2);
   for (int32_t n : {0, 693654, 730178, 3652058}) EXPECT_EQ(StoredDateDayNumber(StoredDateText(n)), n);
+}
+
+// Eight digits are read without the format; the day number, or -2 for a day
+// that does not exist, must be the one the format gives, also for month and
+// day 00 or above their range, year 0000 and the leap-year boundaries.
+TEST_F(CalendarTest, StoredDigitsReadAsTheFormatReadsThem) {
+  for (int year : {0, 1, 3, 4, 99, 100, 399, 400, 1582, 1900, 1990, 2000, 2024, 9999}) {
+    for (int month = 0; month <= 99; ++month) {
+      for (int day = 0; day <= 99; ++day) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+        ASSERT_EQ(StoredDateDayNumber(text), ParseDate(text, "%4y%2m%2d")) << text;
+      }
+    }
+  }
+  for (const char* text : {"1990102 ", " 9901024", "-9901024", "+9901024", "1990-1-2", "19901024 ", "1990102"}) {
+    EXPECT_EQ(StoredDateDayNumber(text), ParseDate(text, "%4y%2m%2d")) << text;
+  }
 }
 
 TEST_F(CalendarTest, DateFieldFormsAndTexts) {
