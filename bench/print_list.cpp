@@ -41,6 +41,7 @@
 namespace {
 
 using bench::Clock;
+using bench::CpuSeconds;
 using bench::Median;
 using bench::PeakKilobytes;
 using bench::Seconds;
@@ -65,6 +66,7 @@ void WriteConfiguration(const std::string& path, int indexField) {
 struct Result {
   double build = 0;
   double print = 0;
+  double cpu = 0;  // processor time of the print run
   long long bytes = 0;
 };
 
@@ -78,33 +80,40 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
     std::exit(1);
   }
   result.build = Seconds(start);
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(dir + "/LIJST.TXT");
     ClearKey(mainIndex);
     NextKey(mainIndex);
     console.keys = {{'L', 0, 38}, {'B', 0, 48}};
+    double cpuStart = CpuSeconds();
     start = Clock::now();
     PrintCards();
     times.push_back(Seconds(start));
+    cpuTimes.push_back(CpuSeconds() - cpuStart);
   }
   result.print = Median(times);
+  result.cpu = Median(cpuTimes);
   result.bytes = static_cast<long long>(std::filesystem::file_size(dir + "/LIJST.TXT"));
   AbandonConfiguration();
   return result;
 }
 
-// dbview writing the whole table into a file; -1 when it cannot be run.
-double Dbview(const std::string& dir, int runs, long long& bytes) {
+// dbview writing the whole table into a file (with its processor time in
+// cpu); -1 when it cannot be run.
+double Dbview(const std::string& dir, int runs, long long& bytes, double& cpu) {
   if (std::system("command -v dbview > /dev/null 2>&1") != 0) return -1;
   std::string command = "dbview -b " + dir + "/KAART.DBF > " + dir + "/DBVIEW.TXT";
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   for (int i = 0; i < runs; ++i) {
+    double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
     Clock::time_point start = Clock::now();
     if (std::system(command.c_str()) != 0) return -1;
     times.push_back(Seconds(start));
+    cpuTimes.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
   }
   bytes = static_cast<long long>(std::filesystem::file_size(dir + "/DBVIEW.TXT"));
+  cpu = Median(cpuTimes);
   return Median(times);
 }
 
@@ -143,16 +152,17 @@ int main(int argc, char** argv) {
   for (const auto& order : orders) {
     if (!only.empty() && only != order.name) continue;
     Result r = Measure(console, dir, order.field, runs);
-    std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s  %10.0f kaarten/s  %6.1f MB"
-                "  (index opbouwen %.3f s)\n",
-                records, order.order, r.print, records / r.print, r.bytes / 1e6, r.build);
+    std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f kaarten/s"
+                "  %6.1f MB  (index opbouwen %.3f s)\n",
+                records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
   }
   if (only.empty()) {
     long long dbviewBytes = 0;
-    double dbview = Dbview(dir, runs, dbviewBytes);
+    double dbviewCpu = 0;
+    double dbview = Dbview(dir, runs, dbviewBytes, dbviewCpu);
     if (dbview < 0) std::printf("dbview is niet beschikbaar\n");
-    else std::printf("%u records: dbview -b naar bestand %7.3f s  %10.0f records/s  %6.1f MB\n", records, dbview,
-                     records / dbview, dbviewBytes / 1e6);
+    else std::printf("%u records: dbview -b naar bestand %7.3f s (cpu %.3f s)  %10.0f records/s  %6.1f MB\n", records,
+                     dbview, dbviewCpu, records / dbview, dbviewBytes / 1e6);
   }
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 

@@ -9,9 +9,6 @@
 
 #include "cards/card_text.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
@@ -25,7 +22,7 @@ int16_t pageNumber = 1;
 
 namespace {
 
-const std::string kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kControlD = 4;
 constexpr size_t kMaxClipboardWrite = 255;
 
@@ -44,31 +41,24 @@ class CardTextSink {
 // A device gets every piece at once, so that a printer that fails stops the
 // card where it failed. A file is written through the file layer's buffer,
 // which reaches the disk only when it is full: there the card's pieces are
-// collected and handed over in one write, which gives the file the same
-// bytes.
+// held in that buffer and written with the card's last one, which gives the
+// file the same bytes and reports a failure at the same card.
 class PrinterSink : public CardTextSink {
  public:
-  explicit PrinterSink(TextFile& file) : file_(file), collect_(!file.device) {}
+  explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
   bool Send(std::string_view text) override {
-    if (collect_) {
-      pending_.append(text);
-      return true;
-    }
-    pending_.assign(text);
-    return WriteText(file_, pending_);
+    if (!hold_) return WriteText(file_, text);
+    HoldText(file_, text);
+    held_ = true;
+    return true;
   }
   bool SendLineEnd() override { return Send(kLineEnd); }
-  bool Finish() override {
-    if (!collect_ || pending_.empty()) return true;
-    bool written = WriteText(file_, pending_);
-    pending_.clear();
-    return written;
-  }
+  bool Finish() override { return !held_ || WriteText(file_, ""); }
 
  private:
   TextFile& file_;
-  bool collect_;
-  std::string pending_;  // kept, so that sending allocates nothing once it has grown
+  bool hold_;
+  bool held_ = false;
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
@@ -103,23 +93,26 @@ struct Movement {
   int columns = 0;             // columns after the last carriage return
 };
 
-Movement MovementOf(std::string_view text) {
-  Movement move;
-  if (text.empty()) return move;  // an empty view may hold no characters at all
-  const bool lineFeeds = std::memchr(text.data(), '\n', text.size()) != nullptr;
-  const bool returns = std::memchr(text.data(), '\r', text.size()) != nullptr;
-  if (!lineFeeds && !returns) {
-    move.columns = static_cast<int>(text.size());
-    return move;
+// One pass over the text; most characters are above 13 and are only counted.
+// The movement is filled in place: handed back in registers, its three
+// fields were put together through memory at every call.
+void MovementOf(std::string_view text, Movement& move) {
+  move = Movement();
+  int feedsAfterReturn = 0;
+  std::size_t afterReturn = 0;  // where the columns after the last carriage return begin
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c > '\r') continue;
+    if (c == '\n') {
+      ++move.lines;
+      ++feedsAfterReturn;
+    } else if (c == '\r') {
+      move.toFirstColumn = true;
+      afterReturn = i + 1;
+      feedsAfterReturn = 0;
+    }
   }
-  if (lineFeeds) move.lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  std::string_view rest = text;
-  if (returns) {
-    move.toFirstColumn = true;
-    rest = text.substr(text.rfind('\r') + 1);
-  }
-  move.columns = static_cast<int>(rest.size() - std::count(rest.begin(), rest.end(), '\n'));
-  return move;
+  move.columns = static_cast<int>(text.size() - afterReturn) - feedsAfterReturn;
 }
 
 void Move(const Movement& move, Position& position) {
@@ -128,7 +121,11 @@ void Move(const Movement& move, Position& position) {
   position.column += move.columns;
 }
 
-void Count(std::string_view text, Position& position) { Move(MovementOf(text), position); }
+void Count(std::string_view text, Position& position) {
+  Movement move;
+  MovementOf(text, move);
+  Move(move, position);
+}
 
 class CardRender {
  public:
@@ -242,7 +239,8 @@ class CardRender {
     if (!good_) return;
     if (!text.empty()) good_ = sink_.Send(text);
     if (!good_) return;
-    Movement move = MovementOf(text);
+    Movement move;
+    MovementOf(text, move);
     Move(move, written_);
     Move(move, target_);
   }

@@ -8,8 +8,12 @@
 
 namespace {
 
-// Bytes read ahead, and bytes collected before they are written.
+// Bytes read ahead.
 constexpr size_t kBufferSize = 4096;
+// Bytes collected before they are written to a file: a long print run goes
+// to the disk in few large writes.
+constexpr size_t kWriteBufferSize = 64 * 1024;
+constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kMaxLine = 255;
 constexpr char kCtrlZ = 0x1A;
 constexpr int kFileNotOpen = 103;
@@ -21,6 +25,7 @@ void Start(TextFile& file, const std::string& name, bool output) {
   file.path = name;
   file.output = output;
   file.buffer.clear();
+  if (output) file.buffer.reserve(kWriteBufferSize + kBufferSize);
   file.bufferPos = 0;
   file.atEnd = false;
   file.device = false;
@@ -76,7 +81,7 @@ int PeekByte(TextFile& file) {
 // Writes what is buffered; a short write is code 101.
 bool Flush(TextFile& file) {
   if (file.buffer.empty()) return true;
-  bool ok = RepeatOperation(FileNameOf(file), [&] {
+  bool ok = RepeatOperation(file.path, [&] {
     size_t done = 0;
     int code = host::TheFileSystem().Write(file.handle, file.buffer.data(), file.buffer.size(), &done);
     file.buffer.erase(0, done);
@@ -154,14 +159,28 @@ bool ReadTextLine(TextFile& file, std::string& line, bool trim) {
   return !lastFailed;
 }
 
-bool WriteText(TextFile& file, const std::string& text) {
-  if (!CheckOpen(file, true)) return false;
-  file.buffer += text;
-  if (file.device ? !file.buffer.empty() : file.buffer.size() >= kBufferSize) return Flush(file);
-  return CheckIoResult(0, FileNameOf(file));
+// A device gets what is buffered at once, a file when the buffer is full.
+bool WriteBuffered(TextFile& file) {
+  if (file.device ? !file.buffer.empty() : file.buffer.size() >= kWriteBufferSize) return Flush(file);
+  return CheckIoResult(0, file.path);
 }
 
-bool WriteTextLine(TextFile& file, const std::string& text) { return WriteText(file, text + "\r\n"); }
+bool WriteText(TextFile& file, std::string_view text) {
+  if (!CheckOpen(file, true)) return false;
+  file.buffer += text;
+  return WriteBuffered(file);
+}
+
+bool WriteTextLine(TextFile& file, std::string_view text) {
+  if (!CheckOpen(file, true)) return false;
+  file.buffer += text;
+  file.buffer += kLineEnd;
+  return WriteBuffered(file);
+}
+
+void HoldText(TextFile& file, std::string_view text) {
+  if (file.open && file.output) file.buffer += text;
+}
 
 bool CloseTextFile(TextFile& file) {
   if (!file.open) return true;

@@ -3,10 +3,12 @@
 // most 255 characters ending in CR LF. Reading: a line ends at CR (the LF
 // after it is skipped) or LF, a longer line is cut at 255 characters and the
 // rest of it skipped, and a Ctrl-Z (1Ah) ends the file. Output is buffered
-// and reaches the file when the buffer is full and at close.
+// and reaches a file when the buffer is full and at close, a device at
+// every write.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "host/file_system.h"
 
@@ -39,8 +41,12 @@ bool CreateTextFileConfirm(TextFile& file, const std::string& name);
 // trim removes characters below 33 from the end of the line.
 bool ReadTextLine(TextFile& file, std::string& line, bool trim);
 // Writes text without / with a line end (CR LF).
-bool WriteText(TextFile& file, const std::string& text);
-bool WriteTextLine(TextFile& file, const std::string& text);
+bool WriteText(TextFile& file, std::string_view text);
+bool WriteTextLine(TextFile& file, std::string_view text);
+// Adds text to the output buffer of a file open for writing without
+// writing anything: the next WriteText writes it with its own text, and
+// reports a failure or a file that is not open.
+void HoldText(TextFile& file, std::string_view text);
 // Writes what is buffered and closes the file. Prefix "Sluit ".
 bool CloseTextFile(TextFile& file);
 
