@@ -38,7 +38,7 @@ int64_t indexFaults = 0;
 namespace {
 
 // Slots at most; the rest of a larger cache's memory is the ring.
-constexpr int kMaxHotSlots = 24576;
+constexpr int kMaxHotSlots = 16384;
 // Pages written with one transfer when flushed pages follow each other.
 constexpr int kRunPages = 64;
 
@@ -62,6 +62,12 @@ struct Entry {
   IndexFile* owner = nullptr;  // null: an empty place of the table
   int32_t number = 0;
   int32_t where = 0;
+};
+
+// A cached page of one file, listed for a flush.
+struct Held {
+  int32_t number;
+  int32_t where;
 };
 
 struct RingHeader {
@@ -95,6 +101,7 @@ struct Cache {
   uint64_t liveBytes = 0;   // and their bytes
   int64_t maxRingEntries = 0;
   int budget = 0;
+  std::vector<Held> held;  // room for every page the cache can hold
   IndexPage spare;  // a ring page on its way to the file
   uint8_t run[kRunPages * kMaxPageSize] = {};
 };
@@ -388,9 +395,9 @@ void EnsureCache() {
 void InitIndexCache(int slots) {
   if (slots <= 0) slots = kDefaultCacheSlots;
   slots = std::max(slots, kMinCacheSlots);
-  // Below 8 * 15 slots all are slots; above, three eighths of them (at most
+  // Below 8 * 15 slots all are slots; above, a quarter of them (at most
   // kMaxHotSlots), and the memory of the others is the ring.
-  const int hot = slots < 8 * kMinCacheSlots ? slots : std::min(slots / 8 * 3, kMaxHotSlots);
+  const int hot = slots < 8 * kMinCacheSlots ? slots : std::min(slots / 4, kMaxHotSlots);
   const uint64_t ringBytes = static_cast<uint64_t>(slots - hot) * sizeof(IndexPage) / 8 * 8;
   const uint64_t ringEntries = ringBytes / kTableBytesPerEntry;
   size_t size = 1;
@@ -406,12 +413,14 @@ void InitIndexCache(int slots) {
     made->slots.assign(hot, Slot{});
     made->table.assign(size, Entry{});
     made->ring.assign(ringBytes / 8 + 2, 0);  // a header read at the last word stays inside
+    made->held.assign(size, Held{});  // taken now, as the rest
+    made->held.clear();
   } catch (const std::bad_alloc&) {
     std::set_new_handler(handler);
     delete cache;
     cache = nullptr;
-    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) + size * sizeof(Entry) + ringBytes +
-                           sizeof(Cache);
+    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) + size * (sizeof(Entry) + sizeof(Held)) +
+                           ringBytes + sizeof(Cache);
     ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(bytes) + " bytes.");
     host::ExitProgram(0);
   }
@@ -517,41 +526,39 @@ void MarkPageChanged(IndexPage* page) {
 
 namespace {
 
-// A cached page of a file: its number, and its slot or ring entry.
-struct Held {
-  int32_t number;
-  int slot;  // -1: in the ring at position
-  uint64_t position;
-};
-
-std::vector<Held> PagesOf(const IndexFile& file) {
-  std::vector<Held> held;
+// The cached pages of a file for FlushPages, DropPages and CachedPageCount:
+// page numbers with the place in the form of Entry::where. The list has room
+// for every page the cache can hold, taken at start.
+std::vector<Held>& PagesOf(const IndexFile& file) {
+  std::vector<Held>& held = cache->held;
+  held.clear();
   for (int slot = 0; slot < static_cast<int>(cache->slots.size()); ++slot) {
-    if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot, 0});
+    if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot});
   }
   ForEachRingEntry([&](uint64_t at, const RingHeader& header) {
-    if (header.owner == &file) held.push_back({header.number, -1, at});
+    if (header.owner == &file) held.push_back({header.number, WhereOfRing(at)});
   });
   return held;
 }
 
 bool Changed(const Held& page) {
-  return page.slot >= 0 ? cache->slots[page.slot].dirty : (FlagsAt(page.position) & kChanged) != 0;
+  return page.where >= 0 ? cache->slots[page.where].dirty : (FlagsAt(RingOffsetOf(page.where)) & kChanged) != 0;
 }
 
 const IndexPage& PageOf(const Held& page) {
-  if (page.slot >= 0) return cache->slots[page.slot].page;
-  ExpandPage(RingAt(page.position) + sizeof(RingHeader), cache->spare);
+  if (page.where >= 0) return cache->slots[page.where].page;
+  ExpandPage(RingAt(RingOffsetOf(page.where)) + sizeof(RingHeader), cache->spare);
   return cache->spare;
 }
 
 void Forget(const Held& page) {
-  if (page.slot >= 0) {
-    ReleaseSlot(cache->slots[page.slot]);
+  if (page.where >= 0) {
+    ReleaseSlot(cache->slots[page.where]);
     return;
   }
-  const RingHeader header = HeaderAt(page.position);
-  SetFlags(page.position, 0);
+  const uint64_t at = RingOffsetOf(page.where);
+  const RingHeader header = HeaderAt(at);
+  SetFlags(at, 0);
   --cache->ringEntries;
   cache->liveBytes -= header.total;
   Erase(header.owner, header.number);
@@ -563,7 +570,7 @@ void FlushPages(IndexFile& file) {
   EnsureCache();
   // Written in page order, so that the file grows front to back; changed
   // pages that follow each other go in one transfer.
-  std::vector<Held> held = PagesOf(file);
+  std::vector<Held>& held = PagesOf(file);
   std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.number < b.number; });
   const int pageSize = IndexPageSize(file.keyLength);
   bool failed = false;

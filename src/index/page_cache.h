@@ -12,10 +12,10 @@
 #include "index/index_format.h"
 
 inline constexpr int kMinCacheSlots = 15;
-// The memory of InitIndexCache() without a count: 65536 unpacked pages
-// (about 27 MB, taken at start), of which 8192 slots and the rest compact
-// pages. An index of a million keys of up to 30 characters (150,000 pages)
-// then stays in memory almost whole while it is built
+// The memory of InitIndexCache() without a count: that of 65536 unpacked
+// pages (about 27 MB, taken at start), as 16384 slots and a ring of some
+// 100,000 compact pages. An index of a million keys of up to 30 characters
+// (150,000 pages) then stays in memory for the most part while it is built
 // (bench/index_build.cpp).
 inline constexpr int kDefaultCacheSlots = 65536;
 

@@ -57,7 +57,7 @@ class PageCacheTest : public IndexTest {
   }
 };
 
-// 120 slots are 45 unpacked ones and a ring of some 200 compact pages, so
+// 120 slots are 30 unpacked ones and a ring of some 200 compact pages, so
 // pages keep moving between the parts and out to the file; 100000 slots
 // keep every page.
 TEST_F(PageCacheTest, FilesDoNotDependOnTheCacheWithItsCompactPart) {
@@ -107,7 +107,7 @@ TEST_F(PageCacheTest, CompactPagesAreCountedDroppedAndFlushed) {
   IndexFile index;
   ASSERT_TRUE(MakeIndex(index, DosPath("C.IX1"), 10));
   for (const auto& [key, record] : entries) Add(index, key, record);
-  // More pages than the 45 unpacked slots are still held, all changed.
+  // More pages than the 30 unpacked slots are still held, all changed.
   const int held = CachedPageCount(index, false);
   EXPECT_GT(held, 60);
   EXPECT_EQ(CachedPageCount(index, true), held);
