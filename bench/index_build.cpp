@@ -1,21 +1,25 @@
-// bench_index_build [RECORDS [CACHE_SLOTS]]: BuildIndex over a table of
-// RECORDS (default 1,000,000) records whose key field holds random keys of 1
-// to 30 characters, read through the table layer by a key source like the
-// card's; then 100,000 SearchKey calls for keys of random records and a full
-// NextKey walk. Prints each time, the page reads and writes of the cache, the
-// file-system calls, the index file's size and the peak resident memory
-// after a 10,000-record build and after the big one (which must not grow
-// with the table). The same keys then go through SQLite's CREATE INDEX (the
-// sqlite3 program, when installed) for comparison.
+// bench_index_build [RECORDS [CACHE_SLOTS [REPEATS]]]: BuildIndex over a
+// table of RECORDS (default 1,000,000) records whose key field holds random
+// keys of 1 to 30 characters, read through the table layer by a key source
+// like the card's (REPEATS builds, default 3: the machine may be shared, so
+// each time and the best are shown); then 100,000 SearchKey calls for keys
+// of random records and a full NextKey walk. Prints each time (wall clock,
+// and the processor time of the build), the page reads and writes of the
+// cache, the file-system calls, the index file's size and the peak resident
+// memory after a 10,000-record build and after the big one (which must not
+// grow with the table). The same keys then go REPEATS times through
+// SQLite's CREATE INDEX (the sqlite3 program, when installed) for comparison.
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dos/io_result.h"
 #include "host/dos_fs.h"
@@ -131,6 +135,13 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -149,14 +160,17 @@ long FileBytes(const std::string& path) {
 struct Result {
   double keysAlone = 0;
   double build = 0, search = 0, walk = 0;
+  std::vector<double> builds;  // each build's time
+  double buildProcessor = 0;   // processor time of the best build
   IndexCacheCounters buildPages, searchPages, walkPages;
-  long buildReads = 0, buildWrites = 0;
+  long buildReads = 0, buildWrites = 0, buildSeeks = 0;
   long indexBytes = 0;
   long entries = 0;
   long searchesFound = 0;
 };
 
-Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches) {
+Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches,
+           int repeats) {
   Result result;
   const std::string table = "C:\\" + name + ".DBF";
   const std::string index = "C:\\" + name + ".IX1";
@@ -170,17 +184,27 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   result.keysAlone = Seconds(start);
 
   IndexFile file;
-  indexCacheCounters = {};
-  counter->Reset();
-  start = std::chrono::steady_clock::now();
-  if (!BuildIndex(file, index, kKeyLength)) {
-    std::fprintf(stderr, "BuildIndex failed\n");
-    std::exit(1);
+  for (int r = 0; r < repeats; ++r) {
+    if (r > 0) CloseIndex(file);
+    indexCacheCounters = {};
+    counter->Reset();
+    const double processor = ProcessorSeconds();
+    start = std::chrono::steady_clock::now();
+    if (!BuildIndex(file, index, kKeyLength)) {
+      std::fprintf(stderr, "BuildIndex failed\n");
+      std::exit(1);
+    }
+    const double took = Seconds(start);
+    result.builds.push_back(took);
+    if (r == 0 || took < result.build) {
+      result.build = took;
+      result.buildProcessor = ProcessorSeconds() - processor;
+    }
   }
-  result.build = Seconds(start);
   result.buildPages = indexCacheCounters;
   result.buildReads = counter->reads;
   result.buildWrites = counter->writes;
+  result.buildSeeks = counter->seeks;
   result.indexBytes = FileBytes(dir + "/" + name + ".IX1");
 
   indexCacheCounters = {};
@@ -209,10 +233,15 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
 
 void Report(const char* what, uint32_t records, const Result& r, int searches) {
   std::printf("%s: %u records\n", what, records);
-  std::printf("  BuildIndex       %8.3f s  %9.0f keys/s  page reads %ld, page writes %ld"
-              "  (file-system reads %ld, writes %ld)\n",
-              r.build, records / r.build, long(r.buildPages.reads), long(r.buildPages.writes),
-              r.buildReads, r.buildWrites);
+  std::printf("  BuildIndex       %8.3f s  %9.0f keys/s  processor %.3f s  page reads %ld, page writes %ld"
+              "  (file-system reads %ld, writes %ld, seeks %ld)\n",
+              r.build, records / r.build, r.buildProcessor, long(r.buildPages.reads),
+              long(r.buildPages.writes), r.buildReads, r.buildWrites, r.buildSeeks);
+  if (r.builds.size() > 1) {
+    std::printf("  each build:");
+    for (double t : r.builds) std::printf(" %.3f s", t);
+    std::printf("\n");
+  }
   std::printf("  of which the key source reading the table alone takes %.3f s\n", r.keysAlone);
   std::printf("  index file       %ld bytes (%ld pages of %d bytes)\n", r.indexBytes,
               r.indexBytes / IndexPageSize(kKeyLength) - 1, IndexPageSize(kKeyLength));
@@ -224,7 +253,7 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
 }
 
 // SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program.
-void CompareWithSqlite(const std::string& dir, uint32_t records) {
+void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
   if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
     std::printf("sqlite3 not installed: no comparison\n");
     return;
@@ -234,20 +263,27 @@ void CompareWithSqlite(const std::string& dir, uint32_t records) {
   if (!WriteCsv(csv, records)) return;
   const std::string script = dir + "/keys.sql";
   FILE* sql = std::fopen(script.c_str(), "w");
-  std::fprintf(sql,
-               "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n"
-               ".timer on\nCREATE INDEX naam ON cards(naam, nr);\n",
+  std::fprintf(sql, "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n.timer on\n",
                csv.c_str());
+  for (int r = 0; r < repeats; ++r) {
+    if (r > 0) std::fprintf(sql, ".timer off\nDROP INDEX naam;\n.timer on\n");
+    std::fprintf(sql, "CREATE INDEX naam ON cards(naam, nr);\n");
+  }
   std::fclose(sql);
   const std::string command = "sqlite3 " + db + " < " + script + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   char line[256];
+  double best = 0;
   while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
     double real = 0;
-    if (std::sscanf(line, "Run Time: real %lf", &real) == 1)
-      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)", records, real, line);
+    if (std::sscanf(line, "Run Time: real %lf", &real) == 1) {
+      line[std::strcspn(line, "\n")] = '\0';
+      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)\n", records, real, line);
+      if (best == 0 || real < best) best = real;
+    }
   }
   if (out != nullptr) pclose(out);
+  if (best > 0) std::printf("SQLite CREATE INDEX best: %.3f s\n", best);
   std::remove(csv.c_str());
   std::remove(db.c_str());
   std::remove(script.c_str());
@@ -258,6 +294,7 @@ void CompareWithSqlite(const std::string& dir, uint32_t records) {
 int main(int argc, char** argv) {
   const uint32_t records = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
   const int slots = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   const int searches = 100000;
   char pattern[] = "/tmp/bench_index.XXXXXX";
   const std::string dir = mkdtemp(pattern);
@@ -278,9 +315,9 @@ int main(int argc, char** argv) {
   std::printf("page cache: %d slots\n", IndexCacheSlots());
 
   const long atStart = PeakKilobytes();
-  const Result small = Run(dir, "KLEIN", 10000, searches);
+  const Result small = Run(dir, "KLEIN", 10000, searches, 1);
   const long afterSmall = PeakKilobytes();
-  const Result big = Run(dir, "GROOT", records, searches);
+  const Result big = Run(dir, "GROOT", records, searches, repeats);
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);
@@ -288,7 +325,7 @@ int main(int argc, char** argv) {
               atStart, afterSmall, afterBig, records);
 
   host::InstallFileSystem(nullptr);
-  CompareWithSqlite(dir, records);
+  CompareWithSqlite(dir, records, repeats);
   for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "KLEIN.IX1", "GROOT.IX1"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());

@@ -3,9 +3,10 @@
 // then ReadField of each field twice), and every memo of a 100,000-record
 // table with memos (ReadMemo into a 2048-byte buffer). Prints records per
 // second, file-system calls per record (counted at the host file-system
-// interface: each read, seek and size call is one system call of the
-// default file system) and the peak resident memory after a small and after
-// the big run, which must not grow with the table.
+// interface: each read and size call is one system call of the default file
+// system, while a seek only sets the position the next read starts at) and
+// the peak resident memory after a small and after the big run, which must
+// not grow with the table.
 
 #include <sys/resource.h>
 #include <unistd.h>
