@@ -73,12 +73,14 @@ bool DescendingSearch(IndexFile& index) {
   return true;
 }
 
-// The entry at the current position, for the order check of a step.
+// The entry at the current position, for the order check of a step (a
+// copy of the item: the step may push its page out of the cache).
 struct Entry {
   bool present = false;
-  std::string key;
-  int32_t record = 0;
+  IndexItem item;
 };
+
+Entry EntryOf(const IndexItem& item) { return Entry{true, item}; }
 
 void FailStep(IndexFile& index) {
   indexOk = false;
@@ -90,14 +92,15 @@ void FailStep(IndexFile& index) {
 void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forward) {
   const IndexItem& item = page.Item(Bottom(index).item);
   if (from.present) {
-    const int c = CompareWithItem(from.key, from.record, item);
+    const int c = CompareKeyBytes(from.item.key, from.item.keyLength, item.key, item.keyLength,
+                                  from.item.record, item.record);
     if (forward ? c >= 0 : c <= 0) {
       ReportIndexDamage(index);
       FailStep(index);
       return;
     }
   }
-  currentKey = item.Key();
+  currentKey.assign(item.key, item.keyLength);
   currentRecord = item.record;
 }
 
@@ -118,7 +121,7 @@ void NextKey(IndexFile& index) {
       if (p != nullptr) ReportIndexDamage(index);
       return FailStep(index);
     }
-    from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
+    from = EntryOf(p->Item(at.item));
     page = p->Child(at.item);
     parent = p;
     item = at.item;
@@ -156,7 +159,7 @@ void PrevKey(IndexFile& index) {
       if (p != nullptr) ReportIndexDamage(index);
       return FailStep(index);
     }
-    from = Entry{true, p->Item(at.item).Key(), p->Item(at.item).record};
+    from = EntryOf(p->Item(at.item));
     --at.item;
     page = p->Child(at.item);
     parent = p;
