@@ -1,9 +1,7 @@
 // Writing and reading date texts through the "%" format language (see
 // cards/calendar.h for the directives).
 
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -72,21 +70,25 @@ void AppendFitted(FieldText& out, std::string_view text, const DatePiece& d) {
 }
 
 // A number in decimal with leading zeros up to width (a minus sign first),
-// into digits; answers its length.
+// written into digits character by character (the texts are a few
+// characters long); answers its length.
 std::size_t ZeroFilled(int64_t value, int width, char (&digits)[kMaxWidth + 24]) {
   const bool negative = value < 0;
-  char plain[24];
-  std::size_t count = static_cast<std::size_t>(
-      std::to_chars(plain, plain + sizeof plain, negative ? -value : value).ptr - plain);
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  char reversed[24];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   std::size_t length = 0;
   if (negative) digits[length++] = '-';
   std::size_t wanted = static_cast<std::size_t>(width) - (negative ? 1 : 0);
-  if (width > 0 && count < wanted) {
-    std::memset(digits + length, '0', wanted - count);
-    length += wanted - count;
+  if (width > 0) {
+    for (std::size_t k = count; k < wanted; ++k) digits[length++] = '0';
   }
-  std::memcpy(digits + length, plain, count);
-  return length + count;
+  while (count > 0) digits[length++] = reversed[--count];
+  return length;
 }
 
 void AppendZeroFilled(FieldText& out, int64_t value, const DatePiece& d, bool fitted) {

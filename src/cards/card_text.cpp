@@ -157,13 +157,13 @@ class CardRender {
     const OutputItem& item = layout_.items[i];
     bool memo = item.kind == 'M';
     int memoLength = 0;
-    FieldText value;
+    // Made in its place, not copied.
+    FieldText value = !memo && item.width > 0 ? OutputItemText(layout_, totals_, i, useTotals_) : FieldText();
     bool written = true;
     if (memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
       written = !(item.leaveOutWhenEmpty && memoLength == 0);
     } else if (item.width > 0) {
-      value = OutputItemText(layout_, totals_, i, useTotals_);
       value.TrimRight();
       written = !(item.leaveOutWhenEmpty && value.empty());
     }
@@ -255,10 +255,16 @@ class CardRender {
   // The blanks go out in one piece.
   void Pad() {
     if (!good_ || written_.column >= target_.column) return;
-    size_t n = static_cast<size_t>(target_.column - written_.column);
-    if (blanks_.size() < n) blanks_.assign(n, ' ');
-    good_ = sink_.Send(std::string_view(blanks_).substr(0, n));
+    good_ = sink_.Send(Blanks(static_cast<size_t>(target_.column - written_.column)));
     if (good_) written_.column = target_.column;
+  }
+
+  // n blanks, from a text kept for all cards: it grows to the widest gap
+  // once instead of being made for every card.
+  static std::string_view Blanks(size_t n) {
+    static std::string blanks;
+    if (blanks.size() < n) blanks.assign(n, ' ');
+    return std::string_view(blanks).substr(0, n);
   }
 
   const OutputLayout& layout_;
@@ -268,7 +274,7 @@ class CardRender {
   bool good_ = true;
   Position written_;
   Position target_;
-  std::string before_, after_, blanks_;
+  std::string before_, after_;
 };
 
 }  // namespace

@@ -43,9 +43,15 @@ void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
   }
   if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
   if (width <= 0) return;
+  const int64_t end = int64_t(offset) + width;
+  if (offset >= 0 && end <= static_cast<int64_t>(record->size())) {
+    text.assign(std::string_view(record->data() + offset, static_cast<std::size_t>(width)));
+    return;
+  }
+  // Partly outside the record: blanks there.
   text.resize(static_cast<std::size_t>(width));
   const int64_t from = std::max<int64_t>(offset, 0);
-  const int64_t to = std::min<int64_t>(int64_t(offset) + width, static_cast<int64_t>(record->size()));
+  const int64_t to = std::min<int64_t>(end, static_cast<int64_t>(record->size()));
   if (from < to) std::memcpy(&text[static_cast<std::size_t>(from - offset)], record->data() + from, to - from);
 }
 
@@ -76,17 +82,19 @@ bool NestedTooDeep(int field) {
 
 FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
                            int decimals, int slot, bool withDateForm) {
+  // Every way out returns this one text, so that it is made in the caller's
+  // place and not copied there.
+  FieldText text;
   kind = DisplayKind(kind);
   if (displayWidth > kMaxDisplayWidth) displayWidth = kMaxDisplayWidth;
   if (displayWidth < 0) displayWidth = 0;
-  if (slot < 0 || slot >= kSlotCount) return FieldText();
+  if (slot < 0 || slot >= kSlotCount) return text;
 
   if (slot == kFormulaSlot && NestedTooDeep(field)) {
     ShowMessageWait(kNestingMessage);
-    return FieldText();
+    return text;
   }
 
-  FieldText text;
   bool computed = field >= 0 && field <= kMaxFormulaFields && formulaComputed[field];
   if (slot < kFormulaSlot || computed) {
     StoredText(text, slot, kind, offset, width);

@@ -18,10 +18,11 @@ class ShortText {
 
   ShortText() = default;
   ShortText(std::string_view text) { assign(text); }  // NOLINT: implicit on purpose
-  // Copies only the characters in use.
-  ShortText(const ShortText& other) { assign(other.view()); }
+  // Copies the whole array: a copy of a fixed size is a few moves, where one
+  // of the length in use became a slow string instruction.
+  ShortText(const ShortText& other) { CopyFrom(other); }
   ShortText& operator=(const ShortText& other) {
-    if (this != &other) assign(other.view());
+    if (this != &other) CopyFrom(other);
     return *this;
   }
   ShortText& operator=(std::string_view text) {
@@ -65,8 +66,16 @@ class ShortText {
     if (n > length_) std::memset(chars_ + length_, fill, n - length_);
     length_ = static_cast<uint8_t>(n);
   }
-  // Removes trailing characters with codes below 33.
+  // Removes trailing characters with codes below 33. Runs of eight blanks,
+  // as a field padded to its width ends, are passed over eight at a time.
   void TrimRight() {
+    constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (length_ >= 8) {
+      uint64_t last8;
+      std::memcpy(&last8, chars_ + length_ - 8, 8);
+      if (last8 != kEightBlanks) break;
+      length_ = static_cast<uint8_t>(length_ - 8);
+    }
     while (length_ > 0 && static_cast<uint8_t>(chars_[length_ - 1]) < 33) --length_;
   }
   void clear() { length_ = 0; }
@@ -83,6 +92,11 @@ class ShortText {
   friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
 
  private:
+  void CopyFrom(const ShortText& other) {
+    std::memcpy(chars_, other.chars_, N);
+    length_ = other.length_;
+  }
+
   char chars_[N];
   uint8_t length_ = 0;
 };

@@ -178,10 +178,6 @@ bool WriteTextLine(TextFile& file, std::string_view text) {
   return WriteBuffered(file);
 }
 
-void HoldText(TextFile& file, std::string_view text) {
-  if (file.open && file.output) file.buffer += text;
-}
-
 bool CloseTextFile(TextFile& file) {
   if (!file.open) return true;
   bool flushed = !file.output || Flush(file);

@@ -46,7 +46,9 @@ bool WriteTextLine(TextFile& file, std::string_view text);
 // Adds text to the output buffer of a file open for writing without
 // writing anything: the next WriteText writes it with its own text, and
 // reports a failure or a file that is not open.
-void HoldText(TextFile& file, std::string_view text);
+inline void HoldText(TextFile& file, std::string_view text) {
+  if (file.open && file.output) file.buffer += text;
+}
 // Writes what is buffered and closes the file. Prefix "Sluit ".
 bool CloseTextFile(TextFile& file);
 
