@@ -102,6 +102,8 @@ struct Cache {
   int64_t maxRingEntries = 0;
   int budget = 0;
   std::vector<Held> held;  // room for every page the cache can hold
+  // How many pages each file has in the cache (the files with any).
+  std::vector<std::pair<const IndexFile*, int64_t>> owners;
   IndexPage spare;  // a ring page on its way to the file
   uint8_t run[kRunPages * kMaxPageSize] = {};
 };
@@ -145,7 +147,31 @@ ptrdiff_t Find(const IndexFile* owner, int32_t number) {
   }
 }
 
+int64_t& CountOf(const IndexFile* owner) {
+  for (auto& [file, count] : cache->owners) {
+    if (file == owner) return count;
+  }
+  return cache->owners.emplace_back(owner, 0).second;
+}
+
+int64_t PagesCached(const IndexFile* owner) {
+  for (const auto& [file, count] : cache->owners) {
+    if (file == owner) return count;
+  }
+  return 0;
+}
+
+void Counted(const IndexFile* owner, int delta) {
+  int64_t& count = CountOf(owner);
+  count += delta;
+  if (count == 0) {
+    auto& owners = cache->owners;
+    owners.erase(std::find_if(owners.begin(), owners.end(), [&](const auto& o) { return o.first == owner; }));
+  }
+}
+
 void Insert(IndexFile* owner, int32_t number, int32_t where) {
+  Counted(owner, 1);
   size_t i = HomeOf(owner, number);
   while (cache->table[i].owner != nullptr) i = (i + 1) & cache->mask;
   cache->table[i] = Entry{owner, number, where};
@@ -158,6 +184,7 @@ void SetWhere(const IndexFile* owner, int32_t number, int32_t where) {
 // Removes (owner, number), shifting later entries of its run back so that
 // every entry stays reachable from its home place.
 void Erase(const IndexFile* owner, int32_t number) {
+  Counted(owner, -1);
   size_t i = static_cast<size_t>(Find(owner, number));
   for (size_t j = (i + 1) & cache->mask;; j = (j + 1) & cache->mask) {
     const Entry& entry = cache->table[j];
@@ -184,6 +211,13 @@ bool WritePage(IndexFile& owner, int32_t number, const IndexPage& page) {
 
 // ---- the ring
 
+// One alive ring entry less; a ring left without any starts afresh, so
+// that looking through it costs nothing.
+void RingEntryGone(uint64_t total) {
+  cache->liveBytes -= total;
+  if (--cache->ringEntries == 0) cache->tail = cache->head;
+}
+
 // Padding needed before an entry of total bytes at the ring's head: an
 // entry never runs over the end.
 uint64_t PaddingFor(uint64_t total) {
@@ -209,8 +243,7 @@ bool RetireOldest() {
   const RingHeader header = HeaderAt(at);
   cache->tail += header.total;
   SetFlags(at, 0);
-  --cache->ringEntries;
-  cache->liveBytes -= header.total;
+  RingEntryGone(header.total);
   Erase(header.owner, header.number);
   if ((header.flags & kChanged) == 0) return true;
   ExpandPage(RingAt(at) + sizeof(RingHeader), cache->spare);
@@ -288,18 +321,18 @@ void TakeFromRing(int32_t where, int slot) {
   s.number = header.number;
   s.dirty = (header.flags & kChanged) != 0;
   SetFlags(at, 0);
-  --cache->ringEntries;
-  cache->liveBytes -= header.total;
+  RingEntryGone(header.total);
   SetWhere(s.owner, s.number, slot);
 }
 
-// Calls visit(position, header) for every alive ring entry, oldest first.
+// Calls visit(position, header) for the alive ring entries, oldest first,
+// while it answers true.
 template <typename Visit>
 void ForEachRingEntry(Visit visit) {
   if (cache->ringBytes == 0) return;
   for (uint64_t at = cache->tail; at < cache->head;) {
     const RingHeader header = HeaderAt(at);
-    if ((header.flags & kAlive) != 0) visit(at, header);
+    if ((header.flags & kAlive) != 0 && !visit(at, header)) return;
     at += header.total;
   }
 }
@@ -415,6 +448,7 @@ void InitIndexCache(int slots) {
     made->ring.assign(ringBytes / 8 + 2, 0);  // a header read at the last word stays inside
     made->held.assign(size, Held{});  // taken now, as the rest
     made->held.clear();
+    made->owners.reserve(16);
   } catch (const std::bad_alloc&) {
     std::set_new_handler(handler);
     delete cache;
@@ -532,12 +566,16 @@ namespace {
 std::vector<Held>& PagesOf(const IndexFile& file) {
   std::vector<Held>& held = cache->held;
   held.clear();
-  for (int slot = 0; slot < static_cast<int>(cache->slots.size()); ++slot) {
+  const size_t count = static_cast<size_t>(PagesCached(&file));
+  for (int slot = 0; slot < static_cast<int>(cache->slots.size()) && held.size() < count; ++slot) {
     if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot});
   }
-  ForEachRingEntry([&](uint64_t at, const RingHeader& header) {
-    if (header.owner == &file) held.push_back({header.number, WhereOfRing(at)});
-  });
+  if (held.size() < count) {
+    ForEachRingEntry([&](uint64_t at, const RingHeader& header) {
+      if (header.owner == &file) held.push_back({header.number, WhereOfRing(at)});
+      return held.size() < count;
+    });
+  }
   return held;
 }
 
@@ -559,8 +597,7 @@ void Forget(const Held& page) {
   const uint64_t at = RingOffsetOf(page.where);
   const RingHeader header = HeaderAt(at);
   SetFlags(at, 0);
-  --cache->ringEntries;
-  cache->liveBytes -= header.total;
+  RingEntryGone(header.total);
   Erase(header.owner, header.number);
 }
 
