@@ -297,6 +297,7 @@ bool MakeRoom(uint64_t total) {
 // Moves the page of slot into the ring; the slot is free afterwards. False
 // (the slot unchanged) when room could not be made.
 bool MoveToRing(Slot& slot) {
+  __builtin_prefetch(&cache->table[HomeOf(slot.owner, slot.number)]);  // for SetWhere below
   const uint64_t total = (sizeof(RingHeader) + CompactPageSize(slot.page) + 7) / 8 * 8;
   if (!MakeRoom(total)) return false;
   const uint8_t flags = static_cast<uint8_t>(kAlive | (slot.dirty ? kChanged : 0));
@@ -526,6 +527,9 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
   const int32_t child = parent->Child(item);
   const int from = SlotOf(parent);
   if (from < 0) return GetPage(file, child);
+  // The child's place in the table is fetched meanwhile, for when the slot
+  // has moved on.
+  __builtin_prefetch(&cache->table[HomeOf(&file, child)]);
   const int32_t parentNumber = cache->slots[from].number;
   const int hint = cache->slots[from].childSlot[item];
   const Slot& known = cache->slots[hint];

@@ -13,10 +13,11 @@
 
 inline constexpr int kMinCacheSlots = 15;
 // The memory of InitIndexCache() without a count: that of 65536 unpacked
-// pages (about 27 MB, taken at start), as 16384 slots and a ring of some
-// 100,000 compact pages. An index of a million keys of up to 30 characters
-// (150,000 pages) then stays in memory for the most part while it is built
-// (bench/index_build.cpp).
+// pages (about 27 MB, plus some 6 MB for the lookup table and the flush
+// list, all taken at start), as 16384 slots and a ring that holds some
+// 85,000 compact pages of keys up to 30 characters. Of the 150,000 pages of
+// an index of a million such keys, about 100,000 then stay in memory while
+// it is built (bench/index_build.cpp).
 inline constexpr int kDefaultCacheSlots = 65536;
 
 // The page `page` of file, read when it is not in the cache. nullptr with
