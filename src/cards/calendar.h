@@ -75,8 +75,9 @@ struct DateFormat {
   std::vector<DatePiece> pieces;
 };
 DateFormat CompileDateFormat(const std::string& format);
-// FormatDate through a format read once: the same text, without a heap text.
-FieldText FormatDate(int32_t n, const DateFormat& format);
+// FormatDate through a format read once: the same text, written into out
+// without a heap text.
+void FormatDate(int32_t n, const DateFormat& format, FieldText& out);
 // Reads text with format; missing parts come from today. -1 when the text is
 // blank (or empty) and not a date, -2 when it is not a valid date.
 int32_t ParseDate(const std::string& text, const std::string& format);

@@ -30,13 +30,20 @@ int MonthDays(int64_t year, int month) {
   return kDays[month];
 }
 
+// Days of the months before month m (1..12) in a year that is not a leap year.
+constexpr int kDaysBefore[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
 }  // namespace
 
 int DaysInMonth(int year, int month) { return MonthDays(year, month); }
 
 int32_t DayNumber(int year, int month, int day) {
   int64_t n = static_cast<int64_t>(day) - 1;
-  for (int m = 1; m < month; ++m) n += MonthDays(year, m);
+  if (month >= 1 && month <= 12) {
+    n += kDaysBefore[month] + (month > 2 && IsLeapYear(year) ? 1 : 0);
+  } else {
+    for (int m = 1; m < month; ++m) n += MonthDays(year, m);
+  }
   int64_t y = static_cast<int64_t>(year) - 1;
   n += kDaysPer400Years * (y / 400);
   y %= 400;
@@ -65,11 +72,14 @@ CalendarDate DateOfDayNumber(int32_t dayNumber) {
     n -= DaysInYear(year);
     ++year;
   }
-  int month = 1;
-  while (month < 12 && n >= MonthDays(year, month)) {
-    n -= MonthDays(year, month);
-    ++month;
-  }
+  // The month from the days before each month: a guess from the 31 days of
+  // the longest, corrected by at most one. What is left of a negative day
+  // number counts back from 1 January.
+  const int leap = IsLeapYear(year) ? 1 : 0;
+  auto daysBefore = [&](int m) { return kDaysBefore[m] + (m > 2 ? leap : 0); };
+  int month = n < 0 ? 1 : static_cast<int>(n / 31) + 1;
+  if (month < 12 && n >= daysBefore(month + 1)) ++month;
+  n -= daysBefore(month);
   date.year = static_cast<int>(year);
   date.month = month;
   date.day = static_cast<int>(n + 1);

@@ -1,6 +1,7 @@
 // Writing and reading date texts through the "%" format language (see
 // cards/calendar.h for the directives).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,30 +71,28 @@ void AppendFitted(FieldText& out, std::string_view text, const DatePiece& d) {
 }
 
 // A number in decimal with leading zeros up to width (a minus sign first),
-// written into digits character by character (the texts are a few
-// characters long); answers its length.
-std::size_t ZeroFilled(int64_t value, int width, char (&digits)[kMaxWidth + 24]) {
+// written backwards from the end of buffer; answers where it begins.
+char* ZeroFilled(int64_t value, int width, char* end) {
   const bool negative = value < 0;
   uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  char reversed[24];
-  std::size_t count = 0;
+  char* begin = end;
   do {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    *--begin = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  std::size_t length = 0;
-  if (negative) digits[length++] = '-';
-  std::size_t wanted = static_cast<std::size_t>(width) - (negative ? 1 : 0);
   if (width > 0) {
-    for (std::size_t k = count; k < wanted; ++k) digits[length++] = '0';
+    const std::ptrdiff_t wanted = width - (negative ? 1 : 0);
+    while (end - begin < wanted) *--begin = '0';
   }
-  while (count > 0) digits[length++] = reversed[--count];
-  return length;
+  if (negative) *--begin = '-';
+  return begin;
 }
 
 void AppendZeroFilled(FieldText& out, int64_t value, const DatePiece& d, bool fitted) {
-  char digits[kMaxWidth + 24];
-  std::string_view text(digits, ZeroFilled(value, d.width, digits));
+  char buffer[kMaxWidth + 24];
+  char* end = buffer + sizeof buffer;
+  const char* begin = ZeroFilled(value, d.width, end);
+  std::string_view text(begin, static_cast<std::size_t>(end - begin));
   if (fitted) AppendFitted(out, text, d);
   else out.append(text);
 }
@@ -162,9 +161,9 @@ DateFormat CompileDateFormat(const std::string& formatText) {
 
 // The pieces are written one after the other until the text holds 40
 // characters; the text is then cut to 40.
-FieldText FormatDate(int32_t n, const DateFormat& format) {
+void FormatDate(int32_t n, const DateFormat& format, FieldText& out) {
   const CalendarDate date = DateOfDayNumber(n);
-  FieldText out;
+  out.clear();
   for (const DatePiece& d : format.pieces) {
     if (out.size() >= kMaxFormat) break;
     switch (d.letter) {
@@ -183,11 +182,12 @@ FieldText FormatDate(int32_t n, const DateFormat& format) {
     out.clear();
     out.resize(length);
   }
-  return out;
 }
 
 std::string FormatDate(int32_t n, const std::string& format) {
-  return FormatDate(n, CompileDateFormat(format)).str();
+  FieldText out;
+  FormatDate(n, CompileDateFormat(format), out);
+  return out.str();
 }
 
 int32_t ParseDate(const std::string& text, const std::string& formatText) {

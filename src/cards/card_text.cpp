@@ -9,6 +9,10 @@
 
 #include "cards/card_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
@@ -41,24 +45,45 @@ class CardTextSink {
 // A device gets every piece at once, so that a printer that fails stops the
 // card where it failed. A file is written through the file layer's buffer,
 // which reaches the disk only when it is full: there the card's pieces are
-// held in that buffer and written with the card's last one, which gives the
-// file the same bytes and reports a failure at the same card.
+// gathered here and held in that buffer in one piece, written with the
+// card's last one; the file gets the same bytes and a failure is reported at
+// the same card.
 class PrinterSink : public CardTextSink {
  public:
-  explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
+  explicit PrinterSink(TextFile& file) : file_(file), gather_(!file.device) {}
   bool Send(std::string_view text) override {
-    if (!hold_) return WriteText(file_, text);
-    HoldText(file_, text);
-    held_ = true;
+    if (!gather_) return WriteText(file_, text);
+    if (text.size() > sizeof card_ - used_) {
+      Hold();
+      if (text.size() > sizeof card_) {
+        HoldText(file_, text);
+        held_ = true;
+        return true;
+      }
+    }
+    CopyShortChars(card_ + used_, text.data(), text.size());
+    used_ += text.size();
     return true;
   }
   bool SendLineEnd() override { return Send(kLineEnd); }
-  bool Finish() override { return !held_ || WriteText(file_, ""); }
+  bool Finish() override {
+    Hold();
+    return !held_ || WriteText(file_, "");
+  }
 
  private:
+  void Hold() {
+    if (used_ == 0) return;
+    HoldText(file_, std::string_view(card_, used_));
+    used_ = 0;
+    held_ = true;
+  }
+
   TextFile& file_;
-  bool hold_;
+  bool gather_;
   bool held_ = false;
+  char card_[2048];
+  std::size_t used_ = 0;
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
@@ -93,23 +118,44 @@ struct Movement {
   int columns = 0;             // columns after the last carriage return
 };
 
-// One pass over the text; most characters are above 13 and are only counted.
-// The movement is filled in place: handed back in registers, its three
-// fields were put together through memory at every call.
+// Whether one of the eight characters in word is below 14: with 14
+// subtracted from each byte, only a byte below it borrows into its top bit
+// while that bit was clear.
+bool HasCodeBelow14(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  return ((word - kOnes * 14) & ~word & kTops) != 0;
+}
+
+// One pass over the text; most characters are above 13 and are only
+// counted, eight at a time where none of them is below 14. The movement is
+// filled in place: handed back in registers, its three fields were put
+// together through memory at every call.
 void MovementOf(std::string_view text, Movement& move) {
   move = Movement();
   int feedsAfterReturn = 0;
   std::size_t afterReturn = 0;  // where the columns after the last carriage return begin
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c > '\r') continue;
-    if (c == '\n') {
-      ++move.lines;
-      ++feedsAfterReturn;
-    } else if (c == '\r') {
-      move.toFirstColumn = true;
-      afterReturn = i + 1;
-      feedsAfterReturn = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!HasCodeBelow14(word)) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t blockEnd = std::min(text.size(), i + 8);
+    for (; i < blockEnd; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        ++move.lines;
+        ++feedsAfterReturn;
+      } else if (c == '\r') {
+        move.toFirstColumn = true;
+        afterReturn = i + 1;
+        feedsAfterReturn = 0;
+      }
     }
   }
   move.columns = static_cast<int>(text.size() - afterReturn) - feedsAfterReturn;
@@ -232,12 +278,13 @@ class CardRender {
   // A text before or after: written and counted on both positions, or, for
   // an item left out, counted on the target only.
   void Text(std::string_view text, bool written) {
+    if (text.empty()) return;
     if (!written) {
       Count(text, target_);
       return;
     }
     if (!good_) return;
-    if (!text.empty()) good_ = sink_.Send(text);
+    good_ = sink_.Send(text);
     if (!good_) return;
     Movement move;
     MovementOf(text, move);
@@ -246,8 +293,8 @@ class CardRender {
   }
 
   bool Send(std::string_view text) {
-    if (!good_) return false;
-    if (!text.empty()) good_ = sink_.Send(text);
+    if (!good_ || text.empty()) return good_;
+    good_ = sink_.Send(text);
     if (good_) Count(text, written_);
     return good_;
   }

@@ -62,15 +62,19 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
-// The display text of a date: DateFieldText, with the format of each date
-// form and width read once, so that showing a date needs no heap text.
-FieldText DateText(int32_t day, int form, int width) {
+// The display text of a date into text: DateFieldText, with the format of
+// each date form and width read once, so that showing a date needs no heap
+// text.
+void DateText(int32_t day, int form, int width, FieldText& text) {
   constexpr int kMaxForm = 12;
-  if (form < 0 || form > kMaxForm) return FieldText(DateFieldText(day, form, width));
+  if (form < 0 || form > kMaxForm) {
+    text = DateFieldText(day, form, width);
+    return;
+  }
   static DateFormat formats[kMaxForm + 1][kMaxDisplayWidth + 1];
   DateFormat& format = formats[form][width];
   if (format.pieces.empty()) format = CompileDateFormat(DateFieldFormat(form, width));
-  return FormatDate(day, format);
+  FormatDate(day, format, text);
 }
 
 // Whether the nesting guard refuses formula field `field` now.
@@ -105,7 +109,7 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
   if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
     int32_t day = StoredDateDayNumber(text.view());
     // A stored text that is no date is shown as it is stored.
-    if (day != -2) text = DateText(day, decimals, displayWidth);
+    if (day != -2) DateText(day, decimals, displayWidth, text);
   }
 
   if (kind == 'M') {

@@ -9,6 +9,20 @@
 #include <string>
 #include <string_view>
 
+// Copies n characters of a short text (the two ranges apart) in blocks of
+// eight, the last block overlapping the one before, and fewer than eight one
+// by one: a copy of a size only known to be small otherwise becomes a string
+// instruction that is slow to start, or a library call.
+inline void CopyShortChars(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+    if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
 template <std::size_t N>
 class ShortText {
   static_assert(N > 0 && N <= 255, "texts hold at most 255 characters");
@@ -39,7 +53,7 @@ class ShortText {
   void append(std::string_view text) {
     std::size_t n = text.size();
     if (n > N - length_) n = N - length_;
-    std::memcpy(chars_ + length_, text.data(), n);
+    CopyShortChars(chars_ + length_, text.data(), n);
     length_ = static_cast<uint8_t>(length_ + n);
   }
   void push_back(char c) {

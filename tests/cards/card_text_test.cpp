@@ -115,6 +115,35 @@ TEST_F(CardTextTest, AlignedItemsArePaddedToTheirColumn) {
   EXPECT_EQ(Print(loose), "JansenUtrecht|Nederland");
 }
 
+// A stored value that holds line ends moves the written position as the
+// printer's head moves: the next aligned item is padded from the column
+// behind the last carriage return (or from the columns without one), with
+// the line ends anywhere in the value, also beyond its first eight
+// characters and across a block of eight.
+TEST_F(CardTextTest, LineEndsInsideAValueMoveThePaddingOfTheNextItem) {
+  struct Case {
+    std::string adres;
+    int blanks;
+    int lines;
+  } cases[] = {
+      {"Dorpsstraat 1\r\nBus 2", 20, 1},
+      {"ABCDEFG\r\nHIJ", 22, 1},
+      {"Kerkweg 12\rB", 24, 0},
+      {"Laan\n van de Vrede 100", 4, 1},
+      {"Heerenstraat 100 a\nb", 6, 1},
+      {"Weg\r\n2\r\n3\r\nvier en vijf", 13, 3},
+      {"Ringweg 1234567890 Oost", 2, 0},
+  };
+  const OutputLayout& layout = Layout({{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adres);
+    Put("ADRES", c.adres);
+    int lines = -1;
+    EXPECT_EQ(Print(layout, &lines), c.adres + std::string(c.blanks, ' ') + "|Utrecht");
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 TEST_F(CardTextTest, ALabelKeepsItsLinesWhenAnItemIsLeftOut) {
   struct Case {
     std::string adres;
