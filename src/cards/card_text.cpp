@@ -173,6 +173,16 @@ void Count(std::string_view text, Position& position) {
   Move(move, position);
 }
 
+// Whether text holds a control-D. The texts around items are mostly a few
+// characters long: looked at one by one, longer ones through memchr.
+bool HoldsControlD(std::string_view text) {
+  if (text.size() > 16) return std::memchr(text.data(), kControlD, text.size()) != nullptr;
+  for (char c : text) {
+    if (c == kControlD) return true;
+  }
+  return false;
+}
+
 class CardRender {
  public:
   CardRender(const OutputLayout& layout, const ColumnTotals& totals, CardTextSink& sink, bool useTotals)
@@ -234,7 +244,7 @@ class CardRender {
   // used as it is.
   static std::string_view Substituted(const std::optional<std::string>& text, std::string& scratch) {
     if (!text) return std::string_view();
-    if (text->find(kControlD) == std::string::npos) return *text;
+    if (!HoldsControlD(*text)) return *text;
     scratch = SubstituteCodes(text);
     return scratch;
   }

@@ -1,12 +1,46 @@
 // The running sums of the numeric items of a printer profile's footer.
 
 #include <charconv>
+#include <cstdint>
 
 #include "cards/card_text.h"
 #include "cards/field_text.h"
 #include "config/output_layout.h"
 
 namespace {
+
+// A number of at most 15 digits and at most 22 after the point, without an
+// exponent, as the fields of a table hold them: its digits as a whole number
+// and the power of ten below them are both exact doubles, so that one
+// division, rounded as every division is, gives the double nearest to the
+// decimal value, the one from_chars gives. False for any other text.
+bool ExactValue(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t digits = 0;
+  int count = 0;
+  int decimals = -1;  // digits after the point; -1 before it
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (++count > 15) return false;
+    digits = digits * 10 + static_cast<uint64_t>(c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (decimals > 22) return false;
+  double magnitude = static_cast<double>(digits);
+  if (decimals > 0) magnitude /= kPowers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
 
 // A decimal number with "." as its point: sign, digits, fraction, exponent,
 // nothing else. Anything that is not such a number counts as 0.
@@ -30,6 +64,7 @@ double DecimalValue(std::string_view text) {
     if (digits() == 0) return 0;
   }
   if (i != text.size()) return 0;
+  if (double value; ExactValue(text, value)) return value;
   size_t start = text[0] == '+' ? 1 : 0;  // from_chars takes no plus sign
   double value = 0;
   std::from_chars(text.data() + start, text.data() + text.size(), value);

@@ -258,6 +258,41 @@ TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
   EXPECT_EQ(totals.count, 0);
 }
 
+// Each value is added as the double nearest to its decimal text, as
+// strtod reads it: numbers of up to 15 digits are read without it, longer
+// ones, exponents and 22 or more decimals through it.
+TEST_F(CardTextTest, TotalsAddTheNearestDoubleOfEachValue) {
+  UseFields({{"BEDRAG", 'N', 26, 4}});
+  const OutputLayout& footer = Layout({{"BEDRAG"}});
+  std::vector<std::string> values = {"999999999999999",  "9999999999999999", "0.1",   "-0.0", "+.5", "5.",
+                                     "1.5e3",            "123456789012.345", "-7.77", "0.3",  ".07",
+                                     "0.0000000000000000000001", "0.00000000000000000000001",
+                                     "12345678901234.5", "1234567890123.456", "4503599627370497"};
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    int digits = 1 + static_cast<int>(next(16));
+    int decimals = static_cast<int>(next(static_cast<uint32_t>(digits) + 1));
+    std::string text = next(3) == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == digits - decimals) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    values.push_back(text);
+  }
+  for (const std::string& value : values) {
+    ColumnTotals totals;
+    StartTotals(totals, footer);
+    ASSERT_EQ(totals.count, 1);
+    Put("BEDRAG", value);
+    AddCardToTotals(totals);
+    ASSERT_EQ(totals.entries[0].sum, 0.0 + std::strtod(value.c_str(), nullptr)) << value;
+  }
+}
+
 TEST_F(CardTextTest, APrinterThatFailsEndsTheCard) {
   ::setenv("NOLK_LPT2", drive.HostPath("lpt2.out").c_str(), 1);
   const OutputLayout& layout = Layout({{"NAAM", With({Before("A:"), After("\r\n")})},
