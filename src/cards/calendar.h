@@ -76,15 +76,18 @@ struct DateFormat {
 };
 DateFormat CompileDateFormat(const std::string& format);
 // FormatDate through a format read once: the same text, written into out
-// without a heap text.
+// without a heap text. The second form is given the date of day number n
+// (DateOfDayNumber(n)) by a caller that knows it already.
 void FormatDate(int32_t n, const DateFormat& format, FieldText& out);
+void FormatDate(int32_t n, const CalendarDate& date, const DateFormat& format, FieldText& out);
 // Reads text with format; missing parts come from today. -1 when the text is
 // blank (or empty) and not a date, -2 when it is not a valid date.
 int32_t ParseDate(const std::string& text, const std::string& format);
 
-// The stored form YYYYMMDD ("%4y%2m%2d") and back.
+// The stored form YYYYMMDD ("%4y%2m%2d") and back. With date, a text that
+// is a date also gives its parts there (DateOfDayNumber of the result).
 std::string StoredDateText(int32_t n);
-int32_t StoredDateDayNumber(std::string_view text);
+int32_t StoredDateDayNumber(std::string_view text, CalendarDate* date = nullptr);
 
 // The format of a date field with date form a (0..12) and display width b:
 // from form 3 on the weekday name cut to a-1 characters and "." (forms 3, 4)

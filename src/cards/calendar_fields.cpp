@@ -11,7 +11,7 @@ std::string StoredDateText(int32_t n) { return FormatDate(n, "%4y%2m%2d"); }
 // Eight digits, as nearly every stored date is, are read here without the
 // format: the same day number (or -2 for a day that does not exist) as the
 // format gives. Every other text is read through the format.
-int32_t StoredDateDayNumber(std::string_view text) {
+int32_t StoredDateDayNumber(std::string_view text, CalendarDate* date) {
   if (text.size() == 8) {
     int value[8];
     bool digits = true;
@@ -24,10 +24,13 @@ int32_t StoredDateDayNumber(std::string_view text) {
       int month = value[4] * 10 + value[5];
       int day = value[6] * 10 + value[7];
       if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return -2;
+      if (date != nullptr) *date = CalendarDate{year, month, day};
       return DayNumber(year, month, day);
     }
   }
-  return ParseDate(std::string(text), "%4y%2m%2d");
+  int32_t n = ParseDate(std::string(text), "%4y%2m%2d");
+  if (date != nullptr && n >= 0) *date = DateOfDayNumber(n);
+  return n;
 }
 
 std::string DateFieldFormat(int form, int width) {

@@ -162,7 +162,10 @@ DateFormat CompileDateFormat(const std::string& formatText) {
 // The pieces are written one after the other until the text holds 40
 // characters; the text is then cut to 40.
 void FormatDate(int32_t n, const DateFormat& format, FieldText& out) {
-  const CalendarDate date = DateOfDayNumber(n);
+  FormatDate(n, DateOfDayNumber(n), format, out);
+}
+
+void FormatDate(int32_t n, const CalendarDate& date, const DateFormat& format, FieldText& out) {
   out.clear();
   for (const DatePiece& d : format.pieces) {
     if (out.size() >= kMaxFormat) break;

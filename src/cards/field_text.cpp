@@ -62,10 +62,10 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
-// The display text of a date into text: DateFieldText, with the format of
-// each date form and width read once, so that showing a date needs no heap
-// text.
-void DateText(int32_t day, int form, int width, FieldText& text) {
+// The display text of day number day (with its date) into text:
+// DateFieldText, with the format of each date form and width read once, so
+// that showing a date needs no heap text.
+void DateText(int32_t day, const CalendarDate& date, int form, int width, FieldText& text) {
   constexpr int kMaxForm = 12;
   if (form < 0 || form > kMaxForm) {
     text = DateFieldText(day, form, width);
@@ -74,7 +74,7 @@ void DateText(int32_t day, int form, int width, FieldText& text) {
   static DateFormat formats[kMaxForm + 1][kMaxDisplayWidth + 1];
   DateFormat& format = formats[form][width];
   if (format.pieces.empty()) format = CompileDateFormat(DateFieldFormat(form, width));
-  FormatDate(day, format, text);
+  FormatDate(day, date, format, text);
 }
 
 // Whether the nesting guard refuses formula field `field` now.
@@ -107,9 +107,10 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
   }
 
   if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
-    int32_t day = StoredDateDayNumber(text.view());
+    CalendarDate date;
+    int32_t day = StoredDateDayNumber(text.view(), &date);
     // A stored text that is no date is shown as it is stored.
-    if (day != -2) DateText(day, decimals, displayWidth, text);
+    if (day != -2) DateText(day, date, decimals, displayWidth, text);
   }
 
   if (kind == 'M') {

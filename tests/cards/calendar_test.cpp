@@ -213,19 +213,30 @@ TEST_F(CalendarTest, StoredDatesRoundTrip) {
 
 // Eight digits are read without the format; the day number, or -2 for a day
 // that does not exist, must be the one the format gives, also for month and
-// day 00 or above their range, year 0000 and the leap-year boundaries.
+// day 00 or above their range, year 0000 and the leap-year boundaries, and
+// the parts handed back must be that day's.
 TEST_F(CalendarTest, StoredDigitsReadAsTheFormatReadsThem) {
   for (int year : {0, 1, 3, 4, 99, 100, 399, 400, 1582, 1900, 1990, 2000, 2024, 9999}) {
     for (int month = 0; month <= 99; ++month) {
       for (int day = 0; day <= 99; ++day) {
         char text[16];
         std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-        ASSERT_EQ(StoredDateDayNumber(text), ParseDate(text, "%4y%2m%2d")) << text;
+        CalendarDate date;
+        int32_t n = StoredDateDayNumber(text, &date);
+        ASSERT_EQ(n, ParseDate(text, "%4y%2m%2d")) << text;
+        if (n < 0) continue;
+        CalendarDate back = DateOfDayNumber(n);
+        ASSERT_TRUE(date.year == back.year && date.month == back.month && date.day == back.day) << text;
       }
     }
   }
   for (const char* text : {"1990102 ", " 9901024", "-9901024", "+9901024", "1990-1-2", "19901024 ", "1990102"}) {
-    EXPECT_EQ(StoredDateDayNumber(text), ParseDate(text, "%4y%2m%2d")) << text;
+    CalendarDate date;
+    int32_t n = StoredDateDayNumber(text, &date);
+    EXPECT_EQ(n, ParseDate(text, "%4y%2m%2d")) << text;
+    if (n < 0) continue;
+    CalendarDate back = DateOfDayNumber(n);
+    EXPECT_TRUE(date.year == back.year && date.month == back.month && date.day == back.day) << text;
   }
 }
 
