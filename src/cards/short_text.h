@@ -80,16 +80,8 @@ class ShortText {
     if (n > length_) std::memset(chars_ + length_, fill, n - length_);
     length_ = static_cast<uint8_t>(n);
   }
-  // Removes trailing characters with codes below 33. Runs of eight blanks,
-  // as a field padded to its width ends, are passed over eight at a time.
+  // Removes trailing characters with codes below 33.
   void TrimRight() {
-    constexpr uint64_t kEightBlanks = 0x2020202020202020ULL;
-    while (length_ >= 8) {
-      uint64_t last8;
-      std::memcpy(&last8, chars_ + length_ - 8, 8);
-      if (last8 != kEightBlanks) break;
-      length_ = static_cast<uint8_t>(length_ - 8);
-    }
     while (length_ > 0 && static_cast<uint8_t>(chars_[length_ - 1]) < 33) --length_;
   }
   void clear() { length_ = 0; }

@@ -18,9 +18,8 @@ void ExpectTrimmedAsThePlainRule(const std::string& text) {
   EXPECT_EQ(field.str(), Trimmed(text)) << "length " << text.size();
 }
 
-// Blanks are passed over eight at a time: every mix of a letter, a blank
-// and a control character up to eleven characters, so that runs of blanks
-// start and end at every place around the eight.
+// Every mix of a letter, a blank and a control character up to eleven
+// characters: runs of blanks and controls start and end at every place.
 TEST(ShortTextTest, TrimRightRemovesWhatThePlainRuleRemoves) {
   const char alphabet[] = {'x', ' ', '\x01'};
   for (std::size_t length = 0; length <= 11; ++length) {
