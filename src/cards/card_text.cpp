@@ -45,45 +45,24 @@ class CardTextSink {
 // A device gets every piece at once, so that a printer that fails stops the
 // card where it failed. A file is written through the file layer's buffer,
 // which reaches the disk only when it is full: there the card's pieces are
-// gathered here and held in that buffer in one piece, written with the
-// card's last one; the file gets the same bytes and a failure is reported at
-// the same card.
+// held in that buffer and written with the card's last one, which gives the
+// file the same bytes and reports a failure at the same card.
 class PrinterSink : public CardTextSink {
  public:
-  explicit PrinterSink(TextFile& file) : file_(file), gather_(!file.device) {}
+  explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
   bool Send(std::string_view text) override {
-    if (!gather_) return WriteText(file_, text);
-    if (text.size() > sizeof card_ - used_) {
-      Hold();
-      if (text.size() > sizeof card_) {
-        HoldText(file_, text);
-        held_ = true;
-        return true;
-      }
-    }
-    CopyShortChars(card_ + used_, text.data(), text.size());
-    used_ += text.size();
+    if (!hold_) return WriteText(file_, text);
+    HoldText(file_, text);
+    held_ = true;
     return true;
   }
   bool SendLineEnd() override { return Send(kLineEnd); }
-  bool Finish() override {
-    Hold();
-    return !held_ || WriteText(file_, "");
-  }
+  bool Finish() override { return !held_ || WriteText(file_, ""); }
 
  private:
-  void Hold() {
-    if (used_ == 0) return;
-    HoldText(file_, std::string_view(card_, used_));
-    used_ = 0;
-    held_ = true;
-  }
-
   TextFile& file_;
-  bool gather_;
+  bool hold_;
   bool held_ = false;
-  char card_[2048];
-  std::size_t used_ = 0;
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
