@@ -211,6 +211,23 @@ TEST_F(CalendarTest, StoredDatesRoundTrip) {
   for (int32_t n : {0, 693654, 730178, 3652058}) EXPECT_EQ(StoredDateDayNumber(StoredDateText(n)), n);
 }
 
+// Whether a stored text gives the day number the format gives and, for a
+// date, that day's parts.
+::testing::AssertionResult ReadAsTheFormatReadsIt(const std::string& text) {
+  CalendarDate date;
+  int32_t n = StoredDateDayNumber(text, &date);
+  int32_t expected = ParseDate(text, "%4y%2m%2d");
+  if (n != expected) {
+    return ::testing::AssertionFailure() << text << ": " << n << " instead of " << expected;
+  }
+  if (n < 0) return ::testing::AssertionSuccess();
+  CalendarDate back = DateOfDayNumber(n);
+  if (date.year != back.year || date.month != back.month || date.day != back.day) {
+    return ::testing::AssertionFailure() << text << ": parts " << date.year << "-" << date.month << "-" << date.day;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Eight digits are read without the format; the day number, or -2 for a day
 // that does not exist, must be the one the format gives, also for month and
 // day 00 or above their range, year 0000 and the leap-year boundaries, and
@@ -221,22 +238,12 @@ TEST_F(CalendarTest, StoredDigitsReadAsTheFormatReadsThem) {
       for (int day = 0; day <= 99; ++day) {
         char text[16];
         std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
-        CalendarDate date;
-        int32_t n = StoredDateDayNumber(text, &date);
-        ASSERT_EQ(n, ParseDate(text, "%4y%2m%2d")) << text;
-        if (n < 0) continue;
-        CalendarDate back = DateOfDayNumber(n);
-        ASSERT_TRUE(date.year == back.year && date.month == back.month && date.day == back.day) << text;
+        ASSERT_TRUE(ReadAsTheFormatReadsIt(text));
       }
     }
   }
   for (const char* text : {"1990102 ", " 9901024", "-9901024", "+9901024", "1990-1-2", "19901024 ", "1990102"}) {
-    CalendarDate date;
-    int32_t n = StoredDateDayNumber(text, &date);
-    EXPECT_EQ(n, ParseDate(text, "%4y%2m%2d")) << text;
-    if (n < 0) continue;
-    CalendarDate back = DateOfDayNumber(n);
-    EXPECT_TRUE(date.year == back.year && date.month == back.month && date.day == back.day) << text;
+    EXPECT_TRUE(ReadAsTheFormatReadsIt(text));
   }
 }
 
