@@ -104,6 +104,19 @@ void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forwa
   currentRecord = item.record;
 }
 
+// The page of the current position, when that position names one of the
+// page's items; nullptr otherwise (a page that cannot hold that item is
+// reported as damage).
+const IndexPage* PositionPage(IndexFile& index) {
+  const IndexPathEntry& at = Bottom(index);
+  const IndexPage* p = GetPage(index, at.page);
+  if (p == nullptr || at.item < 1 || at.item > p->count) {
+    if (p != nullptr) ReportIndexDamage(index);
+    return nullptr;
+  }
+  return p;
+}
+
 }  // namespace
 
 void ClearKey(IndexFile& index) { NoPosition(index); }
@@ -116,11 +129,8 @@ void NextKey(IndexFile& index) {
   int item = 0;
   if (index.pathDepth > 0) {
     const IndexPathEntry at = Bottom(index);
-    const IndexPage* p = GetPage(index, at.page);
-    if (p == nullptr || at.item < 1 || at.item > p->count) {
-      if (p != nullptr) ReportIndexDamage(index);
-      return FailStep(index);
-    }
+    const IndexPage* p = PositionPage(index);
+    if (p == nullptr) return FailStep(index);
     from = EntryOf(p->Item(at.item));
     page = p->Child(at.item);
     parent = p;
@@ -154,11 +164,8 @@ void PrevKey(IndexFile& index) {
   int item = 0;
   if (index.pathDepth > 0) {
     IndexPathEntry& at = Bottom(index);
-    const IndexPage* p = GetPage(index, at.page);
-    if (p == nullptr || at.item < 1 || at.item > p->count) {
-      if (p != nullptr) ReportIndexDamage(index);
-      return FailStep(index);
-    }
+    const IndexPage* p = PositionPage(index);
+    if (p == nullptr) return FailStep(index);
     from = EntryOf(p->Item(at.item));
     --at.item;
     page = p->Child(at.item);
