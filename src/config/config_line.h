@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of a configuration line that every section reader shares.
 
+#include <cstdint>
 #include <string>
 
 // A yes/no item or line: yes when its first character, upper-cased, is "J" or "Y".
@@ -12,3 +13,10 @@ int MarkerNumber(const std::string& line);
 
 // Whether a drive letter names a network drive (the table is then shared).
 bool IsNetworkDriveLetter(char letter);
+
+// A layout line's field kind: C, D, L, M or N as given, anything else C.
+char KnownFieldKind(char kind);
+
+// The decimals a number of `width` columns can show: at most width - 2
+// (room for a digit and the point), none below 3 columns.
+uint8_t NumberDecimals(uint8_t width, uint8_t decimals);

@@ -85,16 +85,7 @@ void FreeListLayout() { listLayout = ListLayout{}; }
 void NormaliseListColumn(ListColumn& column) {
   if (column.width == 0) column.width = 1;
   if (column.width > kMaxColumnWidth) column.width = kMaxColumnWidth;
-  switch (column.kind) {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'N':
-      break;
-    default:
-      column.kind = 'C';
-  }
+  column.kind = KnownFieldKind(column.kind);
   switch (column.kind) {
     case 'L':
       if (column.width > 3) column.width = 3;
@@ -106,8 +97,7 @@ void NormaliseListColumn(ListColumn& column) {
     case 'N':
       if (column.width > 14) column.width = 14;
       if (column.width > column.recordWidth) column.width = column.recordWidth < 1 ? 1 : column.recordWidth;
-      if (column.decimals > column.width - 2) column.decimals = static_cast<uint8_t>(column.width < 2 ? 0 : column.width - 2);
-      if (column.width < 3) column.decimals = 0;
+      column.decimals = NumberDecimals(column.width, column.decimals);
       break;
     case 'M':
       break;

@@ -108,16 +108,7 @@ void FreeOutputLayout(OutputLayout& layout) { layout = OutputLayout{}; }
 
 void NormaliseOutputItem(OutputItem& item) {
   if (item.width > kMaxWidth) item.width = kMaxWidth;
-  switch (item.kind) {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'N':
-      break;
-    default:
-      item.kind = 'C';
-  }
+  item.kind = KnownFieldKind(item.kind);
   switch (item.kind) {
     case 'L':
       if (item.width > 3) item.width = 3;
@@ -133,8 +124,7 @@ void NormaliseOutputItem(OutputItem& item) {
     case 'N':
       if (item.width > kMaxNumberWidth) item.width = kMaxNumberWidth;
       if (item.width > item.recordWidth) item.width = item.recordWidth;
-      if (item.decimals > item.width - 2) item.decimals = static_cast<uint8_t>(item.width < 2 ? 0 : item.width - 2);
-      if (item.width < 3) item.decimals = 0;
+      item.decimals = NumberDecimals(item.width, item.decimals);
       break;
     case 'M':
       item.recordWidth = kMemoRecordWidth;
