@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_fs.h"
 #include "../tools/make_table_writer.h"
 #include "dos/io_result.h"
 #include "host/dos_fs.h"
@@ -26,34 +27,7 @@
 
 namespace {
 
-// Counts the calls that reach the file system, passing them on.
-class CountingFileSystem : public host::FileSystem {
- public:
-  explicit CountingFileSystem(host::FileSystem& base) : base_(base) {}
-  long reads = 0, seeks = 0, others = 0;
-  void Reset() { reads = seeks = others = 0; }
-
-  int Open(const std::string& p, host::OpenMode m, host::FileHandle* h) override { ++others; return base_.Open(p, m, h); }
-  int Create(const std::string& p, host::FileHandle* h) override { ++others; return base_.Create(p, h); }
-  int Read(host::FileHandle h, void* b, size_t c, size_t* d) override { ++reads; return base_.Read(h, b, c, d); }
-  int Write(host::FileHandle h, const void* b, size_t c, size_t* d) override { ++others; return base_.Write(h, b, c, d); }
-  int Seek(host::FileHandle h, int64_t p) override { ++seeks; return base_.Seek(h, p); }
-  int Size(host::FileHandle h, int64_t* s) override { ++others; return base_.Size(h, s); }
-  int Close(host::FileHandle h) override { ++others; return base_.Close(h); }
-  int Delete(const std::string& p) override { ++others; return base_.Delete(p); }
-  int FindFirst(const std::string& s, uint8_t a, host::FindData* d) override { ++others; return base_.FindFirst(s, a, d); }
-  int FindNext(host::FindData* d) override { ++others; return base_.FindNext(d); }
-  char CurrentDrive() override { return base_.CurrentDrive(); }
-  int SetCurrentDrive(char l) override { return base_.SetCurrentDrive(l); }
-  int CurrentDirectory(char l, std::string* d) override { return base_.CurrentDirectory(l, d); }
-  int ChangeDirectory(const std::string& p) override { return base_.ChangeDirectory(p); }
-  int IsNetworkDrive(char l, bool* n) override { return base_.IsNetworkDrive(l, n); }
-  int HostPath(const std::string& p, std::string* h) override { return base_.HostPath(p, h); }
-  std::string DosPathOf(const std::string& h) override { return base_.DosPathOf(h); }
-
- private:
-  host::FileSystem& base_;
-};
+using bench::CountingFileSystem;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
