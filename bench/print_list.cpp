@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../tools/make_table_writer.h"
+#include "bench_modules.h"
 #include "bench_support.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
@@ -134,15 +135,7 @@ int main(int argc, char** argv) {
   auto queue = std::make_unique<QueueConsole>();
   QueueConsole& console = *queue;
   auto previous = host::InstallConsole(std::move(queue));
-  InitScreen();
-  InitDosLayer();
-  InitKeyboard();
-  InitLineEditor();
-  InitMenuBar();
-  InitIndexCache();
-  InitTables();
-  InitCards();
-  ResetConfiguration();
+  bench::InitSessionModules();
 
   const struct {
     int field;

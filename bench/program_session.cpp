@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../tools/make_table_writer.h"
+#include "bench_modules.h"
 #include "bench_support.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
@@ -151,15 +152,7 @@ int main(int argc, char** argv) {
   auto queue = std::make_unique<QueueConsole>();
   console = queue.get();
   auto previous = host::InstallConsole(std::move(queue));
-  InitScreen();
-  InitDosLayer();
-  InitKeyboard();
-  InitLineEditor();
-  InitMenuBar();
-  InitIndexCache();
-  InitTables();
-  InitCards();
-  ResetConfiguration();
+  bench::InitSessionModules();
 
   Measure(dir, 10);
   Measure(dir, records);
