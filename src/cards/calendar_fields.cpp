@@ -6,7 +6,12 @@
 
 #include "cards/calendar.h"
 
-std::string StoredDateText(int32_t n) { return FormatDate(n, "%4y%2m%2d"); }
+std::string StoredDateText(int32_t n) {
+  static const DateFormat stored = CompileDateFormat("%4y%2m%2d");
+  FieldText text;
+  FormatDate(n, stored, text);
+  return text.str();
+}
 
 // Eight digits, as nearly every stored date is, are read here without the
 // format: the same day number (or -2 for a day that does not exist) as the

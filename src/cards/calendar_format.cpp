@@ -130,55 +130,52 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-DateFormat CompileDateFormat(const std::string& formatText) {
+namespace {
+
+// Reads format (its first 40 characters) piece by piece: a run of ordinary
+// characters, or a directive (one with a letter without a meaning becomes
+// the text of its directive without the letter). take gets each piece and
+// answers whether more are wanted.
+template <typename Take>
+void ReadPieces(const std::string& formatText, Take take) {
   const std::string_view format = std::string_view(formatText).substr(0, kMaxFormat);
-  DateFormat compiled;
   std::size_t i = 0;
   while (i < format.size()) {
+    DatePiece piece;
     if (format[i] != '%') {
-      // A run of ordinary characters is one piece.
       std::size_t start = i;
       while (i < format.size() && format[i] != '%') ++i;
-      DatePiece piece;
       piece.text = std::string(format.substr(start, i - start));
-      compiled.pieces.push_back(std::move(piece));
-      continue;
+    } else {
+      Directive d = ReadDirective(format, i);
+      piece.letter = d.letter;
+      piece.rightAligned = d.rightAligned;
+      piece.width = d.width;
+      if (std::string_view("dmwyDM").find(d.letter) == std::string_view::npos) {
+        piece.letter = 0;
+        piece.text = std::move(d.text);
+      }
     }
-    Directive d = ReadDirective(format, i);
-    DatePiece piece;
-    piece.letter = d.letter;
-    piece.rightAligned = d.rightAligned;
-    piece.width = d.width;
-    // Letters without a meaning write their directive without the letter.
-    if (std::string_view("dmwyDM").find(d.letter) == std::string_view::npos) {
-      piece.letter = 0;
-      piece.text = std::move(d.text);
-    }
-    compiled.pieces.push_back(std::move(piece));
+    if (!take(std::move(piece))) return;
   }
-  return compiled;
+}
+
+// Writes one piece for day number n with its date.
+void AppendPiece(FieldText& out, const DatePiece& d, int32_t n, const CalendarDate& date) {
+  switch (d.letter) {
+    case 'd': AppendZeroFilled(out, date.day, d, false); break;
+    case 'm': AppendZeroFilled(out, date.month, d, false); break;
+    case 'w': AppendZeroFilled(out, WeekNumber(n), d, false); break;
+    case 'y': AppendZeroFilled(out, date.year, d, true); break;
+    case 'D': AppendFitted(out, dayNames[Weekday(n)], d); break;
+    case 'M': AppendFitted(out, monthNames[date.month], d); break;
+    default: out.append(d.text); break;
+  }
 }
 
 // The pieces are written one after the other until the text holds 40
-// characters; the text is then cut to 40.
-void FormatDate(int32_t n, const DateFormat& format, FieldText& out) {
-  FormatDate(n, DateOfDayNumber(n), format, out);
-}
-
-void FormatDate(int32_t n, const CalendarDate& date, const DateFormat& format, FieldText& out) {
-  out.clear();
-  for (const DatePiece& d : format.pieces) {
-    if (out.size() >= kMaxFormat) break;
-    switch (d.letter) {
-      case 'd': AppendZeroFilled(out, date.day, d, false); break;
-      case 'm': AppendZeroFilled(out, date.month, d, false); break;
-      case 'w': AppendZeroFilled(out, WeekNumber(n), d, false); break;
-      case 'y': AppendZeroFilled(out, date.year, d, true); break;
-      case 'D': AppendFitted(out, dayNames[Weekday(n)], d); break;
-      case 'M': AppendFitted(out, monthNames[date.month], d); break;
-      default: out.append(d.text); break;
-    }
-  }
+// characters; the text is then cut to 40, and a blank date gives blanks.
+void EndDateText(FieldText& out, int32_t n) {
   if (out.size() > kMaxFormat) out.resize(kMaxFormat);
   if (n == -1) {
     std::size_t length = out.size();
@@ -187,9 +184,39 @@ void FormatDate(int32_t n, const CalendarDate& date, const DateFormat& format, F
   }
 }
 
+}  // namespace
+
+DateFormat CompileDateFormat(const std::string& format) {
+  DateFormat compiled;
+  ReadPieces(format, [&](DatePiece&& piece) {
+    compiled.pieces.push_back(std::move(piece));
+    return true;
+  });
+  return compiled;
+}
+
+void FormatDate(int32_t n, const DateFormat& format, FieldText& out) {
+  FormatDate(n, DateOfDayNumber(n), format, out);
+}
+
+void FormatDate(int32_t n, const CalendarDate& date, const DateFormat& format, FieldText& out) {
+  out.clear();
+  for (const DatePiece& d : format.pieces) {
+    if (out.size() >= kMaxFormat) break;
+    AppendPiece(out, d, n, date);
+  }
+  EndDateText(out, n);
+}
+
+// Written while the format is read, without keeping its pieces.
 std::string FormatDate(int32_t n, const std::string& format) {
+  const CalendarDate date = DateOfDayNumber(n);
   FieldText out;
-  FormatDate(n, CompileDateFormat(format), out);
+  ReadPieces(format, [&](DatePiece&& piece) {
+    AppendPiece(out, piece, n, date);
+    return out.size() < kMaxFormat;
+  });
+  EndDateText(out, n);
   return out.str();
 }
 
