@@ -17,19 +17,6 @@ namespace {
 
 constexpr int kMaxDisplayWidth = static_cast<int>(FieldText::kCapacity);
 
-char DisplayKind(char kind) {
-  switch (kind) {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'N':
-      return kind;
-    default:
-      return 'C';
-  }
-}
-
 // The stored text of a field in a slot's record, as GetFieldText gives it:
 // the width bytes at offset (blanks where the record ends), and for kind L
 // "Ja ", "Nee" or three blanks. Copied into text without a heap text.
@@ -83,6 +70,19 @@ bool NestedTooDeep(int field) {
 }
 
 }  // namespace
+
+char DisplayKind(char kind) {
+  switch (kind) {
+    case 'C':
+    case 'D':
+    case 'L':
+    case 'M':
+    case 'N':
+      return kind;
+    default:
+      return 'C';
+  }
+}
 
 FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
                            int decimals, int slot, bool withDateForm) {

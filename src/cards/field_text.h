@@ -6,6 +6,9 @@
 
 #include "cards/short_text.h"
 
+// The kind a field is shown as: C, D, L, M or N as given, any other letter C.
+char DisplayKind(char kind);
+
 // The display text (at most 80 characters) of field `field` of slot `slot`,
 // stored at offset with width bytes, shown as kind (C, D, L, M, N; any other
 // letter counts as C) in displayWidth columns with decimals (numbers) or the

@@ -23,19 +23,6 @@ bool IsNetworkDriveLetter(char letter) {
   return network;
 }
 
-char KnownFieldKind(char kind) {
-  switch (kind) {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'N':
-      return kind;
-    default:
-      return 'C';
-  }
-}
-
 uint8_t NumberDecimals(uint8_t width, uint8_t decimals) {
   if (decimals > width - 2) decimals = static_cast<uint8_t>(width < 2 ? 0 : width - 2);
   if (width < 3) decimals = 0;

@@ -14,9 +14,6 @@ int MarkerNumber(const std::string& line);
 // Whether a drive letter names a network drive (the table is then shared).
 bool IsNetworkDriveLetter(char letter);
 
-// A layout line's field kind: C, D, L, M or N as given, anything else C.
-char KnownFieldKind(char kind);
-
 // The decimals a number of `width` columns can show: at most width - 2
 // (room for a digit and the point), none below 3 columns.
 uint8_t NumberDecimals(uint8_t width, uint8_t decimals);

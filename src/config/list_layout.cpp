@@ -3,6 +3,7 @@
 
 #include "config/list_layout.h"
 
+#include "cards/field_text.h"
 #include "cards/memo_text.h"
 #include "config/config_line.h"
 #include "config/progress.h"
@@ -85,7 +86,7 @@ void FreeListLayout() { listLayout = ListLayout{}; }
 void NormaliseListColumn(ListColumn& column) {
   if (column.width == 0) column.width = 1;
   if (column.width > kMaxColumnWidth) column.width = kMaxColumnWidth;
-  column.kind = KnownFieldKind(column.kind);
+  column.kind = DisplayKind(column.kind);
   switch (column.kind) {
     case 'L':
       if (column.width > 3) column.width = 3;

@@ -1,5 +1,6 @@
 #include "config/output_layout.h"
 
+#include "cards/field_text.h"
 #include "cards/memo_text.h"
 #include "config/config_line.h"
 #include "config/config_reader.h"
@@ -108,7 +109,7 @@ void FreeOutputLayout(OutputLayout& layout) { layout = OutputLayout{}; }
 
 void NormaliseOutputItem(OutputItem& item) {
   if (item.width > kMaxWidth) item.width = kMaxWidth;
-  item.kind = KnownFieldKind(item.kind);
+  item.kind = DisplayKind(item.kind);
   switch (item.kind) {
     case 'L':
       if (item.width > 3) item.width = 3;
