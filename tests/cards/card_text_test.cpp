@@ -348,12 +348,9 @@ TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
 class MemoCardTextTest : public CardTextTest {
  protected:
   void Open(const std::vector<std::string>& memos) {
-    std::vector<int> blocks;
-    drive.WriteHostFile("KAART.DBT", DbtBytes(memos, blocks));
-    std::vector<std::vector<std::string>> records;
-    for (int block : blocks) records.push_back({" ", "Jansen", std::to_string(block)});
-    records.push_back({" ", "Zonder", ""});
-    drive.WriteHostFile("KAART.DBF", DbfBytes({{"NAAM", 'C', 9}, {"NOTITIE", 'M', 10}}, records, true));
+    MemoTableFiles files = MemoTableBytes(memos, 9);
+    drive.WriteHostFile("KAART.DBT", files.dbt);
+    drive.WriteHostFile("KAART.DBF", files.dbf);
     ASSERT_TRUE(OpenTable(memoTable, "C:\\KAART.DBF"));
     SetMainTableSlot(memoTable);
   }

@@ -88,12 +88,9 @@ TEST_F(MemoLineTest, ANewSizeTakesEffectAtTheNextNeed) {
 class MemoFileTest : public CardsTest {
  protected:
   void Open(const std::vector<std::string>& memos) {
-    std::vector<int> blocks;
-    drive_.WriteHostFile("KAART.DBT", DbtBytes(memos, blocks));
-    std::vector<std::vector<std::string>> records;
-    for (int block : blocks) records.push_back({" ", "Jansen", std::to_string(block)});
-    records.push_back({" ", "Zonder", ""});
-    drive_.WriteHostFile("KAART.DBF", DbfBytes({{"NAAM", 'C', 10}, {"NOTITIE", 'M', 10}}, records, true));
+    MemoTableFiles files = MemoTableBytes(memos, 10);
+    drive_.WriteHostFile("KAART.DBT", files.dbt);
+    drive_.WriteHostFile("KAART.DBF", files.dbf);
     ASSERT_TRUE(OpenTable(table, "C:\\KAART.DBF"));
     SetMainTableSlot(table);
   }

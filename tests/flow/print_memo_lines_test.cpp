@@ -16,12 +16,9 @@ class PrintMemoLinesTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    std::vector<int> blocks;
-    drive.WriteHostFile("KAART.DBT", DbtBytes({"een\r\ntwee\r\ndrie\r\nvier", "aaa bbb ccc", "Kort"}, blocks));
-    std::vector<std::vector<std::string>> records;
-    for (int block : blocks) records.push_back({" ", "Jansen", std::to_string(block)});
-    records.push_back({" ", "Zonder", ""});
-    drive.WriteHostFile("KAART.DBF", DbfBytes({{"NAAM", 'C', 9}, {"NOTITIE", 'M', 10}}, records, true));
+    MemoTableFiles files = MemoTableBytes({"een\r\ntwee\r\ndrie\r\nvier", "aaa bbb ccc", "Kort"}, 9);
+    drive.WriteHostFile("KAART.DBT", files.dbt);
+    drive.WriteHostFile("KAART.DBF", files.dbf);
     ASSERT_TRUE(OpenTable(memoTable, "C:\\KAART.DBF"));
     SetMainTableSlot(memoTable);
   }

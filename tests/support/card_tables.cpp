@@ -88,3 +88,14 @@ std::string DbtBytes(const std::vector<std::string>& memos, std::vector<int>& bl
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(next >> (8 * i));
   return bytes;
 }
+
+MemoTableFiles MemoTableBytes(const std::vector<std::string>& memos, int nameWidth) {
+  MemoTableFiles files;
+  std::vector<int> blocks;
+  files.dbt = DbtBytes(memos, blocks);
+  std::vector<std::vector<std::string>> records;
+  for (int block : blocks) records.push_back({" ", "Jansen", std::to_string(block)});
+  records.push_back({" ", "Zonder", ""});
+  files.dbf = DbfBytes({{"NAAM", 'C', nameWidth}, {"NOTITIE", 'M', 10}}, records, true);
+  return files;
+}

@@ -31,3 +31,11 @@ std::string DbfBytes(const std::vector<CardTableField>& fields,
 // A .DBT holding the memo texts one after the other, each from the start of
 // a block and ended by 26; blocks receives the first block of each.
 std::string DbtBytes(const std::vector<std::string>& memos, std::vector<int>& blocks);
+
+// A table NAAM (C, nameWidth), NOTITIE (M 10) with its memo file: one record
+// "Jansen" for each memo, in order, and a last record "Zonder" without one.
+struct MemoTableFiles {
+  std::string dbf;
+  std::string dbt;
+};
+MemoTableFiles MemoTableBytes(const std::vector<std::string>& memos, int nameWidth);
