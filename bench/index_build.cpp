@@ -7,8 +7,10 @@
 // and the processor time of the build), the page reads and writes of the
 // cache, the file-system calls, the index file's size and the peak resident
 // memory after a 10,000-record build and after the big one (which must not
-// grow with the table). The same keys then go REPEATS times through
-// SQLite's CREATE INDEX (the sqlite3 program, when installed) for comparison.
+// grow with the table). Once more, the big build goes through the page
+// cache alone (no tree in memory), and its file is compared with the other's
+// byte for byte. The same keys then go REPEATS times through SQLite's
+// CREATE INDEX (the sqlite3 program, when installed) for comparison.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "host/dos_fs.h"
 #include "host/file_system.h"
 #include "index/index_build.h"
+#include "index/index_builder.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "screen/screen.h"
@@ -139,12 +142,32 @@ struct Result {
   IndexCacheCounters buildPages, searchPages, walkPages;
   long buildReads = 0, buildWrites = 0, buildSeeks = 0;
   long indexBytes = 0;
+  double cacheAlone = 0;  // the build through the page cache alone
+  IndexCacheCounters cacheAlonePages;
+  int sameBytes = -1;     // 1: its file is the same, 0: it differs
   long entries = 0;
   long searchesFound = 0;
 };
 
+// Whether two files hold the same bytes.
+bool SameFiles(const std::string& a, const std::string& b) {
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa != nullptr && fb != nullptr;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  while (same) {
+    const size_t na = std::fread(ba.data(), 1, ba.size(), fa);
+    const size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
+    same = na == nb && std::memcmp(ba.data(), bb.data(), na) == 0;
+    if (na == 0) break;
+  }
+  if (fa != nullptr) std::fclose(fa);
+  if (fb != nullptr) std::fclose(fb);
+  return same;
+}
+
 Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches,
-           int repeats) {
+           int repeats, bool withCacheAlone) {
   Result result;
   const std::string table = "C:\\" + name + ".DBF";
   const std::string index = "C:\\" + name + ".IX1";
@@ -201,6 +224,21 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   result.walk = Seconds(start);
   result.walkPages = indexCacheCounters;
   CloseIndex(file);
+
+  if (withCacheAlone) {
+    const std::string built = dir + "/" + name + ".IX1";
+    std::rename(built.c_str(), (built + ".MEM").c_str());
+    SetIndexBuildMemory(1);
+    indexCacheCounters = {};
+    start = std::chrono::steady_clock::now();
+    const bool ok = BuildIndex(file, index, kKeyLength);
+    result.cacheAlone = Seconds(start);
+    result.cacheAlonePages = indexCacheCounters;
+    SetIndexBuildMemory(0);
+    CloseIndex(file);
+    result.sameBytes = ok && SameFiles(built, built + ".MEM") ? 1 : 0;
+    std::remove((built + ".MEM").c_str());
+  }
   CloseTable(keyTable);
   return result;
 }
@@ -224,6 +262,11 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
               r.searchesFound);
   std::printf("  NextKey walk     %8.3f s  %6.3f us a step  %ld entries  page reads %ld\n", r.walk,
               r.walk * 1e6 / (r.entries ? r.entries : 1), r.entries, long(r.walkPages.reads));
+  if (r.sameBytes >= 0) {
+    std::printf("  through the page cache alone: %.3f s  page reads %ld, page writes %ld; file %s\n",
+                r.cacheAlone, long(r.cacheAlonePages.reads), long(r.cacheAlonePages.writes),
+                r.sameBytes == 1 ? "byte for byte the same" : "DIFFERENT");
+  }
 }
 
 // SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program.
@@ -286,12 +329,13 @@ int main(int argc, char** argv) {
   InitTables();
   InitIndexCache(slots);
   InstallKeySource(TableKeySource);
-  std::printf("page cache: %d slots\n", IndexCacheSlots());
+  std::printf("page cache: %d slots; a tree in memory of at most %zu MB\n", IndexCacheSlots(),
+              IndexBuildMemory() >> 20);
 
   const long atStart = PeakKilobytes();
-  const Result small = Run(dir, "KLEIN", 10000, searches, 1);
+  const Result small = Run(dir, "KLEIN", 10000, searches, 1, false);
   const long afterSmall = PeakKilobytes();
-  const Result big = Run(dir, "GROOT", records, searches, repeats);
+  const Result big = Run(dir, "GROOT", records, searches, repeats, true);
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);

@@ -6,6 +6,7 @@
 #include "dos/file_ops.h"
 #include "dos/io_result.h"
 #include "host/console.h"
+#include "index/index_builder.h"
 #include "index/index_io.h"
 #include "index/page_cache.h"
 #include "screen/keyboard.h"
@@ -56,6 +57,10 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   currentRecord = 0;
   keyValid = false;
   bool failed = false;
+  // The tree is built in memory while it fits; then its pages go to the
+  // file and the rest of the keys through the page cache.
+  IndexBuilder builder(IndexBuildMemory());
+  bool inMemory = true;
   do {
     ++currentRecord;
     WriteAt(std::to_string(currentRecord), counter.column, counter.row);
@@ -63,7 +68,15 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
     if (keySource != nullptr) keySource();
     UpperCase(currentKey);
     if (keyValid && !currentKey.empty()) {
-      AddKey(index);
+      if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
+      if (inMemory && !builder.Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord)) {
+        inMemory = false;
+        indexOk = builder.WriteTo(index);
+        builder.Clear();
+        if (indexOk) AddKey(index);
+      } else if (!inMemory) {
+        AddKey(index);
+      }
       if (!indexOk) {
         // A page could not be read or written: the file is incomplete.
         failed = true;
@@ -83,6 +96,10 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
     }
   } while (!currentKey.empty());
   CloseStatus();
+  if (inMemory && indexOk && index.open && !failed) {
+    failed = !builder.WriteTo(index);
+    builder.Clear();
+  }
 
   if (failed) {
     Discard(index, path);

@@ -1,10 +1,14 @@
 // BuildIndex through a key source of the test's own.
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "index/index_build.h"
+#include "index/index_builder.h"
 #include "index/page_cache.h"
 #include "index_fixture.h"
+#include "screen/text_utils.h"
 #include "support/fault_fs.h"
 #include "table/table.h"
 
@@ -54,6 +58,11 @@ void TableKeySource() {
   currentKey = record.key;
   keyValid = !record.deleted;
 }
+
+// Room for one block of pages (some 1000) and one of keys: a tree of a few
+// thousand keys runs out of it.
+constexpr size_t kSmallBuildMemory = 600 << 10;
+constexpr int kSmallBuildPages = 1024;
 
 class IndexBuildTest : public IndexTest {
  protected:
@@ -137,21 +146,27 @@ TEST_F(IndexBuildTest, AnsweringNeeGoesOnWhereTheCountWas) {
 TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
   struct Case {
     const char* what;
+    size_t memory;         // for the tree in memory; 1: none, all through the cache
     int records;
     Arm arm;
     uint8_t answer;        // the key that answers the dialog
     const char* message;
   };
   const Case cases[] = {
-      {"write of a page pushed out", 400, {200, FsOp::kWrite, 150}, 'A',
+      {"write of a page pushed out", 1, 400, {200, FsOp::kWrite, 150}, 'A',
        "Schrijven naar C:\\W.IX1: Schijf beveiligd."},
-      {"read of a page pushed out before", 400, {200, FsOp::kRead, 100}, 13,
+      {"read of a page pushed out before", 1, 400, {200, FsOp::kRead, 100}, 13,
        "Lezen C:\\W.IX1: Fout bij lezen van schijf."},
-      {"write of the pages at closing", 5, {6, FsOp::kWrite, 101}, 13,
+      {"write of the pages at closing", 1, 5, {6, FsOp::kWrite, 101}, 13,
        "Schrijven naar C:\\W.IX1: Fout bij schrijven naar schijf."},
+      {"write of the pages built in memory", 0, 400, {401, FsOp::kWrite, 150}, 'A',
+       "Schrijven naar C:\\W.IX1: Schijf beveiligd."},
+      {"write of the pages built when the memory ran out", kSmallBuildMemory, 9000,
+       {2000, FsOp::kWrite, 101}, 13, "Schrijven naar C:\\W.IX1: Fout bij schrijven naar schijf."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SetIndexBuildMemory(c.memory);
     table.clear();
     for (int i = 0; i < c.records; ++i) table.push_back({"K" + std::to_string(i * 7919 % 1000)});
     FaultFileSystem faultFs;
@@ -170,6 +185,124 @@ TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
     EXPECT_TRUE(console().Showed(c.message));
     EXPECT_TRUE(console().answers.empty());
   }
+}
+
+// The tree built in memory, one that runs out of memory halfway (its pages
+// go to the file and the rest of the keys through the page cache) and one
+// built through the cache alone all give, byte for byte, the file that
+// AddKey gives with the same keys in record order.
+TEST_F(IndexBuildTest, EveryWayOfBuildingGivesTheFileOfAddKey) {
+  std::mt19937 random(7);
+  auto shuffled = [&random](std::vector<std::string> keys) {
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
+  };
+  std::vector<std::string> randomKeys, cutKeys, sameKey(3000, "JANSEN"), sharedStart, ascending,
+      descending, edgeBytes;
+  for (const auto& [key, record] : RandomEntries(11, 12000, 30)) randomKeys.push_back(key);
+  for (const auto& [key, record] : RandomEntries(12, 3000, 14)) cutKeys.push_back(key);
+  for (int i = 0; i < 9000; ++i) sharedStart.push_back("ABCDEFGHIJKL" + std::to_string(i));
+  for (int i = 1; i <= 5000; ++i) ascending.push_back(std::to_string(100000 + i));
+  descending.assign(ascending.rbegin(), ascending.rend());
+  // Keys around the first eight bytes: zero bytes (as a short key is
+  // padded), 0x01 and 0xFF, eight and more 0xFF bytes.
+  const std::string bytes = {'\0', '\x01', '\xFF'};
+  std::vector<std::string> level = {""};
+  for (int length = 1; length <= 6; ++length) {
+    std::vector<std::string> next;
+    for (const std::string& start : level)
+      for (char b : bytes) next.push_back(start + b);
+    edgeBytes.insert(edgeBytes.end(), next.begin(), next.end());
+    level = next;
+  }
+  for (const std::string& end : {std::string(), std::string("\xFF"), std::string(1, '\0'),
+                                 std::string("A"), std::string("\xFF\xFF")})
+    for (int copies = 0; copies < 3; ++copies) edgeBytes.push_back(std::string(8, '\xFF') + end);
+  for (int i = 0; i < 50; ++i) edgeBytes.push_back("AB" + std::string(static_cast<size_t>(i % 9), '\0'));
+
+  struct Keys {
+    const char* what;
+    int keyLength;
+    std::vector<std::string> keys;
+  };
+  const Keys cases[] = {
+      {"random keys of up to 30 letters", 30, randomKeys},
+      {"keys longer than the key length", 8, cutKeys},
+      {"one key for every record", 6, sameKey},
+      {"keys that share their first 12 bytes", 20, shuffled(sharedStart)},
+      {"ascending keys", 6, ascending},
+      {"descending keys", 6, descending},
+      {"zero, 0x01 and 0xFF bytes", 11, shuffled(edgeBytes)},
+  };
+  struct Memory {
+    const char* what;
+    size_t bytes;
+  };
+  const Memory memories[] = {{"in memory", 0}, {"memory running out", kSmallBuildMemory}, {"cache alone", 1}};
+  int ranOut = 0;
+  for (const Keys& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.clear();
+    Entries entries;
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      const bool deleted = i % 13 == 5;
+      table.push_back({c.keys[i], deleted});
+      std::string key = c.keys[i];
+      UpperCase(key);
+      key.resize(std::min<size_t>(key.size(), c.keyLength));
+      if (!deleted) entries.emplace_back(key, static_cast<int32_t>(i + 1));
+    }
+    IndexFile expected;
+    MakeWithEntries(expected, "E.IX1", c.keyLength, entries);
+    CloseIndex(expected);
+    const std::string expectedBytes = FileBytes("E.IX1");
+    for (const Memory& memory : memories) {
+      SCOPED_TRACE(memory.what);
+      SetIndexBuildMemory(memory.bytes);
+      indexCacheCounters = {};
+      IndexFile index;
+      ASSERT_TRUE(BuildIndex(index, DosPath("B.IX1"), c.keyLength));
+      if (memory.bytes == 0) {
+        EXPECT_LE(indexCacheCounters.reads, 1) << "a tree in memory reads no page back";
+      }
+      // A file of more pages than the small memory holds was begun in
+      // memory and finished through the cache.
+      if (memory.bytes == kSmallBuildMemory && index.recordsInFile > kSmallBuildPages + 1) ++ranOut;
+      CloseIndex(index);
+      EXPECT_EQ(FirstDifference(FileBytes("B.IX1"), expectedBytes), "");
+    }
+  }
+  EXPECT_GE(ranOut, 2);
+}
+
+TEST_F(IndexBuildTest, AKeyRefusedForWantOfMemoryLeavesTheTreeAsItWas) {
+  const Entries entries = RandomEntries(5, 20000, 30);
+  IndexBuilder builder(kSmallBuildMemory);
+  size_t added = 0;
+  while (added < entries.size()) {
+    const auto& [key, record] = entries[added];
+    if (!builder.Add(key.data(), static_cast<int>(key.size()), record)) break;
+    ++added;
+  }
+  ASSERT_LT(added, entries.size()) << "the memory ran out";
+  EXPECT_LE(builder.MemoryUsed(), kSmallBuildMemory);
+  const int32_t pages = builder.PageCount();
+  const std::string& refused = entries[added].first;
+  EXPECT_FALSE(builder.Add(refused.data(), static_cast<int>(refused.size()), entries[added].second));
+  EXPECT_EQ(builder.PageCount(), pages);
+
+  IndexFile index;
+  ASSERT_TRUE(MakeIndex(index, DosPath("M.IX1"), 30));
+  ASSERT_TRUE(builder.WriteTo(index));
+  CloseIndex(index);
+  ASSERT_TRUE(indexOk);
+  // Opened and closed again, as the file it is compared with.
+  ASSERT_TRUE(OpenIndex(index, DosPath("M.IX1"), 30));
+  CloseIndex(index);
+  IndexFile expected;
+  MakeWithEntries(expected, "E.IX1", 30, Entries(entries.begin(), entries.begin() + static_cast<long>(added)));
+  CloseIndex(expected);
+  EXPECT_EQ(FirstDifference(FileBytes("M.IX1"), FileBytes("E.IX1")), "");
 }
 
 }  // namespace

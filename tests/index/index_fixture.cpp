@@ -1,6 +1,9 @@
 #include "index_fixture.h"
 
+#include <random>
+
 #include "dos/io_result.h"
+#include "index/index_builder.h"
 #include "index/page_cache.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
@@ -37,13 +40,35 @@ void IndexTest::SetUp() {
   InitLineEditor();
   ResetIoResult();
   InitIndexCache(kMinCacheSlots);
+  SetIndexBuildMemory(0);
   multiUser = false;
   currentRecord = 0;
   currentKey.clear();
   indexChanged = false;
 }
 
+Entries RandomEntries(unsigned seed, int count, int maxLength) {
+  std::mt19937 random(seed);
+  Entries entries;
+  for (int r = 1; r <= count; ++r) {
+    std::string key;
+    const int length = 1 + static_cast<int>(random() % maxLength);
+    for (int i = 0; i < length; ++i) key += static_cast<char>('A' + random() % 26);
+    entries.emplace_back(key, r);
+  }
+  return entries;
+}
+
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         ", first difference at byte " + std::to_string(at);
+}
+
 void IndexTest::TearDown() {
+  SetIndexBuildMemory(0);
   ResetScreen();
   InitKeyboard();
   host::InstallConsole(std::move(previous_));

@@ -45,6 +45,13 @@ class RecordingConsole : public FakeConsole {
 using Entry = std::pair<std::string, int32_t>;
 using Entries = std::vector<Entry>;
 
+// Random keys of 1 to maxLength letters for records 1..count, with
+// duplicates among the short ones.
+Entries RandomEntries(unsigned seed, int count, int maxLength);
+// Where two files first differ ("" when they are the same), so that a
+// failure names a place instead of printing whole files.
+std::string FirstDifference(const std::string& a, const std::string& b);
+
 // One page as the file holds it, read by offsets.
 struct DiskPage {
   int count = 0;

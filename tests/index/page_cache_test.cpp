@@ -3,7 +3,6 @@
 // cache; pages in the compact part count as cached, are dropped and flushed
 // with the others, and a failed write of a page leaving the cache loses
 // that page alone.
-#include <random>
 #include <string>
 
 #include "index/page_cache.h"
@@ -12,29 +11,6 @@
 #include "table/table.h"
 
 namespace {
-
-// Random keys of 1 to maxLength letters, with duplicates among the short ones.
-Entries RandomEntries(unsigned seed, int count, int maxLength) {
-  std::mt19937 random(seed);
-  Entries entries;
-  for (int r = 1; r <= count; ++r) {
-    std::string key;
-    const int length = 1 + static_cast<int>(random() % maxLength);
-    for (int i = 0; i < length; ++i) key += static_cast<char>('A' + random() % 26);
-    entries.emplace_back(key, r);
-  }
-  return entries;
-}
-
-// Where two files first differ ("" when they are the same), so that a
-// failure names a place instead of printing whole files.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  if (a == b) return "";
-  size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-         ", first difference at byte " + std::to_string(at);
-}
 
 class PageCacheTest : public IndexTest {
  protected:
