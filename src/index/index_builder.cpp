@@ -1,16 +1,25 @@
-// The in-memory tree of an index build. A page keeps its items in columns:
+// The in-memory tree of an index build.
+//
+// All leaves of a B-tree are on one level, so a page stays a leaf or an
+// upper page all its life, and the two kinds are kept apart: a leaf needs
+// no children and fits two cache lines. A page keeps its items in columns:
 // the first eight bytes of each key (big-endian, zero-padded) together, so
-// that finding the place of a key in a page reads two cache lines and
-// compares numbers; the whole key is looked at only when those eight bytes
-// are equal. Keys are kept once, in blocks, as a length byte followed by
-// the key's bytes; pages refer to them by offset. Page p is entry p % 1024
-// of page block p / 1024, so a page number needs no lookup.
+// that finding the place of a key in a page compares numbers; the whole key
+// is looked at only when those eight bytes are equal. Upper pages refer to
+// their children by their place among the leaves (children of height 1) or
+// among the upper pages, so that a descent needs no lookup; each page also
+// knows the number it has in the file.
+//
+// Keys are kept once, in blocks, each as
+//   0  4  record number
+//   4  1  key length n
+//   5  n  key bytes
+// and pages refer to them by offset (block * 256 KB + offset in the block).
 #include "index/index_builder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <cstdlib>
 
 #include "dos/data_file.h"
 #include "index/index_format.h"
@@ -32,6 +41,12 @@ uint64_t PrefixOf(const char* key, int length) {
   return prefix;
 }
 
+int32_t RecordOf(const uint8_t* stored) {
+  int32_t record;
+  std::memcpy(&record, stored, 4);
+  return record;
+}
+
 // Runs allocate with the program's out-of-memory handler out of the way:
 // memory that cannot be had ends the in-memory build, not the program.
 template <typename Allocate>
@@ -47,33 +62,57 @@ bool TryAllocate(Allocate allocate) {
   return ok;
 }
 
+// Prefetching helpers are inlined where they are used: a function that only
+// prefetches counts as one without effects, and its calls are left out.
+template <typename Page>
+[[gnu::always_inline]] inline void Prefetch(const Page& page) {
+  const char* bytes = reinterpret_cast<const char*>(&page);
+  for (size_t at = 0; at < sizeof(Page); at += 64) __builtin_prefetch(bytes + at);
+}
+
 }  // namespace
 
 void SetIndexBuildMemory(size_t bytes) { buildMemory = bytes == 0 ? kDefaultIndexBuildMemory : bytes; }
 size_t IndexBuildMemory() { return buildMemory; }
 
-struct IndexBuilder::Page {
+struct alignas(64) IndexBuilder::Leaf {
+  uint64_t prefix[kMaxItems];
+  uint32_t key[kMaxItems];
+  int32_t number;
   uint8_t count;
-  int32_t leftmost;
+};
+
+struct alignas(64) IndexBuilder::Inner {
   uint64_t prefix[kMaxItems];
   int32_t child[kMaxItems];
-  int32_t record[kMaxItems];
+  int32_t leftmost;
   uint32_t key[kMaxItems];
+  int32_t number;
+  uint8_t count;
+  uint8_t height;  // 1: the children are leaves
 };
 
-namespace {
-
-// One item on its way between pages.
-struct Item {
+// One item on its way between pages; child -1 for an item of a leaf.
+struct IndexBuilder::Item {
   uint64_t prefix;
-  int32_t child;
-  int32_t record;
   uint32_t key;
+  int32_t child;
 };
 
-}  // namespace
+template <typename T>
+size_t IndexBuilder::Blocks<T>::Needed(int32_t more) const {
+  const size_t wanted = (static_cast<size_t>(count) + static_cast<size_t>(more) + kPerBlock - 1) >> kShift;
+  return wanted > blocks.size() ? (wanted - blocks.size()) * kPerBlock * sizeof(T) : 0;
+}
+
+template <typename T>
+void IndexBuilder::Blocks<T>::Reserve(int32_t more) {
+  while (blocks.size() * kPerBlock < static_cast<size_t>(count) + static_cast<size_t>(more))
+    blocks.push_back(std::make_unique_for_overwrite<T[]>(kPerBlock));
+}
 
 IndexBuilder::IndexBuilder(size_t memoryLimit) : memoryLimit_(memoryLimit) {
+  static_assert(sizeof(Leaf) == 128, "a leaf fills two cache lines");
   // Key offsets are 32-bit.
   memoryLimit_ = std::min<size_t>(memoryLimit_, size_t{1} << 31);
 }
@@ -81,12 +120,7 @@ IndexBuilder::IndexBuilder(size_t memoryLimit) : memoryLimit_(memoryLimit) {
 IndexBuilder::~IndexBuilder() = default;
 
 size_t IndexBuilder::MemoryUsed() const {
-  return pageBlocks_.size() * kPagesPerBlock * sizeof(Page) + keyBlocks_.size() * kKeyBlockBytes;
-}
-
-IndexBuilder::Page& IndexBuilder::PageAt(int32_t number) {
-  const auto n = static_cast<size_t>(number);
-  return pageBlocks_[n >> kPageBlockShift][n & (kPagesPerBlock - 1)];
+  return leaves_.Bytes() + inners_.Bytes() + keyBlocks_.size() * kKeyBlockBytes;
 }
 
 const uint8_t* IndexBuilder::KeyAt(uint32_t offset) const {
@@ -94,193 +128,262 @@ const uint8_t* IndexBuilder::KeyAt(uint32_t offset) const {
 }
 
 void IndexBuilder::Clear() {
-  pageBlocks_.clear();
-  pageBlocks_.shrink_to_fit();
+  leaves_ = {};
+  inners_ = {};
   keyBlocks_.clear();
   keyBlocks_.shrink_to_fit();
   keyUsed_ = 0;
   pageCount_ = 0;
-  root_ = 0;
+  root_ = -1;
   depth_ = 0;
   keys_ = 0;
 }
 
 bool IndexBuilder::Room(int length) {
   if (depth_ + 1 >= kMaxDepth) return false;
-  const bool newKeyBlock = keyBlocks_.empty() || keyUsed_ + 1 + length > kKeyBlockBytes;
-  // The key may split a page on every level and add a root.
-  const size_t lastPage = static_cast<size_t>(pageCount_) + static_cast<size_t>(depth_) + 1;
-  const size_t pageBlocks = (lastPage >> kPageBlockShift) + 1;
-  const size_t newPageBlocks = pageBlocks > pageBlocks_.size() ? pageBlocks - pageBlocks_.size() : 0;
-  const size_t needed = (newKeyBlock ? kKeyBlockBytes : 0) + newPageBlocks * kPagesPerBlock * sizeof(Page);
+  const bool newKeyBlock = keyBlocks_.empty() || keyUsed_ + 5 + length > kKeyBlockBytes;
+  // The key may split a leaf and a page on every level above, and add a root.
+  const size_t needed = (newKeyBlock ? kKeyBlockBytes : 0) + leaves_.Needed(1) + inners_.Needed(depth_ + 1);
   if (MemoryUsed() + needed > memoryLimit_) return false;
   return TryAllocate([&] {
     if (newKeyBlock) {
       keyBlocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kKeyBlockBytes));
       keyUsed_ = 0;
     }
-    while (pageBlocks_.size() < pageBlocks)
-      pageBlocks_.push_back(std::make_unique_for_overwrite<Page[]>(kPagesPerBlock));
+    leaves_.Reserve(1);
+    inners_.Reserve(depth_ + 1);
   });
 }
 
-uint32_t IndexBuilder::StoreKey(const char* key, int length) {
+uint32_t IndexBuilder::StoreKey(const char* key, int length, int32_t record) {
   const auto block = static_cast<uint32_t>(keyBlocks_.size() - 1);
   uint8_t* at = keyBlocks_.back().get() + keyUsed_;
-  at[0] = static_cast<uint8_t>(length);
-  std::memcpy(at + 1, key, static_cast<size_t>(length));
+  std::memcpy(at, &record, 4);
+  at[4] = static_cast<uint8_t>(length);
+  std::memcpy(at + 5, key, static_cast<size_t>(length));
   const uint32_t offset = block << kKeyBlockShift | keyUsed_;
-  keyUsed_ += 1 + static_cast<uint32_t>(length);
+  keyUsed_ += 5 + static_cast<uint32_t>(length);
   return offset;
 }
 
-int32_t IndexBuilder::NewPage() {
-  const int32_t number = ++pageCount_;
-  Page& page = PageAt(number);
-  page.count = 0;
-  page.leftmost = 0;
-  std::fill(std::begin(page.prefix), std::end(page.prefix), kNoPrefix);
-  std::fill(std::begin(page.child), std::end(page.child), 0);
-  std::fill(std::begin(page.record), std::end(page.record), 0);
-  std::fill(std::begin(page.key), std::end(page.key), 0);
-  return number;
+int32_t IndexBuilder::NewLeaf() {
+  const int32_t at = leaves_.count++;
+  Leaf& leaf = leaves_[at];
+  std::fill(std::begin(leaf.prefix), std::end(leaf.prefix), kNoPrefix);
+  std::fill(std::begin(leaf.key), std::end(leaf.key), 0);
+  leaf.number = ++pageCount_;
+  leaf.count = 0;
+  return at;
+}
+
+int32_t IndexBuilder::NewInner(uint8_t height) {
+  const int32_t at = inners_.count++;
+  Inner& inner = inners_[at];
+  std::fill(std::begin(inner.prefix), std::end(inner.prefix), kNoPrefix);
+  std::fill(std::begin(inner.child), std::end(inner.child), 0);
+  std::fill(std::begin(inner.key), std::end(inner.key), 0);
+  inner.leftmost = 0;
+  inner.number = ++pageCount_;
+  inner.count = 0;
+  inner.height = height;
+  return at;
 }
 
 // The number of items of page that come before (key, record): those whose
 // prefix is smaller, and of those with an equal prefix the ones that do not
 // come after it when the whole keys are compared.
+template <typename Page>
 int IndexBuilder::Before(const Page& page, uint64_t prefix, uint32_t key, int32_t record) const {
   int before = 0;
   for (int i = 0; i < kMaxItems; ++i) before += page.prefix[i] < prefix ? 1 : 0;
   if (before >= page.count || page.prefix[before] != prefix) return before;
-  const auto* text = reinterpret_cast<const char*>(KeyAt(key));
+  const uint8_t* text = KeyAt(key);
   do {
-    const auto* item = reinterpret_cast<const char*>(KeyAt(page.key[before]));
-    if (CompareKeyBytes(text + 1, static_cast<uint8_t>(text[0]), item + 1, static_cast<uint8_t>(item[0]),
-                        record, page.record[before]) < 0)
+    const uint8_t* item = KeyAt(page.key[before]);
+    if (CompareKeyBytes(reinterpret_cast<const char*>(text + 5), text[4],
+                        reinterpret_cast<const char*>(item + 5), item[4], record, RecordOf(item)) < 0)
       break;
     ++before;
   } while (before < page.count && page.prefix[before] == prefix);
   return before;
 }
 
-namespace {
-
-template <typename Page>
-Item ItemOf(const Page& page, int i) {
-  return Item{page.prefix[i], page.child[i], page.record[i], page.key[i]};
-}
-
-template <typename Page>
-void SetItem(Page& page, int i, const Item& item) {
-  page.prefix[i] = item.prefix;
-  page.child[i] = item.child;
-  page.record[i] = item.record;
-  page.key[i] = item.key;
-}
-
-template <typename Page>
-int32_t ChildOf(const Page& page, int before) {
-  return before == 0 ? page.leftmost : page.child[before - 1];
-}
-
-template <typename Page>
-void Prefetch(const Page& page) {
-  const char* bytes = reinterpret_cast<const char*>(&page);
-  for (size_t at = 0; at < sizeof(Page); at += 64) __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + sizeof(Page) - 1);
-}
-
-}  // namespace
-
 bool IndexBuilder::Add(const char* key, int length, int32_t record) {
   length = std::clamp(length, 0, kMaxKeyLength);
   if (!Room(length)) return false;
-  Insert(PrefixOf(key, length), StoreKey(key, length), record);
+  Insert(PrefixOf(key, length), StoreKey(key, length, record), record);
   ++keys_;
   return true;
 }
 
+namespace {
+
+template <typename Page>
+void SetItem(Page& page, int i, uint64_t prefix, uint32_t key) {
+  page.prefix[i] = prefix;
+  page.key[i] = key;
+}
+
+// Puts item into page (not full) as item number `before`.
+template <typename Page, typename Item>
+void PutItem(Page& page, int before, const Item& item) {
+  for (int i = page.count; i > before; --i) SetItem(page, i, page.prefix[i - 1], page.key[i - 1]);
+  SetItem(page, before, item.prefix, item.key);
+  if constexpr (requires { page.child; }) {
+    for (int i = page.count; i > before; --i) page.child[i] = page.child[i - 1];
+    page.child[before] = item.child;
+  }
+  ++page.count;
+}
+
+// Splits the full page with item as item number `before`: of the eleven the
+// first five stay, the last five go to fresh (a new page) and the sixth is
+// given back to go up a level.
+template <typename Page, typename Item>
+Item Split(Page& page, int before, const Item& item, Page& fresh) {
+  Item all[kMaxItems + 1];
+  for (int i = 0, j = 0; i <= kMaxItems; ++i) {
+    if (i == before) {
+      all[i] = item;
+      continue;
+    }
+    all[i] = Item{page.prefix[j], page.key[j], -1};
+    if constexpr (requires { page.child; }) all[i].child = page.child[j];
+    ++j;
+  }
+  for (int i = 0; i < kMinItems; ++i) {
+    SetItem(page, i, all[i].prefix, all[i].key);
+    SetItem(page, kMinItems + i, kNoPrefix, 0);
+    SetItem(fresh, i, all[kMinItems + 1 + i].prefix, all[kMinItems + 1 + i].key);
+    if constexpr (requires { page.child; }) {
+      page.child[i] = all[i].child;
+      page.child[kMinItems + i] = 0;
+      fresh.child[i] = all[kMinItems + 1 + i].child;
+    }
+  }
+  page.count = kMinItems;
+  fresh.count = kMinItems;
+  return all[kMinItems];
+}
+
+}  // namespace
+
 void IndexBuilder::Insert(uint64_t prefix, uint32_t key, int32_t record) {
+  if (depth_ == 0) {
+    root_ = NewLeaf();
+    depth_ = 1;
+  }
+  // Down through the upper pages to the leaf.
   struct Step {
     int32_t page;
     int before;
   };
   Step path[kMaxDepth];
-  int levels = 0;
-  for (int32_t number = root_; number != 0;) {
-    const Page& page = PageAt(number);
-    const int before = Before(page, prefix, key, record);
-    path[levels++] = {number, before};
-    number = ChildOf(page, before);
-    if (number != 0) Prefetch(PageAt(number));
+  int32_t at = root_;
+  for (int level = 0; level + 1 < depth_; ++level) {
+    const Inner& inner = inners_[at];
+    const int before = Before(inner, prefix, key, record);
+    path[level] = {at, before};
+    at = before == 0 ? inner.leftmost : inner.child[before - 1];
+    if (level + 2 < depth_) Prefetch(inners_[at]); else Prefetch(leaves_[at]);
   }
 
-  // From the leaf up: the item goes into a page with room, or splits a full
-  // one: of its ten items with the new one the first five stay, the sixth
-  // goes up a level and the last five go to a new page.
-  Item x{prefix, 0, record, key};
-  while (levels > 0) {
-    const Step step = path[--levels];
-    Page& page = PageAt(step.page);
-    if (page.count < kMaxItems) {
-      for (int i = page.count; i > step.before; --i) SetItem(page, i, ItemOf(page, i - 1));
-      SetItem(page, step.before, x);
-      ++page.count;
+  Item x{prefix, key, -1};
+  Leaf& leaf = leaves_[at];
+  const int before = Before(leaf, prefix, key, record);
+  if (leaf.count < kMaxItems) {
+    PutItem(leaf, before, x);
+    return;
+  }
+  const int32_t fresh = NewLeaf();
+  x = Split(leaves_[at], before, x, leaves_[fresh]);
+  x.child = fresh;
+
+  // Up again: the item that came up goes into a page with room, or splits
+  // that one too.
+  for (int level = depth_ - 2; level >= 0; --level) {
+    Inner& inner = inners_[path[level].page];
+    if (inner.count < kMaxItems) {
+      PutItem(inner, path[level].before, x);
       return;
     }
-    Item all[kMaxItems + 1];
-    for (int i = 0, j = 0; i <= kMaxItems; ++i) all[i] = i == step.before ? x : ItemOf(page, j++);
-    const int32_t number = NewPage();
-    Page& fresh = PageAt(number);
-    for (int i = 0; i < kMinItems; ++i) {
-      SetItem(page, i, all[i]);
-      SetItem(page, kMinItems + i, Item{kNoPrefix, 0, 0, 0});
-      SetItem(fresh, i, all[kMinItems + 1 + i]);
-    }
-    page.count = kMinItems;
-    fresh.count = kMinItems;
-    x = all[kMinItems];
-    fresh.leftmost = x.child;
-    x.child = number;
+    const int32_t next = NewInner(inner.height);
+    Inner& page = inners_[path[level].page];
+    Inner& made = inners_[next];
+    x = Split(page, path[level].before, x, made);
+    made.leftmost = x.child;
+    x.child = next;
   }
-  const int32_t number = NewPage();
-  Page& top = PageAt(number);
-  top.count = 1;
-  top.leftmost = root_;
-  SetItem(top, 0, x);
-  root_ = number;
+  const int32_t top = NewInner(static_cast<uint8_t>(depth_));
+  Inner& root = inners_[top];
+  root.leftmost = root_;
+  PutItem(root, 0, x);
+  root_ = top;
   ++depth_;
 }
 
+template <typename Page>
+[[gnu::always_inline]] inline void IndexBuilder::FetchItems(const Page& page) {
+  for (int k = 0; k < page.count; ++k) {
+    __builtin_prefetch(KeyAt(page.key[k]));
+    if constexpr (requires { page.child; }) {
+      if (page.height == 1) __builtin_prefetch(&leaves_[page.child[k]].number);
+      else __builtin_prefetch(&inners_[page.child[k]].number);
+    }
+  }
+}
+
+// The page number of child (a place among the leaves or the upper pages)
+// of a page of height `height`.
+int32_t IndexBuilder::NumberOf(int32_t child, uint8_t height) {
+  return height == 1 ? leaves_[child].number : inners_[child].number;
+}
+
+template <typename Page>
+void IndexBuilder::Pack(const Page& page, uint8_t height, int keyLength, uint8_t* record) {
+  IndexPage unpacked;
+  unpacked.count = page.count;
+  unpacked.leftmost = 0;
+  if constexpr (requires { page.child; }) unpacked.leftmost = NumberOf(page.leftmost, height);
+  for (int k = 0; k < page.count; ++k) {
+    IndexItem& item = unpacked.items[k];
+    const uint8_t* stored = KeyAt(page.key[k]);
+    item.record = RecordOf(stored);
+    item.child = 0;
+    if constexpr (requires { page.child; }) item.child = NumberOf(page.child[k], height);
+    item.keyLength = stored[4];
+    std::memcpy(item.key, stored + 5, stored[4]);
+  }
+  PackPage(unpacked, keyLength, record);
+}
+
 bool IndexBuilder::WriteTo(IndexFile& index) {
-  // Pages go out in runs of up to 256, each run with one transfer.
+  // Pages go out in the order of their numbers, in runs of up to 256, each
+  // run with one transfer. Both kinds are made in that order, so the next
+  // page is the next leaf or the next upper page, whichever has the lower
+  // number.
   constexpr int kRun = 256;
-  constexpr int kKeysAhead = 4;
+  constexpr int kKeysAhead = 2;
   const int pageSize = IndexPageSize(index.keyLength);
   std::vector<uint8_t> run(static_cast<size_t>(kRun) * static_cast<size_t>(pageSize));
-  IndexPage unpacked;
+  int32_t leaf = 0;
+  int32_t inner = 0;
   for (int32_t first = 1; first <= pageCount_; first += kRun) {
     const int count = std::min<int32_t>(kRun, pageCount_ - first + 1);
     for (int i = 0; i < count; ++i) {
-      // The keys of a page lie anywhere in the key blocks: those of a page
-      // a few ahead are fetched meanwhile.
-      if (first + i + kKeysAhead <= pageCount_) {
-        const Page& ahead = PageAt(first + i + kKeysAhead);
-        for (int k = 0; k < ahead.count; ++k) __builtin_prefetch(KeyAt(ahead.key[k]));
+      uint8_t* record = run.data() + static_cast<size_t>(i) * pageSize;
+      const bool isLeaf = leaf < leaves_.count && leaves_[leaf].number == first + i;
+      // The keys of a page lie anywhere in the key blocks, and the children
+      // of an upper page anywhere among the pages: those of a page a few
+      // ahead are fetched meanwhile.
+      if (isLeaf && leaf + kKeysAhead < leaves_.count) FetchItems(leaves_[leaf + kKeysAhead]);
+      if (!isLeaf && inner + 1 < inners_.count) FetchItems(inners_[inner + 1]);
+      if (isLeaf) {
+        Pack(leaves_[leaf++], 0, index.keyLength, record);
+      } else {
+        const Inner& page = inners_[inner++];
+        Pack(page, page.height, index.keyLength, record);
       }
-      const Page& page = PageAt(first + i);
-      unpacked.count = page.count;
-      unpacked.leftmost = page.leftmost;
-      for (int k = 0; k < page.count; ++k) {
-        IndexItem& item = unpacked.items[k];
-        item.record = page.record[k];
-        item.child = page.child[k];
-        const uint8_t* stored = KeyAt(page.key[k]);
-        item.keyLength = stored[0];
-        std::memcpy(item.key, stored + 1, stored[0]);
-      }
-      PackPage(unpacked, index.keyLength, run.data() + static_cast<size_t>(i) * pageSize);
     }
     indexCacheCounters.writes += count;
     if (WriteBlocks(index.file, first, static_cast<uint16_t>(count), run.data()) != count) {
@@ -289,7 +392,7 @@ bool IndexBuilder::WriteTo(IndexFile& index) {
     }
   }
   index.recordsInFile = pageCount_ + 1;
-  index.workRoot = root_;
+  index.workRoot = depth_ == 0 ? 0 : depth_ == 1 ? leaves_[root_].number : inners_[root_].number;
   index.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) +
                                              1000u * static_cast<uint32_t>(keys_));
   index.pathDepth = 0;

@@ -46,26 +46,47 @@ class IndexBuilder {
   size_t MemoryUsed() const;
 
  private:
-  struct Page;
-  static constexpr int kPageBlockShift = 10;  // 1024 pages a block
+  struct Leaf;
+  struct Inner;
+  struct Item;
+  // Pages of one kind in blocks that never move: entry i is entry
+  // i % kPerBlock of block i / kPerBlock.
+  template <typename T>
+  struct Blocks {
+    static constexpr int kShift = 10;
+    static constexpr size_t kPerBlock = size_t{1} << kShift;
+    std::vector<std::unique_ptr<T[]>> blocks;
+    int32_t count = 0;
+    T& operator[](int32_t i) { return blocks[static_cast<size_t>(i) >> kShift][static_cast<size_t>(i) & (kPerBlock - 1)]; }
+    size_t Bytes() const { return blocks.size() * kPerBlock * sizeof(T); }
+    // Bytes more for room for `more` entries.
+    size_t Needed(int32_t more) const;
+    void Reserve(int32_t more);
+  };
   static constexpr int kKeyBlockShift = 18;   // 256 KB of keys a block
-  static constexpr size_t kPagesPerBlock = size_t{1} << kPageBlockShift;
   static constexpr size_t kKeyBlockBytes = size_t{1} << kKeyBlockShift;
 
-  Page& PageAt(int32_t number);
   const uint8_t* KeyAt(uint32_t offset) const;
   bool Room(int length);
-  int32_t NewPage();
-  uint32_t StoreKey(const char* key, int length);
+  uint32_t StoreKey(const char* key, int length, int32_t record);
+  int32_t NewLeaf();
+  int32_t NewInner(uint8_t height);
+  template <typename Page>
   int Before(const Page& page, uint64_t prefix, uint32_t key, int32_t record) const;
   void Insert(uint64_t prefix, uint32_t key, int32_t record);
+  int32_t NumberOf(int32_t child, uint8_t height);
+  template <typename Page>
+  void FetchItems(const Page& page);
+  template <typename Page>
+  void Pack(const Page& page, uint8_t height, int keyLength, uint8_t* record);
 
   size_t memoryLimit_;
-  std::vector<std::unique_ptr<Page[]>> pageBlocks_;
+  Blocks<Leaf> leaves_;
+  Blocks<Inner> inners_;
   std::vector<std::unique_ptr<uint8_t[]>> keyBlocks_;
-  uint32_t keyUsed_ = 0;  // bytes used in the last key block
-  int32_t pageCount_ = 0;  // pages 1..pageCount_
-  int32_t root_ = 0;
-  int depth_ = 0;          // levels of the tree
+  uint32_t keyUsed_ = 0;   // bytes used in the last key block
+  int32_t pageCount_ = 0;  // page numbers 1..pageCount_ are given out
+  int32_t root_ = -1;      // the root: a leaf while depth_ is 1, else an inner page
+  int depth_ = 0;          // levels of the tree; 0: empty
   int64_t keys_ = 0;
 };

@@ -62,7 +62,6 @@ void TableKeySource() {
 // Room for one block of pages (some 1000) and one of keys: a tree of a few
 // thousand keys runs out of it.
 constexpr size_t kSmallBuildMemory = 600 << 10;
-constexpr int kSmallBuildPages = 1024;
 
 class IndexBuildTest : public IndexTest {
  protected:
@@ -265,9 +264,10 @@ TEST_F(IndexBuildTest, EveryWayOfBuildingGivesTheFileOfAddKey) {
       if (memory.bytes == 0) {
         EXPECT_LE(indexCacheCounters.reads, 1) << "a tree in memory reads no page back";
       }
-      // A file of more pages than the small memory holds was begun in
-      // memory and finished through the cache.
-      if (memory.bytes == kSmallBuildMemory && index.recordsInFile > kSmallBuildPages + 1) ++ranOut;
+      // Once the memory ran out, the cache read the pages of the path of
+      // the next key from the file; without that only the root is read,
+      // when the built file is opened.
+      if (memory.bytes == kSmallBuildMemory && indexCacheCounters.reads > 1) ++ranOut;
       CloseIndex(index);
       EXPECT_EQ(FirstDifference(FileBytes("B.IX1"), expectedBytes), "");
     }
