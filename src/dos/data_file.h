@@ -38,6 +38,13 @@ uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buff
 // prefix "Schrijven naar ".
 uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer);
 
+// One read of up to bytes bytes at byte position, without a message, a
+// retry or a change of the error state (lastError, lastFailed): for reading
+// ahead, where a failure only means that the bytes are read again, the
+// usual way, when they are needed. Answers the DOS code; *got is the number
+// of bytes read (0 at the end of the file, which is no failure here).
+int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size_t* got);
+
 // The file's size in whole blocks (a partial last block not counted); -1 when
 // the size could not be read (shown with the prefix "Lezen ").
 int32_t FileSizeOf(DataFile& file);

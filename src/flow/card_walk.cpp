@@ -1,7 +1,11 @@
 #include "flow/card_walk.h"
 
+#include <algorithm>
+
+#include "cards/table_slots.h"
 #include "config/index_defs.h"
 #include "host/console.h"
+#include "index/index_ahead.h"
 #include "index/index_file.h"
 #include "screen/message_box.h"
 #include "screen/video.h"
@@ -9,6 +13,9 @@
 
 namespace {
 constexpr int kCounterDigits = 6;
+// Entries looked ahead at once, at most; fewer when the table's records
+// need more memory than it keeps for them (ExpectedRecordRoom).
+constexpr size_t kMaxAhead = 65536;
 }  // namespace
 
 CardWalk::CardWalk() : keptKey_(currentKey), keptRecord_(currentRecord) {}
@@ -17,16 +24,60 @@ void CardWalk::First() {
   ClearKey(mainIndex);
   NextKey(mainIndex);
   RefreshIndex(mainIndex, false);
+  if (OnCard()) LookAhead();
 }
 
 void CardWalk::Next() {
   RefreshIndex(mainIndex, true);
+  if (next_ < records_.size()) {
+    currentKey.assign(keys_, next_ * kMaxKeyLength, keyLengths_[next_]);
+    currentRecord = records_[next_];
+    ++next_;
+    return;
+  }
   NextKey(mainIndex);
+  if (OnCard()) LookAhead();
 }
 
 bool CardWalk::OnCard() const { return indexOk && currentRecord != 0; }
 
+void CardWalk::LookAhead() {
+  next_ = 0;
+  records_.clear();
+  Table* table = SlotTable(kMainSlot);
+  if (multiUser || table == nullptr) return;
+  const size_t room = std::min(kMaxAhead, static_cast<size_t>(ExpectedRecordRoom(*table)));
+  keys_.resize(room * kMaxKeyLength);
+  keyLengths_.resize(room);
+  const std::string key = currentKey;
+  const int32_t record = currentRecord;
+  do {
+    const size_t n = std::min<size_t>(currentKey.size(), kMaxKeyLength);
+    currentKey.copy(&keys_[records_.size() * kMaxKeyLength], n);
+    keyLengths_[records_.size()] = static_cast<uint8_t>(n);
+    records_.push_back(currentRecord);
+  } while (records_.size() < room && NextKeyQuietly(mainIndex));
+  currentKey = key;
+  currentRecord = record;
+  next_ = 1;
+  ExpectRecords(*table, records_.data(), static_cast<int>(records_.size()));
+}
+
+void CardWalk::Stop() {
+  // The index stands on the last entry looked ahead: back to the current card.
+  if (next_ < records_.size()) FindKey(mainIndex);
+  Forget();
+}
+
+void CardWalk::Forget() {
+  next_ = 0;
+  records_.clear();
+  Table* table = SlotTable(kMainSlot);
+  if (table != nullptr) ExpectRecords(*table, nullptr, 0);
+}
+
 void CardWalk::Restore() {
+  Forget();
   currentKey = keptKey_;
   currentRecord = keptRecord_;
   FindKey(mainIndex);

@@ -2,9 +2,19 @@
 // Walking through all cards in the order of the current index, as the print
 // run and the clipboard list do: from the first card to the last, with a
 // counter in the message box, and back to the card that was current.
+//
+// Outside multi-user mode the walk looks ahead: it learns the entries of
+// the next some thousand cards from the index without showing anything
+// (NextKeyQuietly) and has the table read their records in file order
+// (ExpectRecords), then hands the entries out one by one. Whatever a step
+// would show (the end of the index, damage, a read failure) is left to the
+// index's own step when the walk comes to it, so the cards, messages and
+// questions come as without looking ahead. In multi-user mode every step
+// goes to the index and every record to the file when it is needed.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Keeps the current card (key and record) and puts it back at the end.
 class CardWalk {
@@ -17,12 +27,26 @@ class CardWalk {
   // Whether the walk stands on a card: a step that found no entry, or an
   // empty index, leaves none.
   bool OnCard() const;
+  // Ends looking ahead: the index stands on the current card again, as
+  // after the last step without looking ahead.
+  void Stop();
   // Makes the card that was current before the walk current again.
   void Restore();
 
  private:
+  // Learns the entries after the current card and has their records read.
+  void LookAhead();
+  // Forgets the entries looked ahead and their records.
+  void Forget();
+
   std::string keptKey_;
   int32_t keptRecord_;
+  // The entries looked ahead: the current card is entry next_ - 1, and the
+  // index stands on the last one.
+  std::vector<int32_t> records_;
+  std::string keys_;  // kMaxKeyLength characters an entry
+  std::vector<uint8_t> keyLengths_;
+  size_t next_ = 0;
 };
 
 // The counter of a walk: a progress text in the message box with room for

@@ -78,6 +78,7 @@ class ListRun {
       }
     }
 
+    walk.Stop();
     PrevKey(mainIndex);  // the footer's own fields show the last card printed
     // A list without cards gets no footer: its page holds only the header.
     if (linesOnPage_ > 0 && cardCount_ > 0 && !failed_) EndPage(false);

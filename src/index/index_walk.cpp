@@ -6,11 +6,18 @@
 // not move strictly forward (or back) in key order ends the operation with
 // indexOk false. Each step thus yields a new entry of the file, and a full
 // walk ends after at most as many steps as the file holds items.
+//
+// NextKeyQuietly (index_ahead.h) is NextKey in the quiet state of the page
+// cache (quiet_pages.h), with the position put back when the step fails.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "index/index_ahead.h"
 #include "index/index_format.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
+#include "index/quiet_pages.h"
 #include "table/table.h"
 
 namespace {
@@ -33,7 +40,7 @@ int CompareWithItem(const std::string& key, int32_t record, const IndexItem& ite
 // Pushes an entry onto the path; false (damage) when the path is full.
 bool Push(IndexFile& index, int32_t page, int item) {
   if (index.pathDepth >= kMaxDepth) {
-    ReportIndexDamage(index);
+    NoteIndexDamage(index);
     return false;
   }
   index.path[index.pathDepth++] = IndexPathEntry{page, item};
@@ -95,7 +102,7 @@ void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forwa
     const int c = CompareKeyBytes(from.item.key, from.item.keyLength, item.key, item.keyLength,
                                   from.item.record, item.record);
     if (forward ? c >= 0 : c <= 0) {
-      ReportIndexDamage(index);
+      NoteIndexDamage(index);
       FailStep(index);
       return;
     }
@@ -104,14 +111,29 @@ void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forwa
   currentRecord = item.record;
 }
 
+// The page a step ended on last, so that the next step finds it again
+// without looking it up (GetPageAgain checks that it is still that page).
+struct EndPage {
+  const IndexFile* file = nullptr;
+  int32_t number = 0;
+  IndexPage* page = nullptr;
+};
+EndPage endPage;
+
+void KeepEndPage(IndexFile& index, const IndexPage* page) {
+  endPage = EndPage{&index, Bottom(index).page, const_cast<IndexPage*>(page)};
+}
+
 // The page of the current position, when that position names one of the
 // page's items; nullptr otherwise (a page that cannot hold that item is
 // reported as damage).
 const IndexPage* PositionPage(IndexFile& index) {
   const IndexPathEntry& at = Bottom(index);
-  const IndexPage* p = GetPage(index, at.page);
+  const IndexPage* p = endPage.file == &index && endPage.number == at.page
+                           ? GetPageAgain(index, at.page, endPage.page)
+                           : GetPage(index, at.page);
   if (p == nullptr || at.item < 1 || at.item > p->count) {
-    if (p != nullptr) ReportIndexDamage(index);
+    if (p != nullptr) NoteIndexDamage(index);
     return nullptr;
   }
   return p;
@@ -125,35 +147,55 @@ void NextKey(IndexFile& index) {
   indexOk = true;
   Entry from;
   int32_t page = index.workRoot;
-  const IndexPage* parent = nullptr;  // the page above, and the item followed
+  const IndexPage* p = nullptr;  // the page of the bottom entry, got last
   int item = 0;
   if (index.pathDepth > 0) {
     const IndexPathEntry at = Bottom(index);
-    const IndexPage* p = PositionPage(index);
+    p = PositionPage(index);
     if (p == nullptr) return FailStep(index);
     from = EntryOf(p->Item(at.item));
     page = p->Child(at.item);
-    parent = p;
     item = at.item;
   }
   while (page != 0) {
     if (!Push(index, page, 0)) return FailStep(index);
-    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, item) : GetPage(index, page);
+    p = p != nullptr ? GetChildPage(index, p, item) : GetPage(index, page);
     if (p == nullptr) return FailStep(index);
     page = p->leftmost;
-    parent = p;
     item = 0;
   }
   if (index.pathDepth == 0) return FailStep(index);
-  const IndexPage* p = GetPage(index, Bottom(index).page);
-  while (p != nullptr && index.pathDepth > 1 && Bottom(index).item >= p->count) {
+  while (index.pathDepth > 1 && Bottom(index).item >= p->count) {
     --index.pathDepth;
     p = GetPage(index, Bottom(index).page);
+    if (p == nullptr) return FailStep(index);
   }
-  if (p == nullptr) return FailStep(index);
   if (Bottom(index).item >= p->count) return FailStep(index);  // past the greatest key
   ++Bottom(index).item;
   Land(index, *p, from, true);
+  if (indexOk) KeepEndPage(index, p);
+}
+
+bool NextKeyQuietly(IndexFile& index) {
+  const bool ok = indexOk;
+  const int depth = index.pathDepth;
+  IndexPathEntry path[kMaxDepth];
+  std::copy(index.path, index.path + depth, path);
+  const int32_t record = currentRecord;
+  static std::string key;
+  key = currentKey;
+  quietPages = true;
+  NextKey(index);
+  quietPages = false;
+  // An entry that names no record ends a walk through the cards: it is
+  // left to NextKey as well.
+  if (indexOk && currentRecord != 0) return true;
+  index.pathDepth = depth;
+  std::copy(path, path + depth, index.path);
+  currentKey = key;
+  currentRecord = record;
+  indexOk = ok;
+  return false;
 }
 
 void PrevKey(IndexFile& index) {
@@ -189,7 +231,7 @@ void PrevKey(IndexFile& index) {
   if (p == nullptr) return FailStep(index);
   if (Bottom(index).item == 0) return FailStep(index);  // before the smallest key
   if (Bottom(index).item > p->count) {
-    ReportIndexDamage(index);
+    NoteIndexDamage(index);
     return FailStep(index);
   }
   Land(index, *p, from, false);

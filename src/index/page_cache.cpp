@@ -18,6 +18,12 @@
 //   16     the compact page
 //
 // One lookup table finds a page of a file in either part.
+//
+// A page that is not in the cache is read from the file, and when it
+// follows the page read before in the file (a walk over pages written in
+// key order), the pages after it come with it into a buffer of their own;
+// that buffer is dropped whenever the file's cached pages are (a flush, a
+// drop, a page written), so it is exactly as fresh as the cache.
 #include "index/page_cache.h"
 
 #include <algorithm>
@@ -27,13 +33,16 @@
 #include <string>
 #include <vector>
 
+#include "dos/data_file.h"
 #include "dos/error_text.h"
 #include "host/exit.h"
 #include "index/compact_page.h"
 #include "index/index_io.h"
+#include "index/quiet_pages.h"
 
 IndexCacheCounters indexCacheCounters;
 int64_t indexFaults = 0;
+bool quietPages = false;
 
 namespace {
 
@@ -41,6 +50,11 @@ namespace {
 constexpr int kMaxHotSlots = 16384;
 // Pages written with one transfer when flushed pages follow each other.
 constexpr int kRunPages = 64;
+// Bytes of pages read at once when a page follows the one read before, and
+// how far behind the page read before (or behind the pages read ahead) it
+// may lie to count as following it.
+constexpr int kAheadBytes = 64 * 1024;
+constexpr int32_t kFollowing = 4;
 
 // A slot: its page with the slot's own fields in front, in the same cache
 // line as the page's item count.
@@ -106,6 +120,14 @@ struct Cache {
   std::vector<std::pair<const IndexFile*, int64_t>> owners;
   IndexPage spare;  // a ring page on its way to the file
   uint8_t run[kRunPages * kMaxPageSize] = {};
+  // Pages read ahead: aheadCount pages of aheadOwner from aheadFirst on,
+  // as stored; and the page read last (of lastOwner).
+  const IndexFile* aheadOwner = nullptr;
+  int32_t aheadFirst = 0;
+  int32_t aheadCount = 0;
+  const IndexFile* lastOwner = nullptr;
+  int32_t lastRead = 0;
+  uint8_t ahead[kAheadBytes] = {};
 };
 
 Cache* cache = nullptr;
@@ -202,7 +224,60 @@ void Erase(const IndexFile* owner, int32_t number) {
 
 // ---- transfers
 
+// Forgets the pages of file read ahead.
+void DropAhead(const IndexFile& file) {
+  if (cache->aheadOwner == &file) {
+    cache->aheadOwner = nullptr;
+    cache->aheadCount = 0;
+  }
+  if (cache->lastOwner == &file) cache->lastOwner = nullptr;
+}
+
+// Reads count pages of file from page on into bytes, with one attempt and
+// no message while quietPages; answers the pages read.
+int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes) {
+  const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
+  if (!quietPages) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
+  size_t got = 0;
+  if (TryReadAt(file.file, int64_t{page} * static_cast<int64_t>(size), size * static_cast<size_t>(count), bytes,
+                &got) != 0)
+    return 0;
+  return static_cast<int32_t>(got / size);
+}
+
+// The stored bytes of page `page` of file: from the pages read ahead, or
+// read now (with the pages after it when it follows the page read before).
+// nullptr when the read failed.
+const uint8_t* ReadPage(IndexFile& file, int32_t page) {
+  Cache& c = *cache;
+  const int size = IndexPageSize(file.keyLength);
+  const bool mine = c.aheadOwner == &file;
+  if (mine && page >= c.aheadFirst && page - c.aheadFirst < c.aheadCount) {
+    c.lastOwner = &file;
+    c.lastRead = page;
+    return c.ahead + static_cast<size_t>(page - c.aheadFirst) * size;
+  }
+  const int32_t aheadEnd = c.aheadFirst + c.aheadCount;
+  const bool follows = (c.lastOwner == &file && page > c.lastRead && page - c.lastRead <= kFollowing) ||
+                       (mine && page >= aheadEnd && page - aheadEnd < kFollowing);
+  c.lastOwner = &file;
+  c.lastRead = page;
+  const int32_t count = follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
+  if (count > 1) {
+    DropAhead(file);
+    const int32_t got = ReadPages(file, page, count, c.ahead);
+    if (got < 1) return nullptr;
+    c.aheadOwner = &file;
+    c.aheadFirst = page;
+    c.aheadCount = got;
+    c.lastOwner = &file;
+    return c.ahead;
+  }
+  return ReadPages(file, page, 1, c.run) == 1 ? c.run : nullptr;
+}
+
 bool WritePage(IndexFile& owner, int32_t number, const IndexPage& page) {
+  DropAhead(owner);
   uint8_t* record = cache->run;
   PackPage(page, owner.keyLength, record);
   ++indexCacheCounters.writes;
@@ -290,6 +365,10 @@ bool MakeRoom(uint64_t total) {
       continue;
     }
     if (roomInTable && cache->liveBytes + total <= live && MoveOldestToHead()) continue;
+    if (quietPages && (oldest.flags & kChanged) != 0) {
+      indexOk = false;  // a changed page is written only when messages may be shown
+      return false;
+    }
     if (!RetireOldest()) return false;
   }
 }
@@ -393,6 +472,10 @@ int TakeSlot() {
     if (cache->ringBytes > 0) {
       if (!MoveToRing(s)) return -1;
     } else {
+      if (s.dirty && quietPages) {
+        indexOk = false;
+        return -1;
+      }
       if (s.dirty && !WritePage(*s.owner, s.number, s.page)) {
         indexOk = false;
         ReleaseSlot(s);
@@ -469,6 +552,12 @@ void InitIndexCache(int slots) {
   indexOk = true;
 }
 
+void NoteIndexDamage(IndexFile& file) {
+  if (!quietPages) return ReportIndexDamage(file);
+  indexOk = false;
+  ++indexFaults;
+}
+
 int IndexCacheSlots() {
   EnsureCache();
   return cache->budget;
@@ -483,7 +572,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     return HandOut(slot);
   }
   if (found < 0 && (page < 1 || page >= file.recordsInFile)) {
-    ReportIndexDamage(file);
+    NoteIndexDamage(file);
     return nullptr;
   }
   const int slot = TakeSlot();
@@ -499,9 +588,9 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
   }
   Occupy(slot, file, page);
   ++indexCacheCounters.reads;
-  uint8_t* record = cache->run;
   Slot& s = cache->slots[slot];
-  if (!ReadIndexRecord(file, page, record)) {
+  const uint8_t* record = ReadPage(file, page);
+  if (record == nullptr) {
     ++indexFaults;
     indexOk = false;
     ReleaseSlot(s);
@@ -509,7 +598,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
   }
   if (!UnpackPage(record, file.keyLength, s.page)) {
     ReleaseSlot(s);
-    ReportIndexDamage(file);
+    NoteIndexDamage(file);
     return nullptr;
   }
   return HandOut(slot);
@@ -609,6 +698,7 @@ void Forget(const Held& page) {
 
 void FlushPages(IndexFile& file) {
   EnsureCache();
+  DropAhead(file);
   // Written in page order, so that the file grows front to back; changed
   // pages that follow each other go in one transfer.
   std::vector<Held>& held = PagesOf(file);
@@ -640,6 +730,7 @@ void FlushPages(IndexFile& file) {
 
 void DropPages(IndexFile& file) {
   if (cache == nullptr) return;
+  DropAhead(file);
   for (const Held& page : PagesOf(file)) Forget(page);
 }
 

@@ -32,6 +32,17 @@ struct FieldDef {
   uint8_t decimals = 0;
 };
 
+// Records fetched ahead for a walk through the cards in an order known
+// beforehand (ExpectRecords): entry i is record numbers[i], its bytes at
+// i * recordLength in bytes when complete[i] is set. next is the entry
+// expected to be asked for next.
+struct ExpectedRecords {
+  std::vector<int32_t> numbers;
+  std::vector<uint8_t> complete;
+  std::string bytes;
+  size_t next = 0;
+};
+
 // One open table. Empty (as Table{}) until OpenTable or CreateTable succeeds,
 // and again after CloseTable.
 struct Table {
@@ -55,6 +66,8 @@ struct Table {
   std::string aheadBuffer;
   int32_t aheadFirst = 0;
   int32_t aheadCount = 0;
+  // The records a walk will ask for next (ExpectRecords).
+  ExpectedRecords expected;
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank
@@ -101,6 +114,19 @@ std::string FieldName(const Table& table, int n);
 // mode a number above the count re-reads the count first. False (message
 // "Kaart n van path bestaat niet.") for a missing record, or on a read failure.
 bool LoadCurrentRecord(Table& table);
+// How many records ExpectRecords takes at once for table: as many as fit
+// a fixed amount of memory, whatever the number of records (at least 1).
+int ExpectedRecordRoom(const Table& table);
+// Tells that LoadCurrentRecord will be asked for the records numbers[0 ..
+// count) next, in this order (count at most ExpectedRecordRoom; 0 forgets
+// the records expected before). They are read now, in file order with few
+// large reads, and handed out as they are asked for, so that a walk in the
+// order of an index costs no read per card. Reading them shows nothing: a
+// record that cannot be read completely now (past the end, a read failure)
+// is read when it is asked for, as without this call, with its message at
+// that moment. Nothing is read in multi-user mode, where every record comes
+// from the file when it is needed (another station may have changed it).
+void ExpectRecords(Table& table, const int32_t* numbers, int count);
 // The text of field n of record currentRecord (field 0: the deletion flag);
 // empty on failure ("Veldnummer n van path buiten bereik." when n is too big).
 std::string ReadField(Table& table, int n);
@@ -118,7 +144,8 @@ void PutFieldText(const std::string& text, std::string& buffer, char type, int o
 // from the file again.
 void BlankRecord(Table& table);
 // Marks the buffer as holding no record and forgets the memo read last (and
-// the records read ahead), so that all are read from the files again.
+// the records read ahead or expected), so that all are read from the files
+// again.
 void ForgetRecord(Table& table);
 
 // Shows "Kaart n van path bestaat niet." (kind 1) or

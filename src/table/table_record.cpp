@@ -7,6 +7,7 @@
 
 #include "dos/data_file.h"
 #include "screen/text_utils.h"
+#include "table/expected_records.h"
 #include "table/table.h"
 #include "table/table_bytes.h"
 
@@ -31,6 +32,7 @@ void DropReadAhead(Table& table) { table.aheadCount = 0; }
 void RereadRecordCount(Table& table) {
   table.filePosition = -1;
   DropReadAhead(table);
+  DropExpectedRecords(table);
   uint8_t count[4];
   if (ReadBlocks(table.file, 4, 4, count) == 4) table.recordCount = int32_t(GetLittle32(count));
 }
@@ -97,7 +99,7 @@ bool LoadCurrentRecord(Table& table) {
   if (table.bufferedRecord == n) return true;
   if (n == 0) {
     BlankRecord(table);
-  } else if (!TakeReadAhead(table, n)) {
+  } else if (!TakeExpectedRecord(table, n) && !TakeReadAhead(table, n)) {
     int64_t position = table.headerLength + int64_t(n - 1) * table.recordLength;
     if (position > std::numeric_limits<int32_t>::max()) {
       ReportTableError(1, n, table);
@@ -155,6 +157,7 @@ void BlankRecord(Table& table) {
 void ForgetRecord(Table& table) {
   table.bufferedRecord = -1;
   DropReadAhead(table);
+  DropExpectedRecords(table);
   if (table.memo) table.memo->rememberedMemo = 0;
 }
 

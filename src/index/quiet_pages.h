@@ -1,0 +1,14 @@
+#pragma once
+// Inside the index module: the quiet state of NextKeyQuietly
+// (index_ahead.h), in which the page cache and the walk show nothing. A
+// page is then read with one attempt and no message, damage is noted in
+// indexOk and indexFaults without its message, and no changed page is
+// written: an operation that would need any of that fails instead.
+
+#include "index/index_file.h"
+
+extern bool quietPages;
+
+// ReportIndexDamage, or while quietPages only its effect on indexOk and
+// indexFaults (the damage is reported when the step is taken again).
+void NoteIndexDamage(IndexFile& file);

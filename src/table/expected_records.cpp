@@ -1,0 +1,154 @@
+// The records a walk through the cards will ask for next, read before they
+// are asked for. Record n of the table lies at headerLength + (n - 1) *
+// recordLength (the layout is at the top of table_open.cpp). The numbers
+// are sorted into file order and read in spans: records that lie close
+// together come with one read, gaps included, so that a walk in the order
+// of an index reads the file front to back in large pieces however the
+// index orders its records. Each record is copied into the place of its
+// entry; the walk's order is kept by the entries.
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "dos/data_file.h"
+#include "table/expected_records.h"
+#include "table/table.h"
+
+namespace {
+
+// The memory of the expected records: the records of one look ahead are
+// held here, however many records the table has.
+constexpr size_t kExpectedBytes = 4 << 20;
+// A span read at once, at most; and the gap between two records expected
+// that is still read through rather than passed by a read of its own (a
+// read costs about as much as copying that many bytes).
+constexpr int64_t kSpanBytes = 256 << 10;
+constexpr int64_t kGapBytes = 4096;
+// A card passed over without its record being asked for: the entries after
+// the one expected that are looked at for the record asked.
+constexpr size_t kPassOver = 16;
+
+std::vector<char>& SpanBuffer() {
+  static std::vector<char> span(kSpanBytes);
+  return span;
+}
+
+// The record numbers as they are read: (number << 32) | entry.
+std::vector<uint64_t>& Order() {
+  static std::vector<uint64_t> order;
+  return order;
+}
+
+int32_t NumberOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+size_t EntryOf(uint64_t key) { return static_cast<size_t>(key & 0xFFFFFFFFu); }
+
+int64_t PositionOf(const Table& table, int32_t n) {
+  return table.headerLength + int64_t(n - 1) * table.recordLength;
+}
+
+// Whether record n can be read the usual way: within the record count and
+// at a position the file layer can reach. Any other number is left to
+// LoadCurrentRecord, which reports it.
+bool Readable(const Table& table, int32_t n) {
+  return n >= 1 && n <= table.recordCount &&
+         PositionOf(table, n) + table.recordLength <= std::numeric_limits<int32_t>::max();
+}
+
+// Reads the records of order[from, to), sorted and close together, with
+// one read from the first to the last, and copies each one read completely
+// into its entry.
+void ReadSpan(Table& table, const std::vector<uint64_t>& order, size_t from, size_t to) {
+  ExpectedRecords& expected = table.expected;
+  const size_t length = table.recordLength;
+  const int32_t first = NumberOf(order[from]);
+  const int32_t last = NumberOf(order[to - 1]);
+  const size_t bytes = size_t(last - first + 1) * length;
+  std::vector<char>& span = SpanBuffer();
+  size_t got = 0;
+  if (TryReadAt(table.file, PositionOf(table, first), bytes, span.data(), &got) != 0) return;
+  for (size_t k = from; k < to; ++k) {
+    const size_t at = size_t(NumberOf(order[k]) - first) * length;
+    if (at + length > got) break;  // the file ends before it: read when asked for
+    const size_t entry = EntryOf(order[k]);
+    std::memcpy(expected.bytes.data() + entry * length, span.data() + at, length);
+    expected.complete[entry] = 1;
+  }
+}
+
+}  // namespace
+
+int ExpectedRecordRoom(const Table& table) {
+  return static_cast<int>(std::max<size_t>(1, kExpectedBytes / std::max<size_t>(1, table.recordLength)));
+}
+
+void ExpectRecords(Table& table, const int32_t* numbers, int count) {
+  DropExpectedRecords(table);
+  if (count <= 0) {
+    // The walk has ended: its memory goes as well.
+    table.expected = ExpectedRecords();
+    return;
+  }
+  if (multiUser || table.recordLength == 0) return;
+  count = std::min(count, ExpectedRecordRoom(table));
+  ExpectedRecords& expected = table.expected;
+  const size_t length = table.recordLength;
+  expected.numbers.assign(numbers, numbers + count);
+  expected.complete.assign(size_t(count), 0);
+  expected.bytes.resize(size_t(count) * length);
+
+  std::vector<uint64_t>& order = Order();
+  order.clear();
+  bool sorted = true;
+  for (int i = 0; i < count; ++i) {
+    if (!Readable(table, numbers[i])) continue;
+    const uint64_t key = uint64_t(uint32_t(numbers[i])) << 32 | uint32_t(i);
+    if (!order.empty() && key < order.back()) sorted = false;
+    order.push_back(key);
+  }
+  if (!sorted) std::sort(order.begin(), order.end());
+
+  const int64_t recordLength = table.recordLength;
+  for (size_t from = 0; from < order.size();) {
+    const int32_t first = NumberOf(order[from]);
+    size_t to = from + 1;
+    while (to < order.size()) {
+      const int32_t n = NumberOf(order[to]);
+      const int32_t previous = NumberOf(order[to - 1]);
+      if (int64_t(n - previous - 1) * recordLength > kGapBytes) break;
+      if (int64_t(n - first + 1) * recordLength > kSpanBytes) break;
+      ++to;
+    }
+    ReadSpan(table, order, from, to);
+    from = to;
+  }
+  // The file no longer stands behind the record read last.
+  if (!order.empty()) table.filePosition = -1;
+}
+
+bool TakeExpectedRecord(Table& table, int32_t n) {
+  ExpectedRecords& expected = table.expected;
+  if (expected.next >= expected.numbers.size()) return false;
+  if (multiUser) {
+    DropExpectedRecords(table);
+    return false;
+  }
+  const size_t end = std::min(expected.numbers.size(), expected.next + kPassOver);
+  for (size_t i = expected.next; i < end; ++i) {
+    if (expected.numbers[i] != n) continue;
+    expected.next = i + 1;
+    if (!expected.complete[i]) return false;
+    const size_t length = table.recordLength;
+    table.recordBuffer.resize(length);
+    std::memcpy(table.recordBuffer.data(), expected.bytes.data() + i * length, length);
+    return true;
+  }
+  return false;
+}
+
+void DropExpectedRecords(Table& table) {
+  table.expected.numbers.clear();
+  table.expected.complete.clear();
+  table.expected.next = 0;
+}
