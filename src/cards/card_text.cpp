@@ -6,6 +6,10 @@
 // target. Padding with blanks brings the written column up to the target
 // column, and at the end empty line ends bring the written line up to the
 // target line, so that left-out items keep the card's shape.
+//
+// The layout is prepared first (card_text_layout.h): the texts around the
+// items are looked at once for a list, not for each card, and a value that
+// is a main-table field as stored is taken from the record in its place.
 
 #include "cards/card_text.h"
 
@@ -13,9 +17,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cards/card_text_layout.h"
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
+#include "cards/short_text.h"
 #include "cards/table_slots.h"
 #include "config/output_layout.h"
 #include "dos/text_file.h"
@@ -27,50 +33,61 @@ int16_t pageNumber = 1;
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr char kControlD = 4;
 constexpr size_t kMaxClipboardWrite = 255;
 
-// Where the card's text goes.
-class CardTextSink {
- public:
-  virtual ~CardTextSink() = default;
-  // Sends text; false when the destination failed.
-  virtual bool Send(std::string_view text) = 0;
-  // Sends an empty line end.
-  virtual bool SendLineEnd() = 0;
-  // The card is complete: sends what is still held back. False when that failed.
-  virtual bool Finish() { return true; }
-};
-
+// Where the card's text goes: Send hands on a piece (false when the
+// destination failed), SendLineEnd an empty line end, and Finish sends what
+// is still held back when the card is complete (false when that failed).
+//
 // A device gets every piece at once, so that a printer that fails stops the
 // card where it failed. A file is written through the file layer's buffer,
 // which reaches the disk only when it is full: there the card's pieces are
-// held in that buffer and written with the card's last one, which gives the
-// file the same bytes and reports a failure at the same card.
-class PrinterSink : public CardTextSink {
+// gathered and handed to that buffer with one write when the card is
+// complete, which gives the file the same bytes and reports a failure at
+// the same card.
+class PrinterSink {
  public:
   explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
-  bool Send(std::string_view text) override {
+  bool Send(std::string_view text) {
     if (!hold_) return WriteText(file_, text);
-    HoldText(file_, text);
     held_ = true;
+    if (text.size() > sizeof gathered_ - used_) {
+      Hand();
+      if (text.size() > sizeof gathered_) {
+        HoldText(file_, text);
+        return true;
+      }
+    }
+    CopyShortChars(gathered_ + used_, text.data(), text.size());
+    used_ += text.size();
     return true;
   }
-  bool SendLineEnd() override { return Send(kLineEnd); }
-  bool Finish() override { return !held_ || WriteText(file_, ""); }
+  bool SendLineEnd() { return Send(kLineEnd); }
+  bool Finish() {
+    if (!held_) return true;
+    Hand();
+    return WriteText(file_, "");
+  }
 
  private:
+  void Hand() {
+    HoldText(file_, std::string_view(gathered_, used_));
+    used_ = 0;
+  }
+
   TextFile& file_;
   bool hold_;
   bool held_ = false;
+  std::size_t used_ = 0;
+  char gathered_[2048];
 };
 
 // The clipboard's answers are not looked at: a refusal has sounded the bell.
 // One clipboard write carries at most 255 characters; the blanks of a wide
 // gap go out in as many writes as they need.
-class ClipboardSink : public CardTextSink {
+class ClipboardSink {
  public:
-  bool Send(std::string_view text) override {
+  bool Send(std::string_view text) {
     do {
       std::string_view piece = text.substr(0, kMaxClipboardWrite);
       ClipboardAppend(std::string(piece));
@@ -78,67 +95,17 @@ class ClipboardSink : public CardTextSink {
     } while (!text.empty());
     return true;
   }
-  bool SendLineEnd() override {
+  bool SendLineEnd() {
     ClipboardAppendLine(std::string());
     return true;
   }
+  bool Finish() { return true; }
 };
 
 struct Position {
   int column = 1;
   int line = 1;
 };
-
-// How a text moves a position: a line feed goes one line down, any other
-// character one column on, and a carriage return then back to column 1.
-struct Movement {
-  int lines = 0;
-  bool toFirstColumn = false;  // the text holds a carriage return
-  int columns = 0;             // columns after the last carriage return
-};
-
-// Whether one of the eight characters in word is below 14: with 14
-// subtracted from each byte, only a byte below it borrows into its top bit
-// while that bit was clear.
-bool HasCodeBelow14(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kTops = 0x8080808080808080ULL;
-  return ((word - kOnes * 14) & ~word & kTops) != 0;
-}
-
-// One pass over the text; most characters are above 13 and are only
-// counted, eight at a time where none of them is below 14. The movement is
-// filled in place: handed back in registers, its three fields were put
-// together through memory at every call.
-void MovementOf(std::string_view text, Movement& move) {
-  move = Movement();
-  int feedsAfterReturn = 0;
-  std::size_t afterReturn = 0;  // where the columns after the last carriage return begin
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.size() - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      if (!HasCodeBelow14(word)) {
-        i += 8;
-        continue;
-      }
-    }
-    const std::size_t blockEnd = std::min(text.size(), i + 8);
-    for (; i < blockEnd; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c == '\n') {
-        ++move.lines;
-        ++feedsAfterReturn;
-      } else if (c == '\r') {
-        move.toFirstColumn = true;
-        afterReturn = i + 1;
-        feedsAfterReturn = 0;
-      }
-    }
-  }
-  move.columns = static_cast<int>(text.size() - afterReturn) - feedsAfterReturn;
-}
 
 void Move(const Movement& move, Position& position) {
   position.line += move.lines;
@@ -152,25 +119,45 @@ void Count(std::string_view text, Position& position) {
   Move(move, position);
 }
 
-// Whether text holds a control-D. The texts around items are mostly a few
-// characters long: looked at one by one, longer ones through memchr.
-bool HoldsControlD(std::string_view text) {
-  if (text.size() > 16) return std::memchr(text.data(), kControlD, text.size()) != nullptr;
-  for (char c : text) {
-    if (c == kControlD) return true;
+// text without its trailing characters below 33.
+std::string_view TrimmedRight(std::string_view text) { return text.substr(0, TrimmedSize(text.data(), text.size())); }
+
+// The value of an item whose field text is a main-table field as stored
+// (ValueSource kStored and kLogical), trimmed: what OutputItemText and
+// TrimRight give, read from the record buffer in its place.
+std::string_view StoredValue(const PreparedItem& prepared) {
+  const OutputItem& item = *prepared.item;
+  const std::string* record = tableSlots[kMainSlot].slotRecordBuffer;
+  if (record == nullptr) return std::string_view();
+  const std::size_t offset = item.recordOffset;
+  const std::size_t shown = std::min<std::size_t>(item.width, FieldText::kCapacity);
+  if (prepared.source == ValueSource::kLogical) {
+    const char first = item.recordWidth == 0 || offset >= record->size() ? ' ' : (*record)[offset];
+    std::string_view text = "   ";
+    if (first == 'Y' || first == 'J' || first == 'T') text = "Ja ";
+    else if (first == 'N' || first == 'F') text = "Nee";
+    return TrimmedRight(text.substr(0, shown));
   }
-  return false;
+  // Bytes beyond the record read as blanks, which the trimming drops.
+  if (offset >= record->size()) return std::string_view();
+  std::size_t width = std::min<std::size_t>({item.recordWidth, FieldText::kCapacity, shown});
+  width = std::min(width, record->size() - offset);
+  return TrimmedRight(std::string_view(record->data() + offset, width));
 }
 
+template <class Sink>
 class CardRender {
  public:
-  CardRender(const OutputLayout& layout, const ColumnTotals& totals, CardTextSink& sink, bool useTotals)
+  CardRender(const PreparedLayout& layout, const ColumnTotals& totals, Sink& sink, bool useTotals)
       : layout_(layout), totals_(totals), sink_(sink), useTotals_(useTotals) {}
 
   int Run() {
     ClearFormulaResults();
     if (RecordReady()) {
-      for (int i = 1; i <= layout_.items.count && good_; ++i) RenderItem(i);
+      for (const PreparedItem& item : layout_.items()) {
+        if (!good_) break;
+        RenderItem(item);
+      }
     }
     while (good_ && written_.line < target_.line) {
       good_ = sink_.SendLineEnd();
@@ -183,48 +170,52 @@ class CardRender {
 
  private:
   bool RecordReady() {
-    if (layout_.slots == nullptr) return false;
+    if (layout_.layout().slots == nullptr) return false;
     Table* table = SlotTable(kMainSlot);
     return table == nullptr || LoadCurrentRecord(*table);
   }
 
-  void RenderItem(int i) {
-    const OutputItem& item = layout_.items[i];
-    bool memo = item.kind == 'M';
+  void RenderItem(const PreparedItem& prepared) {
+    const OutputItem& item = *prepared.item;
     int memoLength = 0;
-    // Made in its place, not copied.
-    FieldText value = !memo && item.width > 0 ? OutputItemText(layout_, totals_, i, useTotals_) : FieldText();
+    FieldText value;
+    std::string_view shown;
     bool written = true;
-    if (memo) {
+    if (prepared.memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
       written = !(item.leaveOutWhenEmpty && memoLength == 0);
     } else if (item.width > 0) {
-      value.TrimRight();
-      written = !(item.leaveOutWhenEmpty && value.empty());
+      if (prepared.source != ValueSource::kField && !(useTotals_ && item.kind == 'N')) {
+        shown = StoredValue(prepared);
+      } else {
+        value = OutputItemText(layout_.layout(), totals_, prepared.number, useTotals_);
+        value.TrimRight();
+        shown = value.view();
+      }
+      written = !(item.leaveOutWhenEmpty && shown.empty());
     }
 
     if (written && item.align) Pad();
-    Text(Substituted(item.textBefore, before_), written);
+    Text(Substituted(prepared.before, before_), prepared.before, written);
 
-    if (memo) {
+    if (prepared.memo) {
       MemoValue(item, memoLength, written);
     } else if (item.width > 0 && written) {
-      Value(value.view(), item.width);
+      Value(shown, item.width);
     } else {
       target_.column += item.width;
     }
 
-    std::string_view after = Substituted(item.textAfter, after_);
-    if (memo && (after.empty() || after[0] != '\r')) Pad();
-    Text(after, written);
+    std::string_view after = Substituted(prepared.after, after_);
+    if (prepared.memo && (after.empty() || after[0] != '\r')) Pad();
+    Text(after, prepared.after, written);
   }
 
   // The text with its control-D codes replaced; a text without any is
   // used as it is.
-  static std::string_view Substituted(const std::optional<std::string>& text, std::string& scratch) {
-    if (!text) return std::string_view();
-    if (!HoldsControlD(*text)) return *text;
-    scratch = SubstituteCodes(text);
+  static std::string_view Substituted(const PreparedText& text, std::string& scratch) {
+    if (!text.codes) return text.text;
+    scratch = SubstituteCodes(std::string(text.text));
     return scratch;
   }
 
@@ -264,19 +255,20 @@ class CardRender {
     target_.column += width;
   }
 
-  // A text before or after: written and counted on both positions, or, for
-  // an item left out, counted on the target only.
-  void Text(std::string_view text, bool written) {
+  // A text before or after (text, as substituted from prepared): written
+  // and counted on both positions, or, for an item left out, counted on the
+  // target only.
+  void Text(std::string_view text, const PreparedText& prepared, bool written) {
     if (text.empty()) return;
+    Movement move = prepared.move;
+    if (prepared.codes) MovementOf(text, move);
     if (!written) {
-      Count(text, target_);
+      Move(move, target_);
       return;
     }
     if (!good_) return;
     good_ = sink_.Send(text);
     if (!good_) return;
-    Movement move;
-    MovementOf(text, move);
     Move(move, written_);
     Move(move, target_);
   }
@@ -303,9 +295,9 @@ class CardRender {
     return std::string_view(blanks).substr(0, n);
   }
 
-  const OutputLayout& layout_;
+  const PreparedLayout& layout_;
   const ColumnTotals& totals_;
-  CardTextSink& sink_;
+  Sink& sink_;
   bool useTotals_;
   bool good_ = true;
   Position written_;
@@ -315,15 +307,20 @@ class CardRender {
 
 }  // namespace
 
-int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
+int PrintCardText(const PreparedLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
   PrinterSink sink(output);
-  return CardRender(layout, totals, sink, useTotals).Run();
+  return CardRender<PrinterSink>(layout, totals, sink, useTotals).Run();
+}
+
+int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
+  return PrintCardText(PreparedLayout(layout), totals, output, useTotals);
 }
 
 void CopyCardToClipboard(const OutputLayout& layout) {
   ClipboardSink sink;
   ColumnTotals none;
-  CardRender(layout, none, sink, false).Run();
+  PreparedLayout prepared(layout);
+  CardRender<ClipboardSink>(prepared, none, sink, false).Run();
 }
 
 FieldText OutputItemText(const OutputLayout& layout, const ColumnTotals& totals, int i, bool useTotals) {

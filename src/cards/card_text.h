@@ -21,6 +21,7 @@
 
 struct OutputLayout;
 struct TextFile;
+class PreparedLayout;
 
 // The page counter of the texts' control-D 0: 1 at program start; set to 1
 // (printing) or 0 (clipboard list) when a run starts and counted up by it.
@@ -43,6 +44,10 @@ struct ColumnTotals {
 // card's values. Result: the number of line ends written. A failed write
 // ends the card: nothing more is sent for it.
 int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output,
+                  bool useTotals);
+// The same through a layout prepared beforehand (cards/card_text_layout.h),
+// for printing many cards through it.
+int PrintCardText(const PreparedLayout& layout, const ColumnTotals& totals, TextFile& output,
                   bool useTotals);
 // Renders the current card through layout onto the end of the clipboard.
 void CopyCardToClipboard(const OutputLayout& layout);

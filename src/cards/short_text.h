@@ -3,6 +3,7 @@
 // list lines and formula tokens that are built for every card use it so that
 // none of them touches the heap. Holds CP437 bytes like every text.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,28 @@ inline void CopyShortChars(char* to, const char* from, std::size_t n) {
     return;
   }
   for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+// The length of the first n characters at text without the characters
+// below 33 at their end. The last eight characters are looked at together
+// while there are eight: in each byte, (c & 0x7F) + 0x5F reaches the top
+// bit exactly when the low seven bits are 33 or more, with no carry into
+// the next byte, so that the top bits of that sum or c mark the characters
+// that stay; the last of them ends the text. Fewer than eight are looked at
+// one by one.
+inline std::size_t TrimmedSize(const char* text, std::size_t n) {
+  static_assert(std::endian::native == std::endian::little, "the last character is the top byte of a word");
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kAdd = 0x5F5F5F5F5F5F5F5FULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  for (; n >= 8; n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, text + n - 8, 8);
+    const uint64_t stays = (((word & kLow7) + kAdd) | word) & kTops;
+    if (stays != 0) return n - 8 + static_cast<std::size_t>((63 - __builtin_clzll(stays)) / 8) + 1;
+  }
+  while (n > 0 && static_cast<uint8_t>(text[n - 1]) < 33) --n;
+  return n;
 }
 
 template <std::size_t N>
@@ -81,9 +104,7 @@ class ShortText {
     length_ = static_cast<uint8_t>(n);
   }
   // Removes trailing characters with codes below 33.
-  void TrimRight() {
-    while (length_ > 0 && static_cast<uint8_t>(chars_[length_ - 1]) < 33) --length_;
-  }
+  void TrimRight() { length_ = static_cast<uint8_t>(TrimmedSize(chars_, length_)); }
   void clear() { length_ = 0; }
 
   std::size_t size() const { return length_; }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kCounterDigits = 6;
 // Entries looked ahead at once, at most; fewer when the table's records
 // need more memory than it keeps for them (ExpectedRecordRoom).
-constexpr size_t kMaxAhead = 65536;
+constexpr size_t kMaxAhead = 262144;
 }  // namespace
 
 CardWalk::CardWalk() : keptKey_(currentKey), keptRecord_(currentRecord) {}

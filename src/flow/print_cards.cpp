@@ -7,6 +7,7 @@
 #include "flow/print_cards.h"
 
 #include "cards/card_text.h"
+#include "cards/card_text_layout.h"
 #include "cards/memo_text.h"
 #include "config/index_defs.h"
 #include "config/printer_defs.h"
@@ -48,7 +49,8 @@ int ChoosePrinter() {
 
 class ListRun {
  public:
-  explicit ListRun(const PrinterDef& profile) : profile_(profile) {}
+  explicit ListRun(const PrinterDef& profile)
+      : profile_(profile), line_(profile.lineLayout), header_(profile.headerLayout), footer_(profile.footerLayout) {}
 
   void Run() {
     CardWalk walk;
@@ -59,7 +61,7 @@ class ListRun {
     CardCounter counter("Kaarten naar afdruk: ");
     counter.Show();
     StartTotals(totals_, profile_.footerLayout);
-    linesOnPage_ = Print(profile_.headerLayout, true);
+    linesOnPage_ = Print(header_, true);
 
     while (walk.OnCard() && !failed_) {
       counter.Write(++cardCount_);
@@ -67,9 +69,9 @@ class ListRun {
       if (profile_.pageLength != 0 && linesOnPage_ >= profile_.pageLength - reserved_ - extra) {
         EndPage(true);
         ++pageNumber;
-        linesOnPage_ = Print(profile_.headerLayout, true);
+        linesOnPage_ = Print(header_, true);
       }
-      linesOnPage_ += Print(profile_.lineLayout, false);
+      linesOnPage_ += Print(line_, false);
       AddCardToTotals(totals_);
       walk.Next();
       if (PollCancel()) {
@@ -89,7 +91,7 @@ class ListRun {
 
  private:
   // Prints the current card through layout; a failed write stops the run.
-  int Print(const OutputLayout& layout, bool useTotals) {
+  int Print(const PreparedLayout& layout, bool useTotals) {
     int lines = PrintCardText(layout, totals_, printerOutput, useTotals);
     if (lastFailed) failed_ = true;
     return lines;
@@ -105,13 +107,14 @@ class ListRun {
       } while (!failed_ && linesOnPage_ < profile_.pageLength - footerTextLines_);
     }
     if (failed_) return;
-    linesOnPage_ += Print(profile_.footerLayout, true);
+    linesOnPage_ += Print(footer_, true);
     if (!formFeed || failed_) return;
     if (!WriteText(printerOutput, kFormFeed) || !WriteText(printerOutput, profile_.pageText)) failed_ = true;
     linesOnPage_ = 0;
   }
 
   const PrinterDef& profile_;
+  const PreparedLayout line_, header_, footer_;
   ColumnTotals totals_;
   int32_t linesOnPage_ = 0;
   uint32_t cardCount_ = 0;

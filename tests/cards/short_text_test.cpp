@@ -33,6 +33,22 @@ TEST(ShortTextTest, TrimRightRemovesWhatThePlainRuleRemoves) {
   }
 }
 
+// Eight characters are looked at together: every byte value, at every
+// place of a text of blanks and of one of control characters, stays exactly
+// when it is 33 or more (high CP437 characters included).
+TEST(ShortTextTest, TrimRightKeepsEveryCharacterFrom33OnWhereverItStands) {
+  for (char filler : {' ', '\0', '\x1F'}) {
+    for (int code = 0; code < 256; ++code) {
+      for (std::size_t at = 0; at < 17; ++at) {
+        std::string text(17, filler);
+        text[at] = static_cast<char>(code);
+        ExpectTrimmedAsThePlainRule(text);
+        ExpectTrimmedAsThePlainRule(text.substr(0, at + 1));
+      }
+    }
+  }
+}
+
 TEST(ShortTextTest, TrimRightOverTheWholeWidth) {
   for (std::size_t blanks = 0; blanks < FieldText::kCapacity; ++blanks) {
     ExpectTrimmedAsThePlainRule("x" + std::string(blanks, ' '));

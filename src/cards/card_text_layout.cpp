@@ -1,0 +1,97 @@
+#include "cards/card_text_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "cards/field_text.h"
+#include "cards/table_slots.h"
+#include "config/output_layout.h"
+
+namespace {
+
+constexpr char kControlD = 4;
+
+// Whether one of the eight characters in word is below 14: with 14
+// subtracted from each byte, only a byte below it borrows into its top bit
+// while that bit was clear.
+bool HasCodeBelow14(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  return ((word - kOnes * 14) & ~word & kTops) != 0;
+}
+
+PreparedText Prepare(const std::optional<std::string>& text) {
+  PreparedText prepared;
+  if (!text) return prepared;
+  prepared.text = *text;
+  prepared.codes = text->find(kControlD) != std::string::npos;
+  if (!prepared.codes) MovementOf(prepared.text, prepared.move);
+  return prepared;
+}
+
+// Where the value of item comes from: the main table's stored bytes when
+// the field text of the item is those bytes as they are.
+ValueSource SourceOf(const OutputItem& item, char kind) {
+  if (item.slot != kMainSlot) return ValueSource::kField;
+  const int display = std::min<int>(item.width, static_cast<int>(FieldText::kCapacity));
+  switch (kind) {
+    case 'C': return ValueSource::kStored;
+    case 'N': return display == item.recordWidth ? ValueSource::kStored : ValueSource::kField;
+    case 'L': return ValueSource::kLogical;
+    default: return ValueSource::kField;
+  }
+}
+
+}  // namespace
+
+// One pass over the text; most characters are above 13 and are only
+// counted, eight at a time where none of them is below 14. The movement is
+// filled in place: handed back in registers, its three fields were put
+// together through memory at every call.
+void MovementOf(std::string_view text, Movement& move) {
+  move = Movement();
+  int feedsAfterReturn = 0;
+  std::size_t afterReturn = 0;  // where the columns after the last carriage return begin
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (!HasCodeBelow14(word)) {
+        i += 8;
+        continue;
+      }
+    }
+    const std::size_t blockEnd = std::min(text.size(), i + 8);
+    for (; i < blockEnd; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        ++move.lines;
+        ++feedsAfterReturn;
+      } else if (c == '\r') {
+        move.toFirstColumn = true;
+        afterReturn = i + 1;
+        feedsAfterReturn = 0;
+      }
+    }
+  }
+  move.columns = static_cast<int>(text.size() - afterReturn) - feedsAfterReturn;
+}
+
+PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
+  items_.reserve(static_cast<std::size_t>(std::max<int>(layout.items.count, 0)));
+  for (int i = 1; i <= layout.items.count; ++i) {
+    const OutputItem& item = layout.items[i];
+    PreparedItem& prepared = items_.emplace_back();
+    prepared.item = &item;
+    prepared.number = i;
+    prepared.kind = DisplayKind(item.kind);
+    prepared.memo = item.kind == 'M';
+    prepared.source = prepared.memo ? ValueSource::kField : SourceOf(item, prepared.kind);
+    prepared.before = Prepare(item.textBefore);
+    prepared.after = Prepare(item.textAfter);
+  }
+}
