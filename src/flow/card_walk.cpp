@@ -49,14 +49,17 @@ void CardWalk::LookAhead() {
   const size_t room = std::min(kMaxAhead, static_cast<size_t>(ExpectedRecordRoom(*table)));
   keys_.resize(room * kMaxKeyLength);
   keyLengths_.resize(room);
+  records_.resize(room);
+  // Entry 0 is the current card.
   const std::string key = currentKey;
   const int32_t record = currentRecord;
-  do {
-    const size_t n = std::min<size_t>(currentKey.size(), kMaxKeyLength);
-    currentKey.copy(&keys_[records_.size() * kMaxKeyLength], n);
-    keyLengths_[records_.size()] = static_cast<uint8_t>(n);
-    records_.push_back(currentRecord);
-  } while (records_.size() < room && NextKeyQuietly(mainIndex));
+  const size_t n = std::min<size_t>(currentKey.size(), kMaxKeyLength);
+  currentKey.copy(keys_.data(), n);
+  keyLengths_[0] = static_cast<uint8_t>(n);
+  records_[0] = currentRecord;
+  EntryList entries{keys_.data() + kMaxKeyLength, kMaxKeyLength, keyLengths_.data() + 1, records_.data() + 1};
+  const int taken = NextKeysQuietly(mainIndex, static_cast<int>(room) - 1, entries);
+  records_.resize(1 + static_cast<size_t>(taken));
   currentKey = key;
   currentRecord = record;
   next_ = 1;

@@ -3,6 +3,9 @@
 // steps that show nothing, so that a walk can learn the entries it will
 // come to before it comes to them.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "index/index_file.h"
 
 // One step forward as NextKey takes it, but without any message or
@@ -14,3 +17,28 @@
 // what the step does, with its messages at that moment. A step onto an
 // entry with record number 0 (no card) is not taken either.
 bool NextKeyQuietly(IndexFile& index);
+
+// Where NextKeysQuietly puts the entries it lands on: the key of entry i at
+// keys + i * keyStride (keyLengths[i] characters, keyStride at least the
+// index's key length) and its record number in records[i].
+struct EntryList {
+  char* keys = nullptr;
+  std::size_t keyStride = 0;
+  uint8_t* keyLengths = nullptr;
+  int32_t* records = nullptr;
+};
+// Up to count steps as NextKeyQuietly takes them, one after the other,
+// until one is not taken; the entries landed on go to entries. Answers how
+// many were taken; the position, currentKey and currentRecord are then as
+// after that many NextKeyQuietly. The items that follow in the page of the
+// position are taken without a step of their own.
+int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries);
+
+// Has the pages that a walk forward from the current position comes to next
+// read beforehand (ReadPagesAhead): the pages of the subtrees after the
+// position are found level by level, the upper ones read as they are needed
+// to find the lower ones, until the first `leaves` leaves are known, and
+// each level is read in file order with few large reads. Shows nothing and
+// changes neither the position nor what a walk finds; a page it cannot have
+// is simply left to the walk.
+void ReadAheadOfWalk(IndexFile& index, int leaves);

@@ -198,6 +198,55 @@ bool NextKeyQuietly(IndexFile& index) {
   return false;
 }
 
+namespace {
+
+// A walk that reads this many pages one by one reads the next kLeavesAhead
+// leaves (with the pages above them) before it comes to them.
+constexpr int64_t kReadAloneBeforeAhead = 8;
+constexpr int kLeavesAhead = 40000;
+
+void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLength, int32_t record) {
+  std::memcpy(entries.keys + static_cast<std::size_t>(i) * entries.keyStride, key, keyLength);
+  entries.keyLengths[i] = keyLength;
+  entries.records[i] = record;
+}
+
+}  // namespace
+
+int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
+  // Pages read one by one since the walk last read ahead of itself: a few
+  // of them mean that the pages it comes to lie all over the file.
+  static int64_t readAlone = 0;
+  int taken = 0;
+  while (taken < count) {
+    if (pagesReadAlone - readAlone >= kReadAloneBeforeAhead) {
+      ReadAheadOfWalk(index, kLeavesAhead);
+      readAlone = pagesReadAlone;
+    }
+    if (!NextKeyQuietly(index)) break;
+    // A step that was taken ended on endPage, which is still in its slot.
+    const IndexPage& page = *endPage.page;
+    IndexPathEntry& at = Bottom(index);
+    const IndexItem* last = &page.Item(at.item);
+    PutEntry(entries, taken++, last->key, last->keyLength, last->record);
+    // The next item of the same page is the next step while the subtree
+    // between the two is empty; it is taken as NextKey takes it, with the
+    // same check of the order, and left to a step of its own otherwise.
+    while (taken < count && at.item < page.count && page.Child(at.item) == 0) {
+      const IndexItem& next = page.Item(at.item + 1);
+      if (next.record == 0 ||
+          CompareKeyBytes(last->key, last->keyLength, next.key, next.keyLength, last->record, next.record) >= 0)
+        break;
+      ++at.item;
+      PutEntry(entries, taken++, next.key, next.keyLength, next.record);
+      last = &next;
+    }
+    currentKey.assign(last->key, last->keyLength);
+    currentRecord = last->record;
+  }
+  return taken;
+}
+
 void PrevKey(IndexFile& index) {
   indexOk = true;
   Entry from;

@@ -21,9 +21,11 @@
 //
 // A page that is not in the cache is read from the file, and when it
 // follows the page read before in the file (a walk over pages written in
-// key order), the pages after it come with it into a buffer of their own;
-// that buffer is dropped whenever the file's cached pages are (a flush, a
-// drop, a page written), so it is exactly as fresh as the cache.
+// key order), the pages after it come with it into a buffer of their own.
+// Beside it, the pages a walk will come to can be read beforehand
+// (ReadPagesAhead), in file order with few large reads. Both are dropped
+// whenever the file's cached pages are (a flush, a drop, a page written),
+// so they are exactly as fresh as the cache.
 #include "index/page_cache.h"
 
 #include <algorithm>
@@ -43,6 +45,7 @@
 IndexCacheCounters indexCacheCounters;
 int64_t indexFaults = 0;
 bool quietPages = false;
+int64_t pagesReadAlone = 0;
 
 namespace {
 
@@ -55,6 +58,13 @@ constexpr int kRunPages = 64;
 // may lie to count as following it.
 constexpr int kAheadBytes = 64 * 1024;
 constexpr int32_t kFollowing = 4;
+// The pages read beforehand for a walk: at most this many bytes of them, read
+// in spans of at most kSpanBytes in which gaps of up to kGapBytes between
+// two pages wanted are read through (a read costs about as much as copying
+// that many bytes).
+constexpr size_t kWantedBytes = 16 << 20;
+constexpr size_t kSpanBytes = 256 << 10;
+constexpr int64_t kGapBytes = 8192;
 
 // A slot: its page with the slot's own fields in front, in the same cache
 // line as the page's item count.
@@ -128,6 +138,15 @@ struct Cache {
   const IndexFile* lastOwner = nullptr;
   int32_t lastRead = 0;
   uint8_t ahead[kAheadBytes] = {};
+  // Pages read beforehand (ReadPagesAhead): the stored bytes of page
+  // wanted[i] of wantedOwner at i * page size in wantedBytes, in pieces
+  // (one a call) from the places in pieces on, each in ascending order;
+  // and the room of a span read for them.
+  const IndexFile* wantedOwner = nullptr;
+  std::vector<int32_t> wanted;
+  std::vector<uint8_t> wantedBytes;
+  std::vector<size_t> pieces;
+  std::vector<uint8_t> span;
 };
 
 Cache* cache = nullptr;
@@ -224,13 +243,39 @@ void Erase(const IndexFile* owner, int32_t number) {
 
 // ---- transfers
 
-// Forgets the pages of file read ahead.
+// Forgets the pages read beforehand, and their memory.
+void DropWanted() {
+  cache->wantedOwner = nullptr;
+  if (cache->wanted.capacity() == 0) return;
+  std::vector<int32_t>().swap(cache->wanted);
+  std::vector<uint8_t>().swap(cache->wantedBytes);
+  std::vector<size_t>().swap(cache->pieces);
+  std::vector<uint8_t>().swap(cache->span);
+}
+
+// Forgets the pages of file read ahead or beforehand.
 void DropAhead(const IndexFile& file) {
   if (cache->aheadOwner == &file) {
     cache->aheadOwner = nullptr;
     cache->aheadCount = 0;
   }
   if (cache->lastOwner == &file) cache->lastOwner = nullptr;
+  if (cache->wantedOwner == &file) DropWanted();
+}
+
+// The stored bytes of page of file when it was read beforehand; nullptr
+// otherwise.
+const uint8_t* WantedPage(const IndexFile& file, int32_t page) {
+  const Cache& c = *cache;
+  if (c.wantedOwner != &file) return nullptr;
+  for (size_t p = 0; p < c.pieces.size(); ++p) {
+    const auto begin = c.wanted.begin() + static_cast<ptrdiff_t>(c.pieces[p]);
+    const auto end = p + 1 < c.pieces.size() ? c.wanted.begin() + static_cast<ptrdiff_t>(c.pieces[p + 1]) : c.wanted.end();
+    const auto at = std::lower_bound(begin, end, page);
+    if (at != end && *at == page)
+      return c.wantedBytes.data() + static_cast<size_t>(at - c.wanted.begin()) * IndexPageSize(file.keyLength);
+  }
+  return nullptr;
 }
 
 // Reads count pages of file from page on into bytes, with one attempt and
@@ -257,6 +302,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
     c.lastRead = page;
     return c.ahead + static_cast<size_t>(page - c.aheadFirst) * size;
   }
+  if (const uint8_t* wanted = WantedPage(file, page)) return wanted;
   const int32_t aheadEnd = c.aheadFirst + c.aheadCount;
   const bool follows = (c.lastOwner == &file && page > c.lastRead && page - c.lastRead <= kFollowing) ||
                        (mine && page >= aheadEnd && page - aheadEnd < kFollowing);
@@ -264,7 +310,8 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
   c.lastRead = page;
   const int32_t count = follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
   if (count > 1) {
-    DropAhead(file);
+    c.aheadOwner = nullptr;
+    c.aheadCount = 0;
     const int32_t got = ReadPages(file, page, count, c.ahead);
     if (got < 1) return nullptr;
     c.aheadOwner = &file;
@@ -273,6 +320,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
     c.lastOwner = &file;
     return c.ahead;
   }
+  ++pagesReadAlone;
   return ReadPages(file, page, 1, c.run) == 1 ? c.run : nullptr;
 }
 
@@ -550,6 +598,63 @@ void InitIndexCache(int slots) {
   cache->budget = slots;
   indexCacheCounters = {};
   indexOk = true;
+}
+
+void ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
+  EnsureCache();
+  Cache& c = *cache;
+  if (c.wantedOwner != &file) {
+    c.wantedOwner = nullptr;
+    c.wanted.clear();
+    c.pieces.clear();
+  }
+  const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
+  // The new piece: the pages neither cached nor read beforehand already,
+  // sorted, as many as the memory still holds.
+  std::vector<int32_t>& wanted = c.wanted;
+  const size_t first = wanted.size();
+  for (int i = 0; i < count; ++i) {
+    const int32_t page = pages[i];
+    if (page >= 1 && page < file.recordsInFile && Find(&file, page) < 0 && WantedPage(file, page) == nullptr)
+      wanted.push_back(page);
+  }
+  std::sort(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end());
+  wanted.erase(std::unique(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end()), wanted.end());
+  if (wanted.size() > kWantedBytes / size) wanted.resize(std::max(first, kWantedBytes / size));
+  if (wanted.size() == first) return;
+  c.wantedBytes.resize(wanted.size() * size);
+  c.span.resize(kSpanBytes);
+  // Read span by span; the pages that came whole are kept, in order.
+  size_t kept = first;
+  for (size_t from = first; from < wanted.size();) {
+    size_t to = from + 1;
+    while (to < wanted.size() &&
+           static_cast<int64_t>(wanted[to] - wanted[to - 1] - 1) * static_cast<int64_t>(size) <= kGapBytes &&
+           static_cast<size_t>(wanted[to] - wanted[from] + 1) * size <= kSpanBytes)
+      ++to;
+    size_t got = 0;
+    const size_t bytes = static_cast<size_t>(wanted[to - 1] - wanted[from] + 1) * size;
+    if (TryReadAt(file.file, int64_t{wanted[from]} * static_cast<int64_t>(size), bytes, c.span.data(), &got) != 0)
+      got = 0;
+    for (size_t k = from; k < to; ++k) {
+      const size_t at = static_cast<size_t>(wanted[k] - wanted[from]) * size;
+      if (at + size > got) break;
+      std::memcpy(c.wantedBytes.data() + kept * size, c.span.data() + at, size);
+      wanted[kept++] = wanted[k];
+    }
+    from = to;
+  }
+  wanted.resize(kept);
+  c.wantedBytes.resize(kept * size);
+  if (kept > first) c.pieces.push_back(first);
+  c.wantedOwner = kept > 0 ? &file : nullptr;
+}
+
+void ForgetPagesAhead(const IndexFile& file) {
+  if (cache == nullptr || cache->wantedOwner != &file) return;
+  cache->wantedOwner = nullptr;
+  cache->wanted.clear();
+  cache->pieces.clear();
 }
 
 void NoteIndexDamage(IndexFile& file) {

@@ -34,6 +34,15 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item);
 // by one). Its content is the caller's to fill. nullptr with indexOk false
 // when the page pushed out could not be written.
 IndexPage* NewPage(IndexFile& file, int32_t* number);
+// Reads the pages of file named in pages[0 .. count) that are neither in
+// the cache nor read beforehand already, in file order with few large reads
+// and without any message, and keeps them (up to a fixed amount of memory,
+// with those of the calls before for the same file) beside the cache until
+// ForgetPagesAhead or until the file's pages are flushed or dropped, so that
+// a walk that comes to them gets them without a read each. A page that
+// cannot be read now is read when it is wanted, as without this call.
+void ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
+void ForgetPagesAhead(const IndexFile& file);
 // Marks page (from GetPage or NewPage) as changed, only while indexOk.
 void MarkPageChanged(IndexPage* page);
 // Writes the changed pages of file and releases all its slots; then

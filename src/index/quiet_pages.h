@@ -8,6 +8,9 @@
 #include "index/index_file.h"
 
 extern bool quietPages;
+// Pages read from an index file one by one (not ahead or beforehand) since
+// the program started: a walk that sees it grow reads ahead of itself.
+extern int64_t pagesReadAlone;
 
 // ReportIndexDamage, or while quietPages only its effect on indexOk and
 // indexFaults (the damage is reported when the step is taken again).

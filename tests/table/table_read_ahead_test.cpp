@@ -2,7 +2,17 @@
 // records at once: every access order still gives each record's own bytes,
 // a file cut short ends in blanks, a failed read keeps the buffer tag, and
 // a record another station changed is seen afresh in multi-user mode.
+//
+// Records expected in a known order (ExpectRecords, as a walk through an
+// index says them) are read before they are asked for, in file order:
+// each one still comes with its own bytes in any order, records that cannot
+// be read then are read (with their message) when they are asked for, and
+// multi-user mode reads every record when it is needed.
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,6 +59,8 @@ class ReadAheadTest : public TableTest {
   }
   int Reads() const { return faults_->Calls(FsOp::kRead, "T.DBF"); }
   FaultFileSystem& faults() { return *faults_; }
+
+ public:
   // Loads record k and checks that the buffer holds its own fields.
   void ExpectRecord(int k) {
     currentRecord = k;
@@ -157,6 +169,165 @@ TEST_F(ReadAheadTest, ARecordChangedInTheFileIsReadAfresh) {
     multiUser = false;
     CloseTable(table);
   }
+}
+
+// Expects numbers in pieces of at most ExpectedRecordRoom and asks for each
+// in turn, except those where skip says so (a card passed over).
+void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int>& numbers,
+                   const std::vector<bool>& skip = {}) {
+  const size_t room = static_cast<size_t>(ExpectedRecordRoom(table));
+  for (size_t from = 0; from < numbers.size(); from += room) {
+    const size_t count = std::min(room, numbers.size() - from);
+    std::vector<int32_t> piece(numbers.begin() + from, numbers.begin() + from + count);
+    ExpectRecords(table, piece.data(), static_cast<int>(count));
+    for (size_t i = from; i < from + count; ++i) {
+      if (i < skip.size() && skip[i]) continue;
+      test.ExpectRecord(numbers[i]);
+    }
+  }
+}
+
+TEST_F(ReadAheadTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
+  std::vector<int> shuffled;
+  for (int k = 1; k <= kRecords; ++k) shuffled.push_back(k);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+  std::vector<int> backward;
+  for (int k = kRecords; k >= 1; --k) backward.push_back(k);
+  std::vector<int> repeated = {5, 5, 2999, 5, 1, 3000, 1, 1200, 1201, 1199};
+  std::vector<bool> passOver(shuffled.size());
+  for (size_t i = 0; i < passOver.size(); i += 3) passOver[i] = true;
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  const struct {
+    const char* what;
+    const std::vector<int>& numbers;
+    std::vector<bool> skip;
+  } cases[] = {{"shuffled", shuffled, {}}, {"backward", backward, {}}, {"repeated", repeated, {}},
+               {"every third passed over", shuffled, passOver}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetRecord(table);
+    ExpectAndTake(*this, table, c.numbers, c.skip);
+  }
+  // A record asked for in between that was not expected comes from the file.
+  int32_t some[] = {10, 20, 30};
+  ExpectRecords(table, some, 3);
+  ExpectRecord(10);
+  ExpectRecord(2500);
+  ExpectRecord(20);
+  ExpectRecord(30);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ReadAheadTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  std::vector<int32_t> shuffled;
+  for (int k = 1; k <= kRecords; ++k) shuffled.push_back(k);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+  ASSERT_GE(ExpectedRecordRoom(table), kRecords);
+  const int before = Reads();
+  ExpectRecords(table, shuffled.data(), kRecords);
+  const int expecting = Reads() - before;
+  EXPECT_GE(expecting, 1);
+  EXPECT_LE(expecting, 2) << "the 81 KB of records in large spans";
+  for (int k : shuffled) ExpectRecord(k);
+  EXPECT_EQ(Reads() - before, expecting) << "no read when they are asked for";
+}
+
+// Numbers outside the table, and a record cut short by the end of the file,
+// are left to the record's own read when it is asked for: the same message
+// at the same moment, the same blanks.
+TEST_F(ReadAheadTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
+  RawLayout layout = kLayout;
+  layout.endOfFile = false;
+  std::vector<std::vector<std::string>> records = Records(kRecords);
+  records.back()[1] = std::string(20, 'Z');
+  records[41] = {"*", "42", NameOf(42)};  // deleted
+  std::string bytes = RawTable(layout, records);
+  bytes.pop_back();
+  OpenCounted(bytes);
+  int32_t numbers[] = {3001, 42, -5, kRecords, 0, std::numeric_limits<int32_t>::max(), 7};
+  ExpectRecords(table, numbers, 7);
+  EXPECT_TRUE(Messages().empty());
+  currentRecord = 3001;
+  EXPECT_FALSE(LoadCurrentRecord(table));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Kaart 3001 van C:\\T.DBF bestaat niet. Druk op een toets."});
+  currentRecord = 42;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(ReadField(table, 0), "*");
+  EXPECT_EQ(TrimRight(ReadField(table, 2)), NameOf(42));
+  currentRecord = -5;
+  EXPECT_FALSE(LoadCurrentRecord(table));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Kaart -5 van C:\\T.DBF bestaat niet. Druk op een toets."});
+  currentRecord = kRecords;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(ReadField(table, 2), std::string(19, 'Z') + " ");
+  currentRecord = 0;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(ReadField(table, 2), std::string(20, ' '));
+  currentRecord = std::numeric_limits<int32_t>::max();
+  EXPECT_FALSE(LoadCurrentRecord(table));
+  TakeMessages();
+  ExpectRecord(7);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A failed read while records are expected shows nothing then; each record
+// is read again when it is asked for, and a read that fails then is shown
+// then.
+TEST_F(ReadAheadTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  int32_t numbers[] = {100, 2000, 5, 6};
+  faults().Fail(FsOp::kRead, "T.DBF", 100, kAlways);
+  ExpectRecords(table, numbers, 4);
+  EXPECT_TRUE(Messages().empty());
+  currentRecord = 100;
+  EXPECT_FALSE(LoadCurrentRecord(table));
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
+  faults().Clear();
+  ExpectRecord(2000);
+  ExpectRecord(5);
+  ExpectRecord(6);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Records expected are the file's bytes of the moment they were expected: a
+// change made afterwards is seen by the next records expected, and at once
+// after ForgetRecord; in multi-user mode nothing is read beforehand and
+// every record shows the file as it is when it is asked for.
+TEST_F(ReadAheadTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpectation) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  int32_t first[] = {1, 2, 3, 4, 5};
+  ExpectRecords(table, first, 5);
+  ExpectRecord(1);
+  ExpectRecord(2);
+  ChangeRecordsInTheFile();  // records 3 and 4
+  currentRecord = 3;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(TrimRight(ReadField(table, 2)), NameOf(3)) << "expected before the change";
+  int32_t next[] = {4, 5};
+  ExpectRecords(table, next, 2);
+  currentRecord = 4;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(TrimRight(ReadField(table, 2)), "NOG ANDERS");
+
+  ExpectRecords(table, first, 5);
+  ForgetRecord(table);
+  currentRecord = 3;
+  ASSERT_TRUE(LoadCurrentRecord(table));
+  EXPECT_EQ(TrimRight(ReadField(table, 2)), "ANDERS");
+
+  multiUser = true;
+  ForgetRecord(table);
+  const int before = Reads();
+  ExpectRecords(table, first, 5);
+  EXPECT_EQ(Reads(), before) << "nothing read beforehand in multi-user mode";
+  drive.WriteHostFile("T.DBF", RawTable(kLayout, Records(kRecords)));
+  for (int k : {3, 4}) {
+    currentRecord = k;
+    ASSERT_TRUE(LoadCurrentRecord(table));
+    EXPECT_EQ(TrimRight(ReadField(table, 2)), NameOf(k));
+  }
+  multiUser = false;
 }
 
 }  // namespace

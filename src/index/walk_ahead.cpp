@@ -1,0 +1,106 @@
+// Reading ahead of a walk through an index whose pages lie all over the
+// file (an index built from keys in random order): the pages the walk will
+// come to are found from the position before it comes to them, and read in
+// file order (ReadPagesAhead), so that the walk reads them from memory.
+//
+// From the position (path[0] the root, path[depth - 1] the page of the
+// entry), the walk goes on through the subtrees to the right of each level
+// of the path, the deepest level first: on the bottom level the children
+// from the item of the position on, on every upper level those after its
+// item. In a tree whose leaves all lie at the depth of the position, a child
+// of a page on level d (0 the root) has height depth - 2 - d, a leaf height
+// 0. Those subtrees, in walk order, are opened level by level: the pages of
+// the subtrees of some height are read together, then replaced by their
+// children, until only leaves are left among the first that are wanted.
+// A damaged tree only makes the guess about what comes next wrong.
+#include <algorithm>
+#include <vector>
+
+#include "index/index_ahead.h"
+#include "index/index_format.h"
+#include "index/page_cache.h"
+#include "index/quiet_pages.h"
+
+namespace {
+
+struct Subtree {
+  int32_t page;
+  int height;
+};
+
+// The pages and heights in walk order; kept between calls for its memory.
+std::vector<Subtree>& Subtrees() {
+  static std::vector<Subtree> subtrees;
+  return subtrees;
+}
+
+std::vector<int32_t>& Numbers() {
+  static std::vector<int32_t> numbers;
+  return numbers;
+}
+
+// Appends the children of page from child `first` on (0: the leftmost)
+// with the given height, up to `limit` subtrees in all.
+void AddChildren(std::vector<Subtree>& list, const IndexPage& page, int first, int height, size_t limit) {
+  for (int i = std::max(first, 0); i <= page.count && list.size() < limit; ++i) {
+    const int32_t child = page.Child(i);
+    if (child != 0) list.push_back(Subtree{child, height});
+  }
+}
+
+class QuietState {
+ public:
+  QuietState() : was_(quietPages), ok_(indexOk) { quietPages = true; }
+  ~QuietState() {
+    quietPages = was_;
+    indexOk = ok_;
+  }
+
+ private:
+  bool was_;
+  bool ok_;
+};
+
+}  // namespace
+
+void ReadAheadOfWalk(IndexFile& index, int leaves) {
+  if (index.pathDepth == 0 || leaves <= 0) return;
+  const QuietState quiet;
+  ForgetPagesAhead(index);  // those of the last time lie behind the walk
+  const size_t limit = static_cast<size_t>(leaves);
+  const int depth = index.pathDepth;
+  std::vector<Subtree>& list = Subtrees();
+  list.clear();
+  for (int d = depth - 1; d >= 0 && list.size() < limit; --d) {
+    const IndexPathEntry& at = index.path[d];
+    const IndexPage* page = GetPage(index, at.page);
+    if (page == nullptr) return;
+    AddChildren(list, *page, d == depth - 1 ? at.item : at.item + 1, depth - 2 - d, limit);
+  }
+
+  std::vector<int32_t>& numbers = Numbers();
+  std::vector<Subtree> opened;
+  for (;;) {
+    numbers.clear();
+    for (const Subtree& s : list) {
+      if (s.height > 0) numbers.push_back(s.page);
+    }
+    if (numbers.empty()) break;
+    ReadPagesAhead(index, numbers.data(), static_cast<int>(numbers.size()));
+    opened.clear();
+    for (const Subtree& s : list) {
+      if (opened.size() >= limit) break;
+      if (s.height <= 0) {
+        opened.push_back(s);
+        continue;
+      }
+      const IndexPage* page = GetPage(index, s.page);
+      if (page == nullptr) break;  // the walk comes to it itself
+      AddChildren(opened, *page, 0, s.height - 1, limit);
+    }
+    list.swap(opened);
+  }
+  numbers.clear();
+  for (const Subtree& s : list) numbers.push_back(s.page);
+  ReadPagesAhead(index, numbers.data(), static_cast<int>(numbers.size()));
+}

@@ -1,0 +1,223 @@
+// Walking ahead of a walk through the cards: quiet steps that land where
+// NextKey lands, that leave every damage and failed read (with its message)
+// to NextKey, and pages read ahead of the walk, in file order and beforehand,
+// so that a walk over a large index costs few reads.
+#include "index/index_ahead.h"
+
+#include <string>
+#include <vector>
+
+#include "index/page_cache.h"
+#include "index_fixture.h"
+#include "screen/key_codes.h"
+#include "support/fault_fs.h"
+#include "table/table.h"
+
+namespace {
+
+constexpr int kKeyLength = 6;
+
+// The entries of up to count quiet steps, taken pieceSize at a time.
+Entries QuietEntries(IndexFile& index, int count, int pieceSize) {
+  Entries seen;
+  std::vector<char> keys(static_cast<size_t>(pieceSize) * kMaxKeyLength);
+  std::vector<uint8_t> lengths(pieceSize);
+  std::vector<int32_t> records(pieceSize);
+  EntryList list{keys.data(), kMaxKeyLength, lengths.data(), records.data()};
+  while (static_cast<int>(seen.size()) < count) {
+    const int taken = NextKeysQuietly(index, std::min(pieceSize, count - static_cast<int>(seen.size())), list);
+    for (int i = 0; i < taken; ++i) {
+      seen.emplace_back(std::string(keys.data() + static_cast<size_t>(i) * kMaxKeyLength, lengths[i]), records[i]);
+    }
+    if (taken == 0) break;
+  }
+  return seen;
+}
+
+class IndexAheadTest : public IndexTest {
+ protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    use_ = std::make_unique<ScopedFileSystem>(faults_);
+  }
+  void TearDown() override {
+    CloseIndex(index_);
+    use_.reset();
+    IndexTest::TearDown();
+  }
+  // The whole walk: the first entry through NextKey, the rest quietly.
+  Entries WalkQuietly(int pieceSize) {
+    Entries seen;
+    ClearKey(index_);
+    NextKey(index_);
+    if (!indexOk) return seen;
+    seen.emplace_back(currentKey, currentRecord);
+    Entries rest = QuietEntries(index_, 1 << 30, pieceSize);
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    return seen;
+  }
+  int Reads() const { return faults_.Calls(FsOp::kRead, "A.IX1"); }
+
+  FaultFileSystem faults_;
+  std::unique_ptr<ScopedFileSystem> use_;
+  IndexFile index_;
+};
+
+// Every piece size and cache size gives NextKey's walk; after the last
+// entry the position stays on it, and NextKey from there ends the walk.
+TEST_F(IndexAheadTest, QuietStepsLandWhereNextKeyLands) {
+  MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(3, 3000, kKeyLength));
+  const Entries reference = WalkForward(index_);
+  ASSERT_EQ(reference.size(), 3000u);
+  for (int slots : {kMinCacheSlots, 200, 0}) {
+    for (int piece : {1, 7, 1000}) {
+      SCOPED_TRACE("slots " + std::to_string(slots) + " piece " + std::to_string(piece));
+      InitIndexCache(slots);
+      EXPECT_EQ(WalkQuietly(piece), reference);
+      EXPECT_TRUE(indexOk);
+      EXPECT_EQ(currentKey, reference.back().first);
+      EXPECT_EQ(currentRecord, reference.back().second);
+      NextKey(index_);
+      EXPECT_FALSE(indexOk);
+      EXPECT_EQ(currentRecord, 0);
+    }
+  }
+  EXPECT_TRUE(console().shots.empty()) << "nothing was shown";
+}
+
+// A damaged page ends the quiet steps before the step onto it, without a
+// message; NextKey from there finds the damage and says so, after as many
+// entries as a walk with NextKey alone.
+TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
+  Entries entries;
+  for (int i = 1; i <= 300; ++i) entries.emplace_back("K" + std::to_string(100 + i), i);
+  MakeWithEntries(index_, "A.IX1", kKeyLength, entries);
+  CloseIndex(index_);
+  const std::string good = FileBytes("A.IX1");
+  const int pageSize = IndexPageSize(kKeyLength);
+  const int32_t root = Int32At(good, 8);
+  const int32_t leaf = PageAt(good, kKeyLength, PageAt(good, kKeyLength, root).leftmost).leftmost;
+  ASSERT_NE(leaf, 0);
+  const struct {
+    const char* what;
+    size_t offset;
+    char value;
+  } cases[] = {
+      {"item count above 10", static_cast<size_t>(pageSize) * leaf, 11},
+      {"keys out of order", static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
+      {"child beyond the file", static_cast<size_t>(pageSize) * root + 1 + 3, 0x7F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    bytes[c.offset] = c.value;
+    drive_.WriteHostFile("A.IX1", bytes);
+    InitIndexCache(kMinCacheSlots);
+    console().shots.clear();
+    console().answers.clear();
+    console().Answer(kKeyEnter);
+    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+    const Entries reference = WalkForward(index_);
+    ASSERT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+
+    CloseIndex(index_);
+    InitIndexCache(kMinCacheSlots);
+    console().shots.clear();
+    console().Answer(kKeyEnter);
+    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+    ClearKey(index_);
+    NextKey(index_);
+    Entries seen;
+    if (indexOk) {
+      seen.emplace_back(currentKey, currentRecord);
+      Entries rest = QuietEntries(index_, 1000, 50);
+      seen.insert(seen.end(), rest.begin(), rest.end());
+      EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
+      EXPECT_TRUE(indexOk);
+      NextKey(index_);
+    }
+    EXPECT_EQ(seen, reference);
+    EXPECT_FALSE(indexOk);
+    EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+    CloseIndex(index_);
+  }
+}
+
+// A read that fails (even one of the retry set, which would ask) ends the
+// quiet steps without a question; the position stays, and NextKey from
+// there asks it.
+TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
+  MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(5, 2000, kKeyLength));
+  const Entries reference = WalkForward(index_);
+  InitIndexCache(kMinCacheSlots);
+  ClearKey(index_);
+  NextKey(index_);
+  Entries seen = {{currentKey, currentRecord}};
+  faults_.Fail(FsOp::kRead, "A.IX1", 152, kAlways);
+  // The steps that need no read are taken; the first that needs one is not.
+  Entries quiet = QuietEntries(index_, 5000, 100);
+  seen.insert(seen.end(), quiet.begin(), quiet.end());
+  ASSERT_LT(seen.size(), reference.size());
+  EXPECT_EQ(Entries(reference.begin(), reference.begin() + static_cast<long>(seen.size())), seen);
+  EXPECT_TRUE(console().shots.empty());
+  EXPECT_TRUE(indexOk);
+  EXPECT_EQ(currentKey, seen.back().first);
+
+  console().Answer('O');  // Opnieuw: the read works again
+  console().onChange = [&] {
+    if (console().Showed("Schijf niet gereed")) faults_.Clear();
+  };
+  faults_.Clear();
+  faults_.Fail(FsOp::kRead, "A.IX1", 152);
+  NextKey(index_);
+  console().onChange = nullptr;
+  EXPECT_TRUE(console().Showed("Lezen C:\\A.IX1: Schijf niet gereed."));
+  ASSERT_TRUE(indexOk);
+  seen.emplace_back(currentKey, currentRecord);
+  Entries rest = QuietEntries(index_, 1 << 30, 100);
+  seen.insert(seen.end(), rest.begin(), rest.end());
+  EXPECT_EQ(seen, reference);
+}
+
+// Pages that lie all over the file (keys added in random order) are read
+// ahead of the walk, in file order: the walk reads far fewer times than it
+// has pages, and pages written in key order come many at a time as well.
+// A drop of the file's pages drops what was read ahead.
+TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
+  const struct {
+    const char* what;
+    Entries entries;
+  } cases[] = {{"random order", RandomEntries(9, 20000, kKeyLength)}, {"key order", {}}};
+  Entries ascending;
+  for (int i = 1; i <= 20000; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "K%05d", i);
+    ascending.emplace_back(key, i);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeWithEntries(index_, "A.IX1", kKeyLength, c.entries.empty() ? ascending : c.entries);
+    const Entries reference = WalkForward(index_);
+    const int pages = index_.recordsInFile - 1;
+    ASSERT_GT(pages, 2000);
+    InitIndexCache(200);  // holds a small part of the pages
+    const int before = Reads();
+    EXPECT_EQ(WalkQuietly(1000), reference);
+    const int reads = Reads() - before;
+    EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
+
+    // What was read ahead goes with the file's pages.
+    ClearKey(index_);
+    NextKey(index_);
+    ReadAheadOfWalk(index_, 1000);
+    DropPages(index_);
+    const int afterDrop = Reads();
+    ClearKey(index_);
+    NextKey(index_);
+    EXPECT_GT(Reads(), afterDrop) << "the first page is read again";
+    CloseIndex(index_);
+  }
+  EXPECT_TRUE(console().shots.empty());
+}
+
+}  // namespace
