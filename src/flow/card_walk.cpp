@@ -11,11 +11,10 @@
 #include "screen/video.h"
 #include "table/table.h"
 
+size_t cardWalkAhead = kCardWalkAhead;
+
 namespace {
 constexpr int kCounterDigits = 6;
-// Entries looked ahead at once, at most; fewer when the table's records
-// need more memory than it keeps for them (ExpectedRecordRoom).
-constexpr size_t kMaxAhead = 262144;
 }  // namespace
 
 CardWalk::CardWalk() : keptKey_(currentKey), keptRecord_(currentRecord) {}
@@ -45,8 +44,8 @@ void CardWalk::LookAhead() {
   next_ = 0;
   records_.clear();
   Table* table = SlotTable(kMainSlot);
-  if (multiUser || table == nullptr) return;
-  const size_t room = std::min(kMaxAhead, static_cast<size_t>(ExpectedRecordRoom(*table)));
+  if (multiUser || table == nullptr || cardWalkAhead <= 1) return;
+  const size_t room = std::min(cardWalkAhead, static_cast<size_t>(ExpectedRecordRoom(*table)));
   keys_.resize(room * kMaxKeyLength);
   keyLengths_.resize(room);
   records_.resize(room);

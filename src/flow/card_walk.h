@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+// The most cards a walk looks ahead at once (some hundred thousand; fewer
+// when their records need more memory than the table keeps for them). 0 or
+// 1: none, every step goes to the index (tests compare with that).
+extern size_t cardWalkAhead;
+inline constexpr size_t kCardWalkAhead = 262144;
+
 // Keeps the current card (key and record) and puts it back at the end.
 class CardWalk {
  public:

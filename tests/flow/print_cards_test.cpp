@@ -1,6 +1,8 @@
 // "Afdruk": the two menus, a list of all cards with its pages, header,
 // footer and running totals, the current card, the devices, a printer that
-// fails and a list broken off with a cancel key.
+// fails and a list broken off with a cancel key; and a list printed while
+// the walk looks ahead in the index, which shows and prints exactly what a
+// walk step by step does.
 
 #include "flow/print_cards.h"
 
@@ -8,14 +10,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "cards/card_text.h"
 #include "config/index_defs.h"
 #include "config/output_layout.h"
 #include "config/printer_defs.h"
+#include "flow/card_walk.h"
 #include "flow/session.h"
 #include "host/netshell.h"
 #include "index/index_file.h"
+#include "index/page_cache.h"
 #include "screen/key_codes.h"
 #include "support/card_file.h"
 #include "support/fault_fs.h"
@@ -248,6 +253,139 @@ TEST_F(PrintCardsTest, AnExistingFileIsReplacedOnlyAfterJa) {
   AnswerText("KBJ");
   PrintCards();
   EXPECT_EQ(ReadFile("PRN.TXT"), "SPKAART001\r\nE");
+}
+
+// Each scenario runs without looking ahead, looking ahead a few cards, and
+// as far as a walk looks: the file or device gets the same bytes, every
+// screen at a key read is the same (messages, questions and the counter
+// behind them), and the same card is current afterwards.
+class LookAheadTest : public PrintCardsTest {
+ protected:
+  struct Seen {
+    std::string output;
+    std::vector<std::string> screens;
+    std::string key;
+    int32_t record = 0;
+  };
+  void TearDown() override {
+    cardWalkAhead = kCardWalkAhead;
+    PrintCardsTest::TearDown();
+  }
+  // Runs scenario (which opens the card file and prints) with the walk
+  // looking ahead at most ahead cards.
+  Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output) {
+    cardWalkAhead = ahead;
+    std::filesystem::remove(drive().HostPath(output));  // no question about replacing it
+    const size_t screensBefore = ScreensAtKeyReads().size();
+    scenario();
+    Seen seen;
+    seen.output = ReadFile(output);
+    const std::vector<std::string> screens = ScreensAtKeyReads();
+    seen.screens.assign(screens.begin() + static_cast<long>(screensBefore), screens.end());
+    seen.key = currentKey;
+    seen.record = currentRecord;
+    AbandonConfiguration();
+    return seen;
+  }
+  void ExpectAsWithoutLookingAhead(const std::function<void()>& scenario, const std::string& output = "LIJST.TXT") {
+    const Seen reference = Run(0, scenario, output);
+    EXPECT_FALSE(reference.output.empty());
+    for (size_t ahead : {size_t{2}, size_t{7}, kCardWalkAhead}) {
+      SCOPED_TRACE("looking ahead " + std::to_string(ahead));
+      const Seen seen = Run(ahead, scenario, output);
+      EXPECT_EQ(seen.output, reference.output);
+      EXPECT_EQ(seen.screens, reference.screens);
+      EXPECT_EQ(seen.key, reference.key);
+      EXPECT_EQ(seen.record, reference.record);
+    }
+  }
+  // The profile lines with a footer that shows the name of the last card
+  // printed beside the total.
+  static std::vector<std::string> FooterWithName(const std::string& device, int pageLength) {
+    std::vector<std::string> lines = ProfileLines(device, pageLength, true, false);
+    lines.insert(lines.end(), {"@126", "2", "@127", "%1", "NAAM      ,0", "%99", "Laatste:", "%1", "BEDRAG    ,0",
+                               "%99", " Totaal:", "%199", "", "%199", ""});
+    return lines;
+  }
+  // The page of the index's third leaf, as the index file holds it.
+  int32_t ThirdLeaf() {
+    const std::string bytes = ReadFile("KAART.IX1");
+    const int pageSize = IndexPageSize(10);
+    auto get32 = [&](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes.at(at + i));
+      return static_cast<int32_t>(v);
+    };
+    const int32_t root = get32(8);
+    return get32(static_cast<size_t>(pageSize) * root + 5 + (10 + 9) * 2 + 4);  // the child of item 3
+  }
+};
+
+TEST_F(LookAheadTest, AListOfPagesWithTotals) {
+  ExpectAsWithoutLookingAhead([&] {
+    Open(Cards(45), FooterWithName("LIJST.TXT", 10));
+    Print("L");
+  });
+}
+
+TEST_F(LookAheadTest, AListBrokenOffAtItsSecondCardEndsWithTheLastCardPrinted) {
+  ExpectAsWithoutLookingAhead([&] {
+    Open(Cards(30), FooterWithName("LIJST.TXT", 0));
+    console().PushText("LB");
+    console().PushKey('x');  // read and ignored after the first card
+    console().PushKey(kKeyEscape);
+    AnswerKey('J');
+    PrintCards();
+    EXPECT_EQ(AnswersLeft(), 0u);
+  });
+  EXPECT_NE(ReadFile("LIJST.TXT").find(CardLine(2) + "Laatste:KAART002"), std::string::npos);
+}
+
+TEST_F(LookAheadTest, AListOverADamagedIndexStopsWhereItsDamageIsFound) {
+  ExpectAsWithoutLookingAhead([&] {
+    Open(Cards(60), FooterWithName("LIJST.TXT", 0));
+    std::string bytes = ReadFile("KAART.IX1");
+    bytes[static_cast<size_t>(IndexPageSize(10)) * ThirdLeaf()] = 11;  // an item count above 10
+    WriteFile("KAART.IX1", bytes);
+    InitIndexCache(kMinCacheSlots);  // the pages come from the file again
+    AnswerText("LB");
+    AnswerKey(kKeyEnter);
+    PrintCards();
+    EXPECT_EQ(AnswersLeft(), 0u);
+    EXPECT_TRUE(ShownAtKeyRead("is beschadigd"));
+  });
+}
+
+TEST_F(LookAheadTest, AnIndexThatCannotBeReadAsksBeforeTheFirstCard) {
+  ExpectAsWithoutLookingAhead([&] {
+    FaultFileSystem faults;
+    ScopedFileSystem use(faults);
+    Open(Cards(60), FooterWithName("LIJST.TXT", 0));
+    InitIndexCache(kMinCacheSlots);
+    faults.Fail(FsOp::kRead, "KAART.IX1", 152, kAlways);
+    AnswerText("LB");
+    AnswerText("AAA");  // Afbreken: at the first card, and twice as the list puts the current card back
+    PrintCards();
+    EXPECT_EQ(AnswersLeft(), 0u);
+    EXPECT_TRUE(ShownAtKeyRead("Schijf niet gereed"));
+    faults.Clear();
+  });
+}
+
+TEST_F(LookAheadTest, APrinterThatFailsStopsTheListAtTheSameCard) {
+  ::setenv("NOLK_LPT2", drive().HostPath("lpt2.out").c_str(), 1);
+  ExpectAsWithoutLookingAhead(
+      [&] {
+        FaultFileSystem faults;
+        ScopedFileSystem use(faults);
+        Open(Cards(20), FooterWithName("LPT2", 0));
+        faults.FailAfter(40, FsOp::kWrite, "LPT2", 160);
+        AnswerText("LB");
+        AnswerKey('A');
+        PrintCards();
+        EXPECT_EQ(AnswersLeft(), 0u);
+      },
+      "lpt2.out");
 }
 
 class NetworkPrintTest : public PrintCardsTest {

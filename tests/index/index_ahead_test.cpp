@@ -4,6 +4,8 @@
 // so that a walk over a large index costs few reads.
 #include "index/index_ahead.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,7 +106,8 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
     char value;
   } cases[] = {
       {"item count above 10", static_cast<size_t>(pageSize) * leaf, 11},
-      {"keys out of order", static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
+      {"second key out of order", static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
+      {"fourth key out of order", static_cast<size_t>(pageSize) * leaf + 5 + 3 * (kKeyLength + 9) + 9 + 1, '0'},
       {"child beyond the file", static_cast<size_t>(pageSize) * root + 1 + 3, 0x7F},
   };
   for (const auto& c : cases) {
