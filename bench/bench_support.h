@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -36,6 +39,30 @@ inline long PeakKilobytes() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
+
+// The resident memory of the moment and its peak since the last
+// ResetPeakResident (Linux: VmRSS and VmHWM of /proc/self/status, the peak
+// reset through /proc/self/clear_refs); -1 where that cannot be read.
+inline long StatusKilobytes(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::strtol(line + length + 1, nullptr, 10);
+  }
+  std::fclose(status);
+  return kb;
+}
+inline void ResetPeakResident() {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+inline long PeakResidentSinceReset() { return StatusKilobytes("VmHWM"); }
+inline long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -7,7 +7,9 @@
 // the same table ("dbview -b", the whole table into a file), when dbview
 // is installed. Prints the times, cards per second, the size of the output
 // and the peak resident memory. With NR or NAAM only that order is measured
-// and dbview is left out, so that a profile shows one order alone.
+// and dbview is left out, so that a profile shows one order alone. The
+// resident memory is also given for the print runs alone: at their start
+// and its peak during them (the index build before them has its own).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -69,6 +71,8 @@ struct Result {
   double print = 0;
   double cpu = 0;  // processor time of the print run
   long long bytes = 0;
+  long before = 0;  // resident kB when the print runs begin
+  long peak = 0;    // and its peak during them
 };
 
 Result Measure(QueueConsole& console, const std::string& dir, int indexField, int runs) {
@@ -81,6 +85,8 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
     std::exit(1);
   }
   result.build = Seconds(start);
+  bench::ResetPeakResident();
+  result.before = bench::ResidentKilobytes();
   std::vector<double> times, cpuTimes;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(dir + "/LIJST.TXT");
@@ -93,6 +99,7 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
     times.push_back(Seconds(start));
     cpuTimes.push_back(CpuSeconds() - cpuStart);
   }
+  result.peak = bench::PeakResidentSinceReset();
   result.print = Median(times);
   result.cpu = Median(cpuTimes);
   result.bytes = static_cast<long long>(std::filesystem::file_size(dir + "/LIJST.TXT"));
@@ -148,6 +155,8 @@ int main(int argc, char** argv) {
     std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f kaarten/s"
                 "  %6.1f MB  (index opbouwen %.3f s)\n",
                 records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
+    std::printf("  geheugen (RSS) bij het begin van het afdrukken %ld kB, piek tijdens het afdrukken %ld kB (+%ld kB)\n",
+                r.before, r.peak, r.peak - r.before);
   }
   if (only.empty()) {
     long long dbviewBytes = 0;

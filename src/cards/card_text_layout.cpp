@@ -90,6 +90,7 @@ PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
     prepared.number = i;
     prepared.kind = DisplayKind(item.kind);
     prepared.memo = item.kind == 'M';
+    hasMemo_ |= prepared.memo;
     prepared.source = prepared.memo ? ValueSource::kField : SourceOf(item, prepared.kind);
     prepared.before = Prepare(item.textBefore);
     prepared.after = Prepare(item.textAfter);

@@ -52,8 +52,11 @@ class PreparedLayout {
   explicit PreparedLayout(const OutputLayout& layout);
   const OutputLayout& layout() const { return layout_; }
   const std::vector<PreparedItem>& items() const { return items_; }
+  // Whether an item shows a memo.
+  bool HasMemo() const { return hasMemo_; }
 
  private:
   const OutputLayout& layout_;
   std::vector<PreparedItem> items_;
+  bool hasMemo_ = false;
 };

@@ -49,19 +49,56 @@ bool IsBlank(std::string_view text) {
   return true;
 }
 
-// The display text of day number day (with its date) into text:
-// DateFieldText, with the format of each date form and width read once, so
-// that showing a date needs no heap text.
-void DateText(int32_t day, const CalendarDate& date, int form, int width, FieldText& text) {
-  constexpr int kMaxForm = 12;
+// The format of a date form and width, read once, and whether it shows
+// something of the day number beyond the date's parts (a weekday, a week).
+struct FormOfDate {
+  DateFormat format;
+  bool usesDayNumber = false;
+};
+
+constexpr int kMaxForm = 12;
+
+const FormOfDate& FormOf(int form, int width) {
+  static FormOfDate forms[kMaxForm + 1][kMaxDisplayWidth + 1];
+  FormOfDate& f = forms[form][width];
+  if (f.format.pieces.empty()) {
+    f.format = CompileDateFormat(DateFieldFormat(form, width));
+    for (const DatePiece& piece : f.format.pieces) f.usesDayNumber |= piece.letter == 'D' || piece.letter == 'w';
+  }
+  return f;
+}
+
+// The stored date in text (not blank) shown in its date form into text:
+// DateFieldText of its day number, with the format of each date form and
+// width read once, so that showing a date needs no heap text. The day
+// number itself is worked out only when the form shows a weekday or a week:
+// eight digits that make a date give its parts directly. A stored text that
+// is no date is left as it is.
+void DateText(int form, int width, FieldText& text) {
+  CalendarDate date;
+  const std::string_view stored = text.view();
+  bool digits = stored.size() == 8;
+  for (std::size_t i = 0; i < stored.size() && digits; ++i) digits = stored[i] >= '0' && stored[i] <= '9';
+  if (digits && form >= 0 && form <= kMaxForm && !FormOf(form, width).usesDayNumber) {
+    auto number = [&](std::size_t at, std::size_t n) {
+      int value = 0;
+      for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (stored[i] - '0');
+      return value;
+    };
+    date = CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
+    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month))
+      return;
+    // The day number is not shown; any number that is no blank date will do.
+    FormatDate(0, date, FormOf(form, width).format, text);
+    return;
+  }
+  const int32_t day = StoredDateDayNumber(stored, &date);
+  if (day == -2) return;
   if (form < 0 || form > kMaxForm) {
     text = DateFieldText(day, form, width);
     return;
   }
-  static DateFormat formats[kMaxForm + 1][kMaxDisplayWidth + 1];
-  DateFormat& format = formats[form][width];
-  if (format.pieces.empty()) format = CompileDateFormat(DateFieldFormat(form, width));
-  FormatDate(day, date, format, text);
+  FormatDate(day, date, FormOf(form, width).format, text);
 }
 
 // Whether the nesting guard refuses formula field `field` now.
@@ -106,12 +143,7 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
     text = ComputeFormulaField(field, kind, displayWidth, decimals);
   }
 
-  if (kind == 'D' && withDateForm && !IsBlank(text.view())) {
-    CalendarDate date;
-    int32_t day = StoredDateDayNumber(text.view(), &date);
-    // A stored text that is no date is shown as it is stored.
-    if (day != -2) DateText(day, date, decimals, displayWidth, text);
-  }
+  if (kind == 'D' && withDateForm && !IsBlank(text.view())) DateText(decimals, displayWidth, text);
 
   if (kind == 'M') {
     int length = LoadMemoText(slot, field);

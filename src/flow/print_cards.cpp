@@ -65,7 +65,7 @@ class ListRun {
 
     while (walk.OnCard() && !failed_) {
       counter.Write(++cardCount_);
-      int extra = ExtraCardLines(profile_.lineLayout);
+      int extra = line_.HasMemo() ? ExtraCardLines(profile_.lineLayout) : 0;
       if (profile_.pageLength != 0 && linesOnPage_ >= profile_.pageLength - reserved_ - extra) {
         EndPage(true);
         ++pageNumber;

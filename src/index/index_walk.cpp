@@ -200,8 +200,9 @@ bool NextKeyQuietly(IndexFile& index) {
 
 namespace {
 
-// A walk that reads this many pages one by one reads the next kLeavesAhead
-// leaves (with the pages above them) before it comes to them.
+// A walk that reads more of this many pages one by one than in file order
+// reads the next kLeavesAhead leaves (with the pages above them) before it
+// comes to them.
 constexpr int64_t kReadAloneBeforeAhead = 8;
 constexpr int kLeavesAhead = 40000;
 
@@ -214,14 +215,19 @@ void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLengt
 }  // namespace
 
 int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
-  // Pages read one by one since the walk last read ahead of itself: a few
-  // of them mean that the pages it comes to lie all over the file.
+  // Pages read one by one since the walk last looked at how it reads: more
+  // of them than pages read in file order mean that the pages it comes to
+  // lie all over the file.
   static int64_t readAlone = 0;
+  static int64_t readInOrder = 0;
   int taken = 0;
   while (taken < count) {
-    if (pagesReadAlone - readAlone >= kReadAloneBeforeAhead) {
-      ReadAheadOfWalk(index, kLeavesAhead);
+    const int64_t alone = pagesReadAlone - readAlone;
+    const int64_t inOrder = pagesReadInOrder - readInOrder;
+    if (alone >= kReadAloneBeforeAhead || inOrder >= kReadAloneBeforeAhead) {
+      if (alone > inOrder) ReadAheadOfWalk(index, kLeavesAhead);
       readAlone = pagesReadAlone;
+      readInOrder = pagesReadInOrder;
     }
     if (!NextKeyQuietly(index)) break;
     // A step that was taken ended on endPage, which is still in its slot.

@@ -46,6 +46,7 @@ IndexCacheCounters indexCacheCounters;
 int64_t indexFaults = 0;
 bool quietPages = false;
 int64_t pagesReadAlone = 0;
+int64_t pagesReadInOrder = 0;
 
 namespace {
 
@@ -300,6 +301,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
   if (mine && page >= c.aheadFirst && page - c.aheadFirst < c.aheadCount) {
     c.lastOwner = &file;
     c.lastRead = page;
+    ++pagesReadInOrder;
     return c.ahead + static_cast<size_t>(page - c.aheadFirst) * size;
   }
   if (const uint8_t* wanted = WantedPage(file, page)) return wanted;

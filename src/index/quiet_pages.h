@@ -8,9 +8,12 @@
 #include "index/index_file.h"
 
 extern bool quietPages;
-// Pages read from an index file one by one (not ahead or beforehand) since
-// the program started: a walk that sees it grow reads ahead of itself.
+// Pages read from an index file one by one, and pages that came with the
+// page before them in the file (read ahead), since the program started: a
+// walk that reads more pages one by one than in file order reads ahead of
+// itself (ReadAheadOfWalk).
 extern int64_t pagesReadAlone;
+extern int64_t pagesReadInOrder;
 
 // ReportIndexDamage, or while quietPages only its effect on indexOk and
 // indexFaults (the damage is reported when the step is taken again).

@@ -288,6 +288,30 @@ TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
   EXPECT_EQ(totals.count, 0);
 }
 
+// A total reads its field in the record: a record that ends inside the
+// field adds what it holds of it (blanks after it), one that ends before
+// the field adds 0, as the field's text gives it.
+TEST_F(CardTextTest, TotalsOfARecordCutShortAddWhatItHolds) {
+  const OutputLayout& footer = Layout({{"BEDRAG"}});
+  const std::string record = table.recordBuffer;
+  const size_t offset = table.fields[5].offset;
+  const struct {
+    size_t cut;
+    double sum;
+  } cases[] = {{record.size(), 1234.5}, {offset + 8, 1234.5}, {offset + 6, 1234}, {offset + 3, 12}, {offset + 2, 1}, {offset, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    table.recordBuffer = record;
+    Put("BEDRAG", " 1234.50");
+    table.recordBuffer.resize(c.cut);
+    ColumnTotals totals;
+    StartTotals(totals, footer);
+    AddCardToTotals(totals);
+    EXPECT_EQ(totals.entries[0].sum, c.sum);
+  }
+  table.recordBuffer = record;
+}
+
 // Each value is added as the double nearest to its decimal text, as
 // strtod reads it: numbers of up to 15 digits are read without it, longer
 // ones, exponents and 22 or more decimals through it.

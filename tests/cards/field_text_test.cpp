@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "cards/calendar.h"
 #include "cards/table_slots.h"
 #include "support/cards_test.h"
 
@@ -91,6 +92,30 @@ TEST_F(FieldTextTest, Dates) {
   }
   Put("GEBDAT", "19901024");
   EXPECT_EQ(SlotFieldText(kMainSlot, FindField(table, "GEBDAT")).str(), "19901024");
+}
+
+// A date of eight digits is shown from its parts without its day number
+// where the form shows no weekday: every form and width gives the text of
+// the day number's date form (DateFieldText), for dates across months,
+// leap days and the ends of the calendar; texts that are no date, or no
+// eight digits, are shown as stored or read as dates are read.
+TEST_F(FieldTextTest, DatesShowTheirDayNumbersForm) {
+  const char* stored[] = {"19901024", "00010101", "99991231", "20000229", "19000229", "19000228", "20240229",
+                          "19991301", "19990230", "19990100", "00000101", "1990-1-1", "1990 1 1", " 19901024"};
+  for (const char* text : stored) {
+    Put("GEBDAT", text);
+    CalendarDate date;
+    const int32_t day = StoredDateDayNumber(std::string(text).substr(0, 8), &date);
+    for (int form = 0; form <= 14; ++form) {
+      for (int width : {0, 2, 8, 10, 11, 14, 20, 40, 80}) {
+        SCOPED_TRACE(std::string(text) + " form " + std::to_string(form) + " width " + std::to_string(width));
+        FieldText expected(std::string(text).substr(0, 8));
+        if (day != -2) expected = DateFieldText(day, form, width);
+        expected.resize(static_cast<size_t>(width));
+        EXPECT_EQ(Show("GEBDAT", 'D', width, form), expected.str());
+      }
+    }
+  }
 }
 
 TEST_F(FieldTextTest, TextsAreCutOrPadded) {
