@@ -40,5 +40,6 @@ int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries);
 // to find the lower ones, until the first `leaves` leaves are known, and
 // each level is read in file order with few large reads. Shows nothing and
 // changes neither the position nor what a walk finds; a page it cannot have
-// is simply left to the walk.
-void ReadAheadOfWalk(IndexFile& index, int leaves);
+// is simply left to the walk. Answers the last leaf read ahead, in walk
+// order (0: none), where the walk may read ahead again.
+int32_t ReadAheadOfWalk(IndexFile& index, int leaves);

@@ -202,9 +202,12 @@ namespace {
 
 // A walk that reads more of this many pages one by one than in file order
 // reads the next kLeavesAhead leaves (with the pages above them) before it
-// comes to them.
+// comes to them; those fit the memory of the pages read beforehand
+// (page_cache.cpp) at the longest keys. It forgets where it read ahead
+// to after kLostHorizon pages read one by one.
 constexpr int64_t kReadAloneBeforeAhead = 8;
-constexpr int kLeavesAhead = 40000;
+constexpr int kLeavesAhead = 32768;
+constexpr int64_t kLostHorizon = 4096;
 
 void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLength, int32_t record) {
   std::memcpy(entries.keys + static_cast<std::size_t>(i) * entries.keyStride, key, keyLength);
@@ -212,23 +215,45 @@ void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLengt
   entries.records[i] = record;
 }
 
+// When the walk reads ahead of itself: on coming to the last leaf read
+// ahead last time (horizon), and otherwise when it reads more pages one by
+// one than in file order (counted from readAlone and readInOrder on) — the
+// pages it comes to then lie all over the file. A walk that does not come
+// to its horizon (the tree was not as its upper pages said) forgets it
+// after many pages read one by one.
+struct AheadOfWalk {
+  const IndexFile* file = nullptr;
+  int32_t horizon = 0;
+  int64_t readAlone = 0;
+  int64_t readInOrder = 0;
+};
+AheadOfWalk ahead;
+
+void ReadAheadWhenDue(IndexFile& index) {
+  if (ahead.file != &index) ahead = AheadOfWalk{&index, 0, pagesReadAlone, pagesReadInOrder};
+  const int64_t alone = pagesReadAlone - ahead.readAlone;
+  const int64_t inOrder = pagesReadInOrder - ahead.readInOrder;
+  bool due = false;
+  if (ahead.horizon != 0) {
+    due = index.pathDepth > 0 && Bottom(index).page == ahead.horizon;
+    if (!due && alone >= kLostHorizon) ahead.horizon = 0;
+  } else if (alone >= kReadAloneBeforeAhead || inOrder >= kReadAloneBeforeAhead) {
+    due = alone > inOrder;
+    ahead.readAlone = pagesReadAlone;
+    ahead.readInOrder = pagesReadInOrder;
+  }
+  if (!due) return;
+  ahead.horizon = ReadAheadOfWalk(index, kLeavesAhead);
+  ahead.readAlone = pagesReadAlone;
+  ahead.readInOrder = pagesReadInOrder;
+}
+
 }  // namespace
 
 int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
-  // Pages read one by one since the walk last looked at how it reads: more
-  // of them than pages read in file order mean that the pages it comes to
-  // lie all over the file.
-  static int64_t readAlone = 0;
-  static int64_t readInOrder = 0;
   int taken = 0;
   while (taken < count) {
-    const int64_t alone = pagesReadAlone - readAlone;
-    const int64_t inOrder = pagesReadInOrder - readInOrder;
-    if (alone >= kReadAloneBeforeAhead || inOrder >= kReadAloneBeforeAhead) {
-      if (alone > inOrder) ReadAheadOfWalk(index, kLeavesAhead);
-      readAlone = pagesReadAlone;
-      readInOrder = pagesReadInOrder;
-    }
+    ReadAheadWhenDue(index);
     if (!NextKeyQuietly(index)) break;
     // A step that was taken ended on endPage, which is still in its slot.
     const IndexPage& page = *endPage.page;

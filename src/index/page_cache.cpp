@@ -140,13 +140,13 @@ struct Cache {
   int32_t lastRead = 0;
   uint8_t ahead[kAheadBytes] = {};
   // Pages read beforehand (ReadPagesAhead): the stored bytes of page
-  // wanted[i] of wantedOwner at i * page size in wantedBytes, in pieces
-  // (one a call) from the places in pieces on, each in ascending order;
-  // and the room of a span read for them.
+  // wanted[i] of wantedOwner at i * page size in wantedBytes; places finds
+  // i + 1 from a page number (open addressing, 0 an empty place); and the
+  // room of a span read for them.
   const IndexFile* wantedOwner = nullptr;
   std::vector<int32_t> wanted;
   std::vector<uint8_t> wantedBytes;
-  std::vector<size_t> pieces;
+  std::vector<uint32_t> places;
   std::vector<uint8_t> span;
 };
 
@@ -250,7 +250,7 @@ void DropWanted() {
   if (cache->wanted.capacity() == 0) return;
   std::vector<int32_t>().swap(cache->wanted);
   std::vector<uint8_t>().swap(cache->wantedBytes);
-  std::vector<size_t>().swap(cache->pieces);
+  std::vector<uint32_t>().swap(cache->places);
   std::vector<uint8_t>().swap(cache->span);
 }
 
@@ -264,19 +264,21 @@ void DropAhead(const IndexFile& file) {
   if (cache->wantedOwner == &file) DropWanted();
 }
 
+size_t PlaceOf(int32_t page, size_t mask) {
+  return static_cast<size_t>(static_cast<uint32_t>(page) * 0x9E3779B1u) & mask;
+}
+
 // The stored bytes of page of file when it was read beforehand; nullptr
 // otherwise.
 const uint8_t* WantedPage(const IndexFile& file, int32_t page) {
   const Cache& c = *cache;
   if (c.wantedOwner != &file) return nullptr;
-  for (size_t p = 0; p < c.pieces.size(); ++p) {
-    const auto begin = c.wanted.begin() + static_cast<ptrdiff_t>(c.pieces[p]);
-    const auto end = p + 1 < c.pieces.size() ? c.wanted.begin() + static_cast<ptrdiff_t>(c.pieces[p + 1]) : c.wanted.end();
-    const auto at = std::lower_bound(begin, end, page);
-    if (at != end && *at == page)
-      return c.wantedBytes.data() + static_cast<size_t>(at - c.wanted.begin()) * IndexPageSize(file.keyLength);
+  const size_t mask = c.places.size() - 1;
+  for (size_t at = PlaceOf(page, mask);; at = (at + 1) & mask) {
+    const uint32_t i = c.places[at];
+    if (i == 0) return nullptr;
+    if (c.wanted[i - 1] == page) return c.wantedBytes.data() + static_cast<size_t>(i - 1) * IndexPageSize(file.keyLength);
   }
-  return nullptr;
 }
 
 // Reads count pages of file from page on into bytes, with one attempt and
@@ -602,28 +604,32 @@ void InitIndexCache(int slots) {
   indexOk = true;
 }
 
-void ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
+int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
   EnsureCache();
   Cache& c = *cache;
+  const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
+  const size_t room = kWantedBytes / size;
   if (c.wantedOwner != &file) {
     c.wantedOwner = nullptr;
     c.wanted.clear();
-    c.pieces.clear();
+    size_t places = 1;
+    while (places < 2 * room) places <<= 1;
+    c.places.assign(places, 0);
   }
-  const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
-  // The new piece: the pages neither cached nor read beforehand already,
-  // sorted, as many as the memory still holds.
+  // The new piece: the pages not read beforehand already, the first ones
+  // given as far as the memory still holds them, sorted. Pages in the
+  // cache are read as well: they may leave it before the walk comes to
+  // them.
   std::vector<int32_t>& wanted = c.wanted;
   const size_t first = wanted.size();
-  for (int i = 0; i < count; ++i) {
-    const int32_t page = pages[i];
-    if (page >= 1 && page < file.recordsInFile && Find(&file, page) < 0 && WantedPage(file, page) == nullptr)
-      wanted.push_back(page);
+  int given = 0;
+  for (; given < count && wanted.size() < room; ++given) {
+    const int32_t page = pages[given];
+    if (page >= 1 && page < file.recordsInFile && WantedPage(file, page) == nullptr) wanted.push_back(page);
   }
   std::sort(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end());
   wanted.erase(std::unique(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end()), wanted.end());
-  if (wanted.size() > kWantedBytes / size) wanted.resize(std::max(first, kWantedBytes / size));
-  if (wanted.size() == first) return;
+  if (wanted.size() == first) return given;
   c.wantedBytes.resize(wanted.size() * size);
   c.span.resize(kSpanBytes);
   // Read span by span; the pages that came whole are kept, in order.
@@ -648,15 +654,20 @@ void ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
   }
   wanted.resize(kept);
   c.wantedBytes.resize(kept * size);
-  if (kept > first) c.pieces.push_back(first);
+  const size_t mask = c.places.size() - 1;
+  for (size_t k = first; k < kept; ++k) {
+    size_t at = PlaceOf(wanted[k], mask);
+    while (c.places[at] != 0) at = (at + 1) & mask;
+    c.places[at] = static_cast<uint32_t>(k + 1);
+  }
   c.wantedOwner = kept > 0 ? &file : nullptr;
+  return given;
 }
 
 void ForgetPagesAhead(const IndexFile& file) {
   if (cache == nullptr || cache->wantedOwner != &file) return;
   cache->wantedOwner = nullptr;
   cache->wanted.clear();
-  cache->pieces.clear();
 }
 
 void NoteIndexDamage(IndexFile& file) {

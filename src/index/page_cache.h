@@ -34,14 +34,17 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item);
 // by one). Its content is the caller's to fill. nullptr with indexOk false
 // when the page pushed out could not be written.
 IndexPage* NewPage(IndexFile& file, int32_t* number);
-// Reads the pages of file named in pages[0 .. count) that are neither in
-// the cache nor read beforehand already, in file order with few large reads
-// and without any message, and keeps them (up to a fixed amount of memory,
-// with those of the calls before for the same file) beside the cache until
+// Reads the pages of file named in pages[0 .. count) that were not read
+// beforehand already, in file order with few large reads and without any
+// message, and keeps them (up to a fixed amount of memory, with those of
+// the calls before for the same file) beside the cache until
 // ForgetPagesAhead or until the file's pages are flushed or dropped, so that
-// a walk that comes to them gets them without a read each. A page that
-// cannot be read now is read when it is wanted, as without this call.
-void ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
+// a walk that comes to them gets them without a read each, also when they
+// have left the cache meanwhile. A page that cannot be read now is read
+// when it is wanted, as without this call. Answers how many of the pages
+// given, from the first on, were looked at: fewer than count when the
+// memory was full.
+int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
 void ForgetPagesAhead(const IndexFile& file);
 // Marks page (from GetPage or NewPage) as changed, only while indexOk.
 void MarkPageChanged(IndexPage* page);

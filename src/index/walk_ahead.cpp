@@ -7,9 +7,9 @@
 // entry), the walk goes on through the subtrees to the right of each level
 // of the path, the deepest level first: on the bottom level the children
 // from the item of the position on, on every upper level those after its
-// item. In a tree whose leaves all lie at the depth of the position, a child
-// of a page on level d (0 the root) has height depth - 2 - d, a leaf height
-// 0. Those subtrees, in walk order, are opened level by level: the pages of
+// item. In a tree whose leaves all lie below levels below the page of the
+// position, a child of a page on level d (0 the root) has height
+// depth - 2 - d + below, a leaf height 0. Those subtrees, in walk order, are opened level by level: the pages of
 // the subtrees of some height are read together, then replaced by their
 // children, until only leaves are left among the first that are wanted.
 // A damaged tree only makes the guess about what comes next wrong.
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "index/index_ahead.h"
+#include "index/index_file.h"
 #include "index/index_format.h"
 #include "index/page_cache.h"
 #include "index/quiet_pages.h"
@@ -48,6 +49,22 @@ void AddChildren(std::vector<Subtree>& list, const IndexPage& page, int first, i
   }
 }
 
+// Drops the subtrees after those that hold the first limit leaves: every
+// page but the root has at least kMinItems items, so a subtree of height h
+// has at least (kMinItems + 1)^h leaves.
+void KeepWhatHoldsTheLeaves(std::vector<Subtree>& list, size_t limit) {
+  size_t leaves = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    size_t least = 1;
+    for (int h = 0; h < list[i].height && least < limit; ++h) least *= kMinItems + 1;
+    leaves += least;
+    if (leaves >= limit) {
+      list.resize(i + 1);
+      return;
+    }
+  }
+}
+
 class QuietState {
  public:
   QuietState() : was_(quietPages), ok_(indexOk) { quietPages = true; }
@@ -63,24 +80,38 @@ class QuietState {
 
 }  // namespace
 
-void ReadAheadOfWalk(IndexFile& index, int leaves) {
-  if (index.pathDepth == 0 || leaves <= 0) return;
+int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
+  if (index.pathDepth == 0 || leaves <= 0) return 0;
   const QuietState quiet;
   ForgetPagesAhead(index);  // those of the last time lie behind the walk
   const size_t limit = static_cast<size_t>(leaves);
   const int depth = index.pathDepth;
+  // The levels below the page of the position: none when it is a leaf; a
+  // position on an item of an upper page has the subtree to its right
+  // still before it.
+  int below = 0;
+  {
+    const IndexPage* page = GetPage(index, index.path[depth - 1].page);
+    int32_t child = page != nullptr ? page->Child(index.path[depth - 1].item) : 0;
+    while (child != 0 && below < kMaxDepth) {
+      ++below;
+      const IndexPage* lower = GetPage(index, child);
+      child = lower != nullptr ? lower->leftmost : 0;
+    }
+  }
   std::vector<Subtree>& list = Subtrees();
   list.clear();
   for (int d = depth - 1; d >= 0 && list.size() < limit; --d) {
     const IndexPathEntry& at = index.path[d];
     const IndexPage* page = GetPage(index, at.page);
-    if (page == nullptr) return;
-    AddChildren(list, *page, d == depth - 1 ? at.item : at.item + 1, depth - 2 - d, limit);
+    if (page == nullptr) return 0;
+    AddChildren(list, *page, d == depth - 1 ? at.item : at.item + 1, depth - 2 - d + below, limit);
   }
 
   std::vector<int32_t>& numbers = Numbers();
   std::vector<Subtree> opened;
   for (;;) {
+    KeepWhatHoldsTheLeaves(list, limit);
     numbers.clear();
     for (const Subtree& s : list) {
       if (s.height > 0) numbers.push_back(s.page);
@@ -102,5 +133,6 @@ void ReadAheadOfWalk(IndexFile& index, int leaves) {
   }
   numbers.clear();
   for (const Subtree& s : list) numbers.push_back(s.page);
-  ReadPagesAhead(index, numbers.data(), static_cast<int>(numbers.size()));
+  const int read = ReadPagesAhead(index, numbers.data(), static_cast<int>(numbers.size()));
+  return read > 0 ? numbers[static_cast<size_t>(read) - 1] : 0;
 }

@@ -42,6 +42,30 @@ std::vector<uint64_t>& Order() {
 }
 
 int32_t NumberOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
+
+// Sorts keys by their record number, equal numbers in the order they come:
+// a radix sort in passes of 11 bits over the bits the greatest number has
+// (two passes for a million records), instead of comparing.
+void SortByNumber(std::vector<uint64_t>& keys) {
+  static std::vector<uint64_t> other;
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  uint32_t greatest = 0;
+  for (uint64_t key : keys) greatest = std::max(greatest, static_cast<uint32_t>(key >> 32));
+  other.resize(keys.size());
+  for (int shift = 32; shift < 64 && (greatest >> (shift - 32)) != 0; shift += kBits) {
+    size_t counts[kBuckets] = {};
+    for (uint64_t key : keys) ++counts[(key >> shift) & (kBuckets - 1)];
+    size_t at = 0;
+    for (size_t& count : counts) {
+      const size_t n = count;
+      count = at;
+      at += n;
+    }
+    for (uint64_t key : keys) other[counts[(key >> shift) & (kBuckets - 1)]++] = key;
+    keys.swap(other);
+  }
+}
 size_t EntryOf(uint64_t key) { return static_cast<size_t>(key & 0xFFFFFFFFu); }
 
 int64_t PositionOf(const Table& table, int32_t n) {
@@ -107,7 +131,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
     if (!order.empty() && key < order.back()) sorted = false;
     order.push_back(key);
   }
-  if (!sorted) std::sort(order.begin(), order.end());
+  if (!sorted) SortByNumber(order);
 
   const int64_t recordLength = table.recordLength;
   for (size_t from = 0; from < order.size();) {
