@@ -49,18 +49,26 @@ class PrinterSink {
  public:
   explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
   bool Send(std::string_view text) {
-    if (!hold_) return WriteText(file_, text);
-    held_ = true;
-    if (text.size() > sizeof gathered_ - used_) {
-      Hand();
-      if (text.size() > sizeof gathered_) {
-        HoldText(file_, text);
-        return true;
-      }
+    if (hold_ && text.size() <= sizeof gathered_ - used_) {
+      held_ = true;
+      CopyShortChars(gathered_ + used_, text.data(), text.size());
+      used_ += text.size();
+      return true;
     }
-    CopyShortChars(gathered_ + used_, text.data(), text.size());
-    used_ += text.size();
-    return true;
+    return SendOtherwise(text);
+  }
+  // Send, with how text moves the position: found while it is copied when
+  // it holds no character below 14, as most values.
+  bool SendCounted(std::string_view text, Movement& move) {
+    if (hold_ && text.size() <= sizeof gathered_ - used_) {
+      held_ = true;
+      if (!CopyWithoutCodes(gathered_ + used_, text.data(), text.size())) MovementOf(text, move);
+      else move = Movement{0, false, static_cast<int>(text.size())};
+      used_ += text.size();
+      return true;
+    }
+    MovementOf(text, move);
+    return SendOtherwise(text);
   }
   bool SendLineEnd() { return Send(kLineEnd); }
   bool Finish() {
@@ -73,6 +81,19 @@ class PrinterSink {
   void Hand() {
     HoldText(file_, std::string_view(gathered_, used_));
     used_ = 0;
+  }
+  // A device, or a piece that does not fit behind the pieces gathered.
+  __attribute__((noinline)) bool SendOtherwise(std::string_view text) {
+    if (!hold_) return WriteText(file_, text);
+    held_ = true;
+    Hand();
+    if (text.size() > sizeof gathered_) {
+      HoldText(file_, text);
+      return true;
+    }
+    CopyShortChars(gathered_, text.data(), text.size());
+    used_ = text.size();
+    return true;
   }
 
   TextFile& file_;
@@ -98,6 +119,10 @@ class ClipboardSink {
   bool SendLineEnd() {
     ClipboardAppendLine(std::string());
     return true;
+  }
+  bool SendCounted(std::string_view text, Movement& move) {
+    MovementOf(text, move);
+    return Send(text);
   }
   bool Finish() { return true; }
 };
@@ -275,8 +300,9 @@ class CardRender {
 
   bool Send(std::string_view text) {
     if (!good_ || text.empty()) return good_;
-    good_ = sink_.Send(text);
-    if (good_) Count(text, written_);
+    Movement move;
+    good_ = sink_.SendCounted(text, move);
+    if (good_) Move(move, written_);
     return good_;
   }
 

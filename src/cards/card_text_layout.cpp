@@ -81,6 +81,32 @@ void MovementOf(std::string_view text, Movement& move) {
   move.columns = static_cast<int>(text.size() - afterReturn) - feedsAfterReturn;
 }
 
+bool CopyWithoutCodes(char* to, const char* from, std::size_t n) {
+  if (n < 8) {
+    bool none = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      none &= static_cast<unsigned char>(from[i]) >= 14;
+    }
+    return none;
+  }
+  uint64_t codes = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    std::memcpy(to + i, &word, 8);
+    codes |= HasCodeBelow14(word) ? 1 : 0;
+  }
+  if (i < n) {
+    uint64_t word;
+    std::memcpy(&word, from + n - 8, 8);
+    std::memcpy(to + n - 8, &word, 8);
+    codes |= HasCodeBelow14(word) ? 1 : 0;
+  }
+  return codes == 0;
+}
+
 PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
   items_.reserve(static_cast<std::size_t>(std::max<int>(layout.items.count, 0)));
   for (int i = 1; i <= layout.items.count; ++i) {

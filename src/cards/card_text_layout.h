@@ -4,6 +4,7 @@
 // once, so that a list of many cards does not look at it again for each.
 // Valid for as long as the layout is not changed or freed.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Movement {
 
 // The movement of text, in one pass over it.
 void MovementOf(std::string_view text, Movement& move);
+// Copies n characters (the ranges apart) as CopyShortChars does; true when
+// none of them is below 14, so that they move a position by n columns.
+bool CopyWithoutCodes(char* to, const char* from, std::size_t n);
 
 // A text before or after an item: the layout's own text (empty when it has
 // none), and, when it holds no control-D code, how it moves the position.
