@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "index/index_ahead.h"
 #include "index/index_file.h"
+#include "index/page_cache.h"
 #include "screen/message_box.h"
 #include "screen/video.h"
 #include "table/table.h"
@@ -76,6 +77,7 @@ void CardWalk::Forget() {
   records_.clear();
   Table* table = SlotTable(kMainSlot);
   if (table != nullptr) ExpectRecords(*table, nullptr, 0);
+  ForgetPagesAhead(mainIndex);
 }
 
 void CardWalk::Restore() {

@@ -664,8 +664,9 @@ int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
   return given;
 }
 
-void ForgetPagesAhead(const IndexFile& file) {
+void ForgetPagesAhead(const IndexFile& file, bool keepMemory) {
   if (cache == nullptr || cache->wantedOwner != &file) return;
+  if (!keepMemory) return DropWanted();
   cache->wantedOwner = nullptr;
   cache->wanted.clear();
 }

@@ -45,7 +45,9 @@ IndexPage* NewPage(IndexFile& file, int32_t* number);
 // given, from the first on, were looked at: fewer than count when the
 // memory was full.
 int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
-void ForgetPagesAhead(const IndexFile& file);
+// Forgets the pages of file read beforehand, and their memory unless
+// keepMemory (more are read soon).
+void ForgetPagesAhead(const IndexFile& file, bool keepMemory = false);
 // Marks page (from GetPage or NewPage) as changed, only while indexOk.
 void MarkPageChanged(IndexPage* page);
 // Writes the changed pages of file and releases all its slots; then

@@ -83,7 +83,7 @@ class QuietState {
 int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
   if (index.pathDepth == 0 || leaves <= 0) return 0;
   const QuietState quiet;
-  ForgetPagesAhead(index);  // those of the last time lie behind the walk
+  ForgetPagesAhead(index, true);  // those of the last time lie behind the walk
   const size_t limit = static_cast<size_t>(leaves);
   const int depth = index.pathDepth;
   // The levels below the page of the position: none when it is a leaf; a

@@ -46,8 +46,13 @@ int32_t NumberOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 // Sorts keys by their record number, equal numbers in the order they come:
 // a radix sort in passes of 11 bits over the bits the greatest number has
 // (two passes for a million records), instead of comparing.
-void SortByNumber(std::vector<uint64_t>& keys) {
+std::vector<uint64_t>& Other() {
   static std::vector<uint64_t> other;
+  return other;
+}
+
+void SortByNumber(std::vector<uint64_t>& keys) {
+  std::vector<uint64_t>& other = Other();
   constexpr int kBits = 11;
   constexpr size_t kBuckets = size_t{1} << kBits;
   uint32_t greatest = 0;
@@ -112,6 +117,8 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   if (count <= 0) {
     // The walk has ended: its memory goes as well.
     table.expected = ExpectedRecords();
+    std::vector<uint64_t>().swap(Order());
+    std::vector<uint64_t>().swap(Other());
     return;
   }
   if (multiUser || table.recordLength == 0) return;
