@@ -171,15 +171,22 @@ TEST_F(ReadAheadTest, ARecordChangedInTheFileIsReadAfresh) {
   }
 }
 
+// Records 1 .. kRecords in an order of their own.
+std::vector<int32_t> Shuffled(unsigned seed) {
+  std::vector<int32_t> numbers;
+  for (int k = 1; k <= kRecords; ++k) numbers.push_back(k);
+  std::shuffle(numbers.begin(), numbers.end(), std::mt19937(seed));
+  return numbers;
+}
+
 // Expects numbers in pieces of at most ExpectedRecordRoom and asks for each
 // in turn, except those where skip says so (a card passed over).
-void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int>& numbers,
+void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int32_t>& numbers,
                    const std::vector<bool>& skip = {}) {
   const size_t room = static_cast<size_t>(ExpectedRecordRoom(table));
   for (size_t from = 0; from < numbers.size(); from += room) {
     const size_t count = std::min(room, numbers.size() - from);
-    std::vector<int32_t> piece(numbers.begin() + from, numbers.begin() + from + count);
-    ExpectRecords(table, piece.data(), static_cast<int>(count));
+    ExpectRecords(table, numbers.data() + from, static_cast<int>(count));
     for (size_t i = from; i < from + count; ++i) {
       if (i < skip.size() && skip[i]) continue;
       test.ExpectRecord(numbers[i]);
@@ -188,18 +195,16 @@ void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int>& nu
 }
 
 TEST_F(ReadAheadTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
-  std::vector<int> shuffled;
-  for (int k = 1; k <= kRecords; ++k) shuffled.push_back(k);
-  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
-  std::vector<int> backward;
+  const std::vector<int32_t> shuffled = Shuffled(7);
+  std::vector<int32_t> backward;
   for (int k = kRecords; k >= 1; --k) backward.push_back(k);
-  std::vector<int> repeated = {5, 5, 2999, 5, 1, 3000, 1, 1200, 1201, 1199};
+  std::vector<int32_t> repeated = {5, 5, 2999, 5, 1, 3000, 1, 1200, 1201, 1199};
   std::vector<bool> passOver(shuffled.size());
   for (size_t i = 0; i < passOver.size(); i += 3) passOver[i] = true;
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   const struct {
     const char* what;
-    const std::vector<int>& numbers;
+    const std::vector<int32_t>& numbers;
     std::vector<bool> skip;
   } cases[] = {{"shuffled", shuffled, {}}, {"backward", backward, {}}, {"repeated", repeated, {}},
                {"every third passed over", shuffled, passOver}};
@@ -220,9 +225,7 @@ TEST_F(ReadAheadTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
 
 TEST_F(ReadAheadTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
-  std::vector<int32_t> shuffled;
-  for (int k = 1; k <= kRecords; ++k) shuffled.push_back(k);
-  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+  const std::vector<int32_t> shuffled = Shuffled(11);
   ASSERT_GE(ExpectedRecordRoom(table), kRecords);
   const int before = Reads();
   ExpectRecords(table, shuffled.data(), kRecords);
