@@ -1,7 +1,9 @@
 // Writing and reading date texts through the "%" format language (see
 // cards/calendar.h for the directives).
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,7 +93,23 @@ char* ZeroFilled(int64_t value, int width, char* end) {
 void AppendZeroFilled(FieldText& out, int64_t value, const DatePiece& d, bool fitted) {
   char buffer[kMaxWidth + 24];
   char* end = buffer + sizeof buffer;
-  const char* begin = ZeroFilled(value, d.width, end);
+  const char* begin;
+  if (value >= 0 && value < 10000 && d.width <= 4) {
+    // A day, a month or a year: its digits straight from a table of pairs,
+    // zeros in front up to the width, as ZeroFilled writes them.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const int digits = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+    const int length = std::max(digits, d.width);
+    char* p = end - 4;
+    std::memcpy(p, kPairs + 2 * (value / 100), 2);
+    std::memcpy(p + 2, kPairs + 2 * (value % 100), 2);
+    begin = end - length;
+  } else {
+    begin = ZeroFilled(value, d.width, end);
+  }
   std::string_view text(begin, static_cast<std::size_t>(end - begin));
   if (fitted) AppendFitted(out, text, d);
   else out.append(text);
