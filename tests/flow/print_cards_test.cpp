@@ -388,6 +388,23 @@ TEST_F(LookAheadTest, APrinterThatFailsStopsTheListAtTheSameCard) {
       "lpt2.out");
 }
 
+// In multi-user mode another station may change a card while the list is
+// printed: nothing is read beforehand, every card's record is read when it
+// is printed.
+TEST_F(LookAheadTest, InMultiUserModeEveryCardIsReadWhenItIsPrinted) {
+  FaultFileSystem faults;
+  ScopedFileSystem use(faults);
+  Open(Cards(50), FooterWithName("LIJST.TXT", 0));
+  multiUser = true;
+  const int before = faults.Calls(FsOp::kRead, "KAART.DBF");
+  Print("L");
+  EXPECT_GE(faults.Calls(FsOp::kRead, "KAART.DBF") - before, 50);
+  multiUser = false;
+  std::string expected = "SPPagina 1\r\n";
+  for (int n = 1; n <= 50; ++n) expected += CardLine(n);
+  EXPECT_EQ(ReadFile("LIJST.TXT").substr(0, expected.size()), expected);
+}
+
 class NetworkPrintTest : public PrintCardsTest {
  protected:
   void SetUp() override {
