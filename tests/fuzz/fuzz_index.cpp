@@ -1,7 +1,9 @@
 // libFuzzer target over the index reader: the input becomes an index file in
 // a temporary drive C:, which is opened, walked through in both directions,
 // searched and refreshed. Every walk must end after no more steps than the
-// file holds items, whatever the pages say.
+// file holds items, whatever the pages say. A walk that looks ahead (quiet
+// steps and pages read ahead, each left step taken by NextKey) must find
+// exactly the entries of a walk with NextKey alone.
 //
 // Input layout: byte 0 is the key length (taken modulo 31; 0 tries the key
 // length the header's page size stands for); bytes 1-4 are four search keys'
@@ -13,9 +15,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dos/io_result.h"
 #include "fuzz_drive.h"
+#include "index/index_ahead.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "table/table.h"
@@ -42,6 +47,41 @@ void Walk(IndexFile& index, Step step, int64_t limit) {
   }
 }
 
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+Entries WalkWithNextKey(IndexFile& index, int64_t limit) {
+  Entries seen;
+  ClearKey(index);
+  for (NextKey(index); indexOk; NextKey(index)) {
+    if (static_cast<int64_t>(seen.size()) > limit) __builtin_trap();
+    seen.emplace_back(currentKey, currentRecord);
+  }
+  return seen;
+}
+
+// The walk of a print run: quiet steps as far as they go (reading ahead of
+// themselves), then one step of NextKey, and so on.
+Entries WalkAhead(IndexFile& index, int64_t limit) {
+  constexpr int kPiece = 64;
+  char keys[kPiece * kMaxKeyLength];
+  uint8_t lengths[kPiece];
+  int32_t records[kPiece];
+  const EntryList list{keys, kMaxKeyLength, lengths, records};
+  Entries seen;
+  ClearKey(index);
+  for (NextKey(index); indexOk; NextKey(index)) {
+    seen.emplace_back(currentKey, currentRecord);
+    if (seen.size() == 2) ReadAheadOfWalk(index, 16);
+    for (int taken = kPiece; taken == kPiece;) {
+      taken = NextKeysQuietly(index, kPiece, list);
+      for (int i = 0; i < taken; ++i) seen.emplace_back(std::string(keys + i * kMaxKeyLength, lengths[i]), records[i]);
+      if (!indexOk) __builtin_trap();  // a quiet step that is not taken changes nothing
+      if (static_cast<int64_t>(seen.size()) > limit) __builtin_trap();
+    }
+  }
+  return seen;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (OpenIndex(index, "C:\\F.IX1", keyLength)) {
     // Each step yields an item of the file not yielded before.
     const int64_t items = int64_t{10} * index.recordsInFile;
-    ClearKey(index);
-    Walk(index, NextKey, items);
+    const Entries stepped = WalkWithNextKey(index, items);
+    if (WalkAhead(index, items) != stepped) __builtin_trap();
     ClearKey(index);
     Walk(index, PrevKey, items);
     for (int i = 1; i <= 4; ++i) {
