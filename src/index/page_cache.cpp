@@ -8,6 +8,9 @@
 // cache holds about twice as many pages as unpacked slots would, and a page
 // moves between the parts by a copy in memory instead of a write and a read
 // of the file. Small caches (below 8 * kMinCacheSlots slots) have slots only.
+// A page that a walk ahead brought in from the pages read ahead leaves its
+// slot without moving to the ring: such a walk passes a page once, and the
+// ring keeps the pages that are used again.
 //
 // Ring entry (a multiple of 8 bytes, never split by the end of the ring):
 //   0   2  total bytes of the entry, header included
@@ -74,6 +77,10 @@ struct Slot {
   int32_t number = 0;
   bool dirty = false;
   bool used = false;  // used since the clock hand last passed
+  // Brought in by a walk ahead from the pages read ahead or beforehand: a
+  // page such a walk passes once, which leaves the cache when its slot is
+  // wanted instead of moving to the ring (it is read from memory again).
+  bool passing = false;
   // The slots the children of the page were found in last (item 0 the
   // leftmost child), so that a descent finds a child without the table;
   // checked at each use.
@@ -452,6 +459,7 @@ void TakeFromRing(int32_t where, int slot) {
   s.owner = header.owner;
   s.number = header.number;
   s.dirty = (header.flags & kChanged) != 0;
+  s.passing = false;
   SetFlags(at, 0);
   RingEntryGone(header.total);
   SetWhere(s.owner, s.number, slot);
@@ -497,6 +505,7 @@ void ReleaseSlot(Slot& slot) {
   slot.owner = nullptr;
   slot.dirty = false;
   slot.used = false;
+  slot.passing = false;
 }
 
 // A slot emptied for a new page: the next one in clock order that was not
@@ -520,7 +529,9 @@ int TakeSlot() {
     break;
   }
   Slot& s = cache->slots[slot];
-  if (s.owner != nullptr) {
+  if (s.owner != nullptr && s.passing && !s.dirty) {
+    ReleaseSlot(s);
+  } else if (s.owner != nullptr) {
     if (cache->ringBytes > 0) {
       if (!MoveToRing(s)) return -1;
     } else {
@@ -545,6 +556,7 @@ void Occupy(int slot, IndexFile& file, int32_t number) {
   s.owner = &file;
   s.number = number;
   s.dirty = false;
+  s.passing = false;
   Insert(&file, number, slot);
 }
 
@@ -720,6 +732,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     NoteIndexDamage(file);
     return nullptr;
   }
+  s.passing = quietPages && record != cache->run;
   return HandOut(slot);
 }
 
@@ -767,7 +780,10 @@ IndexPage* NewPage(IndexFile& file, int32_t* number) {
 void MarkPageChanged(IndexPage* page) {
   if (!indexOk || cache == nullptr) return;
   const int slot = SlotOf(page);
-  if (slot >= 0 && cache->slots[slot].owner != nullptr) cache->slots[slot].dirty = true;
+  if (slot >= 0 && cache->slots[slot].owner != nullptr) {
+    cache->slots[slot].dirty = true;
+    cache->slots[slot].passing = false;
+  }
 }
 
 namespace {
