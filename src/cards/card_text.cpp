@@ -71,6 +71,8 @@ class PrinterSink {
     return SendOtherwise(text);
   }
   bool SendLineEnd() { return Send(kLineEnd); }
+  // Whether the pieces are held until the card is complete (a file).
+  bool Holds() const { return hold_; }
   bool Finish() {
     if (!held_) return true;
     Hand();
@@ -124,6 +126,7 @@ class ClipboardSink {
     MovementOf(text, move);
     return Send(text);
   }
+  bool Holds() const { return false; }
   bool Finish() { return true; }
 };
 
@@ -177,6 +180,7 @@ class CardRender {
       : layout_(layout), totals_(totals), sink_(sink), useTotals_(useTotals) {}
 
   int Run() {
+    if (sink_.Holds() && layout_.Plain()) return RunPlain();
     ClearFormulaResults();
     if (RecordReady()) {
       for (const PreparedItem& item : layout_.items()) {
@@ -194,6 +198,60 @@ class CardRender {
   }
 
  private:
+  // Run for a layout without memo items and control-D codes into a sink
+  // that holds the card until it is complete (every piece goes through):
+  // the same steps with the positions at hand.
+  int RunPlain() {
+    ClearFormulaResults();
+    Position written, target;
+    if (RecordReady()) {
+      for (const PreparedItem& prepared : layout_.items()) {
+        const OutputItem& item = *prepared.item;
+        FieldText value;
+        std::string_view shown;
+        bool show = true;
+        if (item.width > 0) {
+          shown = Shown(prepared, value);
+          show = !(item.leaveOutWhenEmpty && shown.empty());
+        }
+        if (show && item.align && written.column < target.column) {
+          sink_.Send(Blanks(static_cast<size_t>(target.column - written.column)));
+          written.column = target.column;
+        }
+        PlainText(prepared.before, show, written, target);
+        if (item.width > 0 && show && !shown.empty()) {
+          Movement move;
+          sink_.SendCounted(shown, move);
+          Move(move, written);
+        }
+        target.column += item.width;
+        PlainText(prepared.after, show, written, target);
+      }
+    }
+    for (; written.line < target.line; ++written.line) sink_.SendLineEnd();
+    if (!sink_.Finish()) return 0;
+    return written.line - 1;
+  }
+
+  void PlainText(const PreparedText& text, bool show, Position& written, Position& target) {
+    if (text.text.empty()) return;
+    if (show) {
+      sink_.Send(text.text);
+      Move(text.move, written);
+    }
+    Move(text.move, target);
+  }
+
+  // The value of an item (not a memo) as it is written: trimmed, from the
+  // record in its place or made in value.
+  std::string_view Shown(const PreparedItem& prepared, FieldText& value) const {
+    if (prepared.source != ValueSource::kField && !(useTotals_ && prepared.item->kind == 'N'))
+      return StoredValue(prepared);
+    value = OutputItemText(layout_.layout(), totals_, prepared.number, useTotals_);
+    value.TrimRight();
+    return value.view();
+  }
+
   bool RecordReady() {
     if (layout_.layout().slots == nullptr) return false;
     Table* table = SlotTable(kMainSlot);
@@ -210,13 +268,7 @@ class CardRender {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
       written = !(item.leaveOutWhenEmpty && memoLength == 0);
     } else if (item.width > 0) {
-      if (prepared.source != ValueSource::kField && !(useTotals_ && item.kind == 'N')) {
-        shown = StoredValue(prepared);
-      } else {
-        value = OutputItemText(layout_.layout(), totals_, prepared.number, useTotals_);
-        value.TrimRight();
-        shown = value.view();
-      }
+      shown = Shown(prepared, value);
       written = !(item.leaveOutWhenEmpty && shown.empty());
     }
 

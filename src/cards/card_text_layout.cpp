@@ -120,5 +120,6 @@ PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
     prepared.source = prepared.memo ? ValueSource::kField : SourceOf(item, prepared.kind);
     prepared.before = Prepare(item.textBefore);
     prepared.after = Prepare(item.textAfter);
+    plain_ = plain_ && !prepared.memo && !prepared.before.codes && !prepared.after.codes;
   }
 }

@@ -58,9 +58,12 @@ class PreparedLayout {
   const std::vector<PreparedItem>& items() const { return items_; }
   // Whether an item shows a memo.
   bool HasMemo() const { return hasMemo_; }
+  // Without memo items and control-D codes in the texts.
+  bool Plain() const { return plain_; }
 
  private:
   const OutputLayout& layout_;
   std::vector<PreparedItem> items_;
   bool hasMemo_ = false;
+  bool plain_ = true;
 };

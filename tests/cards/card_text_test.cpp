@@ -373,6 +373,8 @@ TEST_F(CardTextTest, TheClipboardGetsTheCardAtItsEnd) {
   EXPECT_EQ(shell.Contents(), "oud\r\nJansen\r\nUtrecht\r\n");
 }
 
+// The clipboard gets every piece as it comes, a file the card at its end
+// (through the steps of a layout without memos and codes): the same text.
 TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
   // Ten empty addresses left out: PLAATS is padded to column 271, a gap of
   // more than one clipboard write can carry.
@@ -382,12 +384,22 @@ TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
   struct Case {
     const char* name;
     std::vector<ItemLines> items;
+    std::string adres;
   } cases[] = {
-      {"wide gap", items},
-      {"label", {{"NAAM", After("\r\n")}, {"ADRES", After("\r\n", {{6, "J"}})}, {"PLAATS", After("\r\n")}}},
+      {"wide gap", items, ""},
+      {"label", {{"NAAM", After("\r\n")}, {"ADRES", After("\r\n", {{6, "J"}})}, {"PLAATS", After("\r\n")}}, ""},
+      {"line ends in a value", {{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}, {"LAND", Before("\r\n\r\n")}},
+       "Weg\r\n2\r\n3\r\nvier en vijf"},
+      {"columns, kinds and a width of 0",
+       {{"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}},
+        {"GEBDAT", Before("|", {{4, "5"}, {3, "20"}, {255, ""}})},
+        {"NAAM", With({Before("<"), After(">"), {{3, "0"}}})},
+        {"LAND", Before("\rX", {{6, "J"}})}},
+       "Kerkweg 12\rB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Put("ADRES", c.adres);
     const OutputLayout& layout = Layout(c.items);
     std::string printed = Print(layout);
     ClipboardShell shell(drive.HostPath("shell"));
@@ -395,6 +407,7 @@ TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
     CopyCardToClipboard(layout);
     EXPECT_EQ(shell.Contents(), printed);
   }
+  Put("ADRES", "");
   EXPECT_EQ(Print(Layout(items)), "Jansen" + std::string(264, ' ') + "Utrecht\r\n");
 }
 
