@@ -19,8 +19,9 @@
 // of an index of about a million keys of up to 30 characters. Taken as the
 // tree grows and given back when the build ends.
 inline constexpr size_t kDefaultIndexBuildMemory = size_t{64} << 20;
-// The memory limit of the builds that follow (at least that of one page and
-// one key); 0 for the default.
+// The memory limit of the builds that follow; 0 for the default. A limit
+// below that of one block of pages and one of keys keeps no tree in memory:
+// every key then goes through the page cache.
 void SetIndexBuildMemory(size_t bytes);
 size_t IndexBuildMemory();
 
