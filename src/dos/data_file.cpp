@@ -122,10 +122,17 @@ uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const voi
 int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size_t* got) {
   *got = 0;
   if (file.mode == FileMode::kClosed) return kFileNotOpen;
-  int code = host::TheFileSystem().Seek(file.handle, position);
-  if (code == host::kDosOk) code = host::TheFileSystem().Read(file.handle, buffer, bytes, got);
+  const int code = host::TheFileSystem().ReadAt(file.handle, position, buffer, bytes, got);
   if (code != host::kDosOk) *got = 0;
   return code;
+}
+
+bool ReadsAheadFromView(const DataFile& file) {
+  return file.mode != FileMode::kClosed && host::TheFileSystem().ViewsFile(file.handle);
+}
+
+void EndReadingAhead(const DataFile& file) {
+  if (file.mode != FileMode::kClosed) host::TheFileSystem().ReleaseView(file.handle);
 }
 
 int32_t FileSizeOf(DataFile& file) {

@@ -15,6 +15,7 @@
 #include "host/dos_fs_devices.h"
 #include "host/dos_fs_errors.h"
 #include "host/dos_fs_names.h"
+#include "host/file_view.h"
 
 namespace host {
 
@@ -38,6 +39,7 @@ struct OpenEntry {
   int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
   dev_t hostDevice = 0;        // the file held: its host device and inode
   ino_t inode = 0;
+  FileView view;               // of a regular file, for ReadAt
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -192,6 +194,25 @@ struct DosFileSystem::Impl {
     return it == open.end() ? nullptr : &it->second;
   }
 
+  // Whether a handle has made a view of its file (ReadAt) since the last
+  // time none had one.
+  bool viewsMade = false;
+
+  // The file of handle has been written or truncated: every view of it
+  // looks at its size again.
+  void FileChanged(FileHandle handle) {
+    if (!viewsMade) return;
+    const OpenEntry* changed = Find(handle);
+    if (changed == nullptr) return;
+    bool any = false;
+    for (auto& [h, entry] : open) {
+      if (!entry.view.Viewing()) continue;
+      any = true;
+      if (entry.hostDevice == changed->hostDevice && entry.inode == changed->inode) entry.view.Recheck();
+    }
+    viewsMade = any;
+  }
+
   int Register(OpenEntry entry, FileHandle* handle) {
     FileHandle h = NewHandle();
     open.emplace(h, std::move(entry));
@@ -296,7 +317,9 @@ int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
   // An existing file is truncated in place: other stations that hold it
   // open see the new contents.
   int flags = r.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_TRUNC;
-  return impl_->OpenHost(r, flags, false, handle);
+  const int code = impl_->OpenHost(r, flags, false, handle);
+  if (code == kDosOk) impl_->FileChanged(*handle);
+  return code;
 }
 
 int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* done) {
@@ -321,11 +344,38 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   return kDosOk;
 }
 
+int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+  *done = 0;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->positioned && !entry->device && entry->fd >= 0) {
+    impl_->viewsMade = true;
+    const int code = entry->view.Read(entry->fd, position, buffer, count, done);
+    if (code != FileView::kNoView) {
+      if (code == kDosOk) entry->position = position + static_cast<int64_t>(*done);
+      return code;
+    }
+  }
+  return FileSystem::ReadAt(handle, position, buffer, count, done);
+}
+
+bool DosFileSystem::ViewsFile(FileHandle handle) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr || !entry->positioned || entry->device || entry->fd < 0) return false;
+  impl_->viewsMade = true;
+  return entry->view.Ready(entry->fd);
+}
+
+void DosFileSystem::ReleaseView(FileHandle handle) {
+  if (OpenEntry* entry = impl_->Find(handle)) entry->view.Release();
+}
+
 int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, size_t* done) {
   *done = 0;
   OpenEntry* entry = impl_->Find(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->device) return entry->device->Write(buffer, count, done);
+  impl_->FileChanged(handle);
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
     ssize_t n = entry->positioned ? ::pwrite(entry->fd, bytes + *done, count - *done, entry->position)
@@ -383,6 +433,7 @@ int DosFileSystem::Close(FileHandle handle) {
     code = it->second.device->Close();
     if (code != kDosOk) it->second.device = MakeDevice("NUL");
   } else if (it->second.fd >= 0) {
+    it->second.view.Release();
     int fd = it->second.fd;
     it->second.fd = -1;
     if (::close(fd) != 0 && errno != EINTR) code = DosCodeOfErrno(errno);
@@ -432,6 +483,7 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   struct stat opened;
   if (::fstat(fd, &opened) == 0) named = opened;  // the file opened, should the name have moved on again
   ::close(entry->fd);
+  entry->view.Release();
   entry->fd = fd;
   if (!otherCase.empty()) entry->hostPath = otherCase;
   entry->hostDevice = named.st_dev;

@@ -89,6 +89,23 @@ class FileSystem {
   virtual int Seek(FileHandle handle, int64_t position) = 0;
   // The file's size in bytes.
   virtual int Size(FileHandle handle, int64_t* size) = 0;
+  // Seek and Read in one, for reading a file ahead of its use: a file
+  // system may answer it from a view of the file held in memory
+  // (host/file_view.h) until ReleaseView. The position afterwards is as
+  // after Seek and Read.
+  virtual int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+    *done = 0;
+    const int code = Seek(handle, position);
+    return code == kDosOk ? Read(handle, buffer, count, done) : code;
+  }
+  // Whether ReadAt of the file comes from a view of it (made now when there
+  // is none), so that many small reads cost no more than a few large ones.
+  virtual bool ViewsFile(FileHandle handle) {
+    (void)handle;
+    return false;
+  }
+  // Gives up the view ReadAt may hold of the file, once reading ahead ends.
+  virtual void ReleaseView(FileHandle handle) { (void)handle; }
   virtual int Close(FileHandle handle) = 0;
   virtual int Delete(const std::string& path) = 0;
 

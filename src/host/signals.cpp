@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "host/exit.h"
+#include "host/guarded_copy.h"
 
 namespace host {
 namespace {
@@ -88,6 +89,8 @@ int FaultCode(int signal, const siginfo_t* info, void* context) {
 }
 
 void FatalSignal(int signal, siginfo_t* info, void* context) {
+  // A file cut short under a copy from its view is no fault of the program.
+  if (signal == SIGBUS) ResumeGuardedCopy(info);
   int code = FaultCode(signal, info, context);
   uintptr_t address = ProgramOffset(InstructionAddress(info, context));
   // A second fault while the exit steps run ends the process at once.

@@ -117,6 +117,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   if (count <= 0) {
     // The walk has ended: its memory goes as well.
     table.expected = ExpectedRecords();
+    EndReadingAhead(table.file);
     std::vector<uint64_t>().swap(Order());
     std::vector<uint64_t>().swap(Other());
     return;

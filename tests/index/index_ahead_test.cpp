@@ -65,15 +65,19 @@ class IndexAheadTest : public IndexTest {
   IndexFile index_;
 };
 
-// Every piece size and cache size gives NextKey's walk; after the last
-// entry the position stays on it, and NextKey from there ends the walk.
+// Every piece size and cache size gives NextKey's walk, read from a view of
+// the file or through the cache; after the last entry the position stays
+// on it, and NextKey from there ends the walk.
 TEST_F(IndexAheadTest, QuietStepsLandWhereNextKeyLands) {
   MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(3, 3000, kKeyLength));
   const Entries reference = WalkForward(index_);
   ASSERT_EQ(reference.size(), 3000u);
+  for (bool views : {true, false})
   for (int slots : {kMinCacheSlots, 200, 0}) {
     for (int piece : {1, 7, 1000}) {
-      SCOPED_TRACE("slots " + std::to_string(slots) + " piece " + std::to_string(piece));
+      SCOPED_TRACE("views " + std::to_string(views) + " slots " + std::to_string(slots) + " piece " +
+                   std::to_string(piece));
+      faults_.OfferViews(views);
       InitIndexCache(slots);
       EXPECT_EQ(WalkQuietly(piece), reference);
       EXPECT_TRUE(indexOk);
@@ -100,6 +104,10 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
   const int32_t root = Int32At(good, 8);
   const int32_t leaf = PageAt(good, kKeyLength, PageAt(good, kKeyLength, root).leftmost).leftmost;
   ASSERT_NE(leaf, 0);
+  // The second leaf in key order, made to name itself as its leftmost
+  // child: a descent into it goes round until the path is full.
+  const int32_t second = PageAt(good, kKeyLength, PageAt(good, kKeyLength, root).leftmost).children.at(0);
+  ASSERT_LT(second, 128);
   const struct {
     const char* what;
     size_t offset;
@@ -109,9 +117,12 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
       {"second key out of order", static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
       {"fourth key out of order", static_cast<size_t>(pageSize) * leaf + 5 + 3 * (kKeyLength + 9) + 9 + 1, '0'},
       {"child beyond the file", static_cast<size_t>(pageSize) * root + 1 + 3, 0x7F},
+      {"a leaf that names itself", static_cast<size_t>(pageSize) * second + 1, static_cast<char>(second)},
   };
+  for (bool views : {true, false})
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (views ? ", from a view" : ", through the cache"));
+    faults_.OfferViews(views);
     std::string bytes = good;
     bytes[c.offset] = c.value;
     drive_.WriteHostFile("A.IX1", bytes);
@@ -152,6 +163,11 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
 TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
   MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(5, 2000, kKeyLength));
   const Entries reference = WalkForward(index_);
+  for (bool views : {true, false}) {
+  SCOPED_TRACE(views ? "from a view" : "through the cache");
+  faults_.Clear();
+  faults_.OfferViews(views);
+  console().shots.clear();
   InitIndexCache(kMinCacheSlots);
   ClearKey(index_);
   NextKey(index_);
@@ -180,12 +196,56 @@ TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
   Entries rest = QuietEntries(index_, 1 << 30, 100);
   seen.insert(seen.end(), rest.begin(), rest.end());
   EXPECT_EQ(seen, reference);
+  }
 }
 
-// Pages that lie all over the file (keys added in random order) are read
-// ahead of the walk, in file order: the walk reads far fewer times than it
-// has pages, and pages written in key order come many at a time as well.
-// A drop of the file's pages drops what was read ahead.
+// The file is read instead of the cache only while it holds every page as
+// the cache has it: a key added and not yet written is found by the quiet
+// steps as by NextKey. An entry with record number 0 (no card) is left to
+// NextKey, which lands on it.
+TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
+  Entries entries = RandomEntries(11, 2000, kKeyLength);
+  entries.emplace_back("MMMMMM", 0);
+  for (bool views : {true, false}) {
+    SCOPED_TRACE(views ? "from a view" : "through the cache");
+    faults_.OfferViews(views);
+    MakeWithEntries(index_, "A.IX1", kKeyLength, entries);
+    InitIndexCache(0);
+    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+    const Entries all = WalkForward(index_);
+    const auto zero = std::find(all.begin(), all.end(), Entry("MMMMMM", 0));
+    ASSERT_NE(zero, all.end());
+    ClearKey(index_);
+    NextKey(index_);
+    Entries seen = {{currentKey, currentRecord}};
+    Entries quiet = QuietEntries(index_, 5000, 300);
+    seen.insert(seen.end(), quiet.begin(), quiet.end());
+    EXPECT_EQ(seen, Entries(all.begin(), zero));
+    NextKey(index_);
+    EXPECT_EQ(Entry(currentKey, currentRecord), *zero);
+
+    currentKey = "AAAAAA";
+    currentRecord = 99999;
+    AddKey(index_);
+    ASSERT_GT(CachedPageCount(index_, true), 0);
+    const Entries changed = WalkForward(index_);
+    ASSERT_EQ(changed.size(), all.size() + 1);
+    ClearKey(index_);
+    NextKey(index_);
+    seen = {{currentKey, currentRecord}};
+    quiet = QuietEntries(index_, 5000, 300);
+    seen.insert(seen.end(), quiet.begin(), quiet.end());
+    EXPECT_EQ(seen, Entries(changed.begin(), std::find(changed.begin(), changed.end(), *zero)));
+    CloseIndex(index_);
+  }
+  EXPECT_TRUE(console().shots.empty());
+}
+
+// Without a view of the file, pages that lie all over the file (keys added
+// in random order) are read ahead of the walk, in file order: the walk reads
+// far fewer times than it has pages, and pages written in key order come
+// many at a time as well. A drop of the file's pages drops what was read
+// ahead. With a view, each page is read once.
 TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
   const struct {
     const char* what;
@@ -204,10 +264,20 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     const int pages = index_.recordsInFile - 1;
     ASSERT_GT(pages, 2000);
     InitIndexCache(200);  // holds a small part of the pages
-    const int before = Reads();
+    faults_.OfferViews(false);
+    int before = Reads();
     EXPECT_EQ(WalkQuietly(1000), reference);
-    const int reads = Reads() - before;
+    int reads = Reads() - before;
     EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
+
+    faults_.OfferViews(true);
+    InitIndexCache(200);
+    before = Reads();
+    EXPECT_EQ(WalkQuietly(1000), reference);
+    reads = Reads() - before;
+    // Besides, the pages of the position at each of the 20 pieces.
+    EXPECT_LE(reads, pages + 20 * kMaxDepth) << reads << " reads for " << pages << " pages";
+    faults_.OfferViews(false);
 
     // What was read ahead goes with the file's pages.
     ClearKey(index_);

@@ -99,6 +99,21 @@ int FaultFileSystem::Read(host::FileHandle handle, void* buffer, size_t count, s
   return base_.Read(handle, buffer, count, done);
 }
 
+int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+  if (!views_) return host::FileSystem::ReadAt(handle, position, buffer, count, done);
+  *done = 0;
+  int code = Check(FsOp::kSeek, PathOf(handle));
+  if (code >= 0) return code;
+  code = Check(FsOp::kRead, PathOf(handle));
+  if (code == host::kDosDiskRead) return host::kDosOk;
+  if (code >= 0) return code;
+  return base_.ReadAt(handle, position, buffer, count, done);
+}
+
+bool FaultFileSystem::ViewsFile(host::FileHandle handle) { return views_ && base_.ViewsFile(handle); }
+
+void FaultFileSystem::ReleaseView(host::FileHandle handle) { base_.ReleaseView(handle); }
+
 int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) {
   int code = Check(FsOp::kWrite, PathOf(handle));
   if (code == host::kDosDiskWrite) {

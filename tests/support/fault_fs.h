@@ -48,6 +48,10 @@ class FaultFileSystem : public host::FileSystem {
   // How many calls of op on a file matching pattern were made, failed ones
   // included.
   int Calls(FsOp op, const std::string& pattern) const;
+  // Whether ReadAt and ViewsFile reach the wrapped file system's views of
+  // files (the default; a ReadAt is then checked as a seek and a read), or
+  // ReadAt is a Seek and a Read, as on a file system that has no views.
+  void OfferViews(bool on) { views_ = on; }
 
   int Open(const std::string& path, host::OpenMode mode, host::FileHandle* handle) override;
   int Create(const std::string& path, host::FileHandle* handle) override;
@@ -55,6 +59,9 @@ class FaultFileSystem : public host::FileSystem {
   int Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) override;
   int Seek(host::FileHandle handle, int64_t position) override;
   int Size(host::FileHandle handle, int64_t* size) override;
+  int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) override;
+  bool ViewsFile(host::FileHandle handle) override;
+  void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(host::FileHandle handle, bool* replaced) override;
@@ -69,6 +76,7 @@ class FaultFileSystem : public host::FileSystem {
   std::string DosPathOf(const std::string& hostPath) override;
 
  private:
+  bool views_ = true;
   struct Rule {
     FsOp op;
     std::string pattern;

@@ -1,0 +1,76 @@
+#include "host/file_view.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "host/dos_fs_errors.h"
+#include "host/file_system.h"
+#include "host/guarded_copy.h"
+
+namespace host {
+
+FileView::FileView(FileView&& other) noexcept { *this = std::move(other); }
+
+FileView& FileView::operator=(FileView&& other) noexcept {
+  if (this != &other) {
+    Release();
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    checked_ = other.checked_;
+    device_ = other.device_;
+    inode_ = other.inode_;
+  }
+  return *this;
+}
+
+FileView::~FileView() { Release(); }
+
+void FileView::Release() {
+  if (bytes_ != nullptr) ::munmap(const_cast<char*>(bytes_), size_);
+  bytes_ = nullptr;
+  size_ = 0;
+  checked_ = false;
+}
+
+int FileView::Check(int fd) {
+  if (checked_ && bytes_ != nullptr) return kDosOk;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return DosCodeOfErrno(errno);
+  // An empty file cannot be mapped; it has nothing to read either.
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return kNoView;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (bytes_ == nullptr || size != size_ || st.st_dev != device_ || st.st_ino != inode_) {
+    Release();
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) return kNoView;
+    bytes_ = static_cast<const char*>(mapped);
+    size_ = size;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+  }
+  checked_ = true;
+  return kDosOk;
+}
+
+bool FileView::Ready(int fd) { return Check(fd) == kDosOk; }
+
+int FileView::Read(int fd, int64_t position, void* buffer, std::size_t count, std::size_t* done) {
+  *done = 0;
+  if (position < 0) return kNoView;
+  if (const int code = Check(fd); code != kDosOk) return code;
+  if (static_cast<uint64_t>(position) >= size_) return kDosOk;
+  const std::size_t n = std::min(count, size_ - static_cast<std::size_t>(position));
+  if (!CopyGuarded(buffer, bytes_ + position, n)) {
+    // The file was cut short since the size was checked: the view goes.
+    Release();
+    return kDosReadFault;
+  }
+  *done = n;
+  return kDosOk;
+}
+
+}  // namespace host
