@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -154,22 +155,28 @@ TEST_F(FileViewTest, AFileCutShortFailsTheReadInsteadOfEndingTheProgram) {
 }
 
 // A fault outside the bytes copied is not the copy's: it still ends the
-// program as it would without a copy ever made.
+// program as the handler in force ends it (the default: killed by the
+// signal; a sanitizer's: its report and exit code), as without a copy ever
+// made. The child's own exit codes from 10 on say that it went on.
 TEST_F(FileViewTest, AFaultOutsideTheCopyIsLeftToTheHandlerInForce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   drive_.WriteHostFile("A.DAT", Pattern(2 * 4096, 5));
+  auto endedByTheFault = [](int status) {
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGBUS;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) < 10;
+  };
   EXPECT_EXIT(
       {
-        const int fd = ::open(drive_.HostPath("A.DAT").c_str(), O_RDONLY);
+        const int fd = ::open(drive_.HostPath("A.DAT").c_str(), O_RDWR);
         auto* mapped = static_cast<volatile char*>(::mmap(nullptr, 2 * 4096, PROT_READ, MAP_SHARED, fd, 0));
         char from[16] = "vijftien tekens";
         char to[16] = {};
-        if (!host::CopyGuarded(to, from, sizeof from) || std::string(to) != from) std::_Exit(1);
-        if (::ftruncate(fd, 0) != 0 && ::truncate(drive_.HostPath("A.DAT").c_str(), 0) != 0) std::_Exit(2);
+        if (!host::CopyGuarded(to, from, sizeof from) || std::string(to) != from) std::_Exit(11);
+        if (::ftruncate(fd, 0) != 0) std::_Exit(12);
         const char gone = mapped[4096];
-        std::_Exit(gone == 0 ? 3 : 4);
+        std::_Exit(gone == 0 ? 13 : 14);
       },
-      ::testing::KilledBySignal(SIGBUS), "");
+      endedByTheFault, "");
 }
 
 }  // namespace
