@@ -18,7 +18,7 @@ namespace {
 // and the power of ten below them are both exact doubles, so that one
 // division, rounded as every division is, gives the double nearest to the
 // decimal value, the one from_chars gives. False for any other text.
-bool ExactValue(std::string_view text, double& value) {
+bool ExactValue(std::string_view text, double& value, int* digitCount = nullptr) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -40,6 +40,7 @@ bool ExactValue(std::string_view text, double& value) {
     if (decimals >= 0) ++decimals;
   }
   if (decimals > 22) return false;
+  if (digitCount != nullptr) *digitCount = count;
   double magnitude = static_cast<double>(digits);
   if (decimals > 0) magnitude /= kPowers[decimals];
   value = negative ? -magnitude : magnitude;
@@ -49,6 +50,10 @@ bool ExactValue(std::string_view text, double& value) {
 // A decimal number with "." as its point: sign, digits, fraction, exponent,
 // nothing else. Anything that is not such a number counts as 0.
 double DecimalValue(std::string_view text) {
+  // Most values are plain decimals: read at once, the checks below being
+  // theirs as well (a sign, digits with one point, at least one digit).
+  int count = 0;
+  if (double value; ExactValue(text, value, &count) && count > 0) return value;
   size_t i = 0;
   auto digits = [&] {
     size_t start = i;

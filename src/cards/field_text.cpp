@@ -79,7 +79,7 @@ void DateText(int form, int width, FieldText& text) {
   const std::string_view stored = text.view();
   bool digits = stored.size() == 8;
   for (std::size_t i = 0; i < stored.size() && digits; ++i) digits = stored[i] >= '0' && stored[i] <= '9';
-  if (digits && form >= 0 && form <= kMaxForm && !FormOf(form, width).usesDayNumber) {
+  if (digits && form >= 0 && form <= kMaxForm && (form <= 2 || !FormOf(form, width).usesDayNumber)) {
     auto number = [&](std::size_t at, std::size_t n) {
       int value = 0;
       for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (stored[i] - '0');
@@ -88,6 +88,21 @@ void DateText(int form, int width, FieldText& text) {
     date = CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
     if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month))
       return;
+    if (form <= 2) {
+      // "%2d-%2m-%4y" or "%2d-%2m-%-2y" (DateFieldFormat): the stored digits
+      // as they stand, the year's last two for the short form.
+      const char day[2] = {stored[6], stored[7]};
+      const char month[2] = {stored[4], stored[5]};
+      const char year[4] = {stored[0], stored[1], stored[2], stored[3]};
+      const bool fullYear = width - form >= 10;
+      text.clear();
+      text.append(std::string_view(day, 2));
+      text.append("-");
+      text.append(std::string_view(month, 2));
+      text.append("-");
+      text.append(fullYear ? std::string_view(year, 4) : std::string_view(year + 2, 2));
+      return;
+    }
     // The day number is not shown; any number that is no blank date will do.
     FormatDate(0, date, FormOf(form, width).format, text);
     return;

@@ -131,6 +131,10 @@ bool ReadsAheadFromView(const DataFile& file) {
   return file.mode != FileMode::kClosed && host::TheFileSystem().ViewsFile(file.handle);
 }
 
+void PrefetchAt(const DataFile& file, int64_t position, size_t bytes) {
+  if (file.mode != FileMode::kClosed) host::TheFileSystem().PrefetchAt(file.handle, position, bytes);
+}
+
 void EndReadingAhead(const DataFile& file) {
   if (file.mode != FileMode::kClosed) host::TheFileSystem().ReleaseView(file.handle);
 }

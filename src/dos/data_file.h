@@ -50,6 +50,8 @@ void EndReadingAhead(const DataFile& file);
 // Whether TryReadAt of file comes from such a view, so that many small
 // reads ahead cost no more than a few large ones.
 bool ReadsAheadFromView(const DataFile& file);
+// A hint that TryReadAt of bytes bytes at position comes soon.
+void PrefetchAt(const DataFile& file, int64_t position, size_t bytes);
 
 // The file's size in whole blocks (a partial last block not counted); -1 when
 // the size could not be read (shown with the prefix "Lezen ").

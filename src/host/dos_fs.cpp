@@ -366,6 +366,10 @@ bool DosFileSystem::ViewsFile(FileHandle handle) {
   return entry->view.Ready(entry->fd);
 }
 
+void DosFileSystem::PrefetchAt(FileHandle handle, int64_t position, size_t count) {
+  if (const OpenEntry* entry = impl_->Find(handle)) entry->view.Prefetch(position, count);
+}
+
 void DosFileSystem::ReleaseView(FileHandle handle) {
   if (OpenEntry* entry = impl_->Find(handle)) entry->view.Release();
 }

@@ -104,6 +104,13 @@ class FileSystem {
     (void)handle;
     return false;
   }
+  // A hint that ReadAt of count bytes at position comes soon: a view brings
+  // them into the processor's cache meanwhile.
+  virtual void PrefetchAt(FileHandle handle, int64_t position, size_t count) {
+    (void)handle;
+    (void)position;
+    (void)count;
+  }
   // Gives up the view ReadAt may hold of the file, once reading ahead ends.
   virtual void ReleaseView(FileHandle handle) { (void)handle; }
   virtual int Close(FileHandle handle) = 0;

@@ -58,6 +58,15 @@ int FileView::Check(int fd) {
 
 bool FileView::Ready(int fd) { return Check(fd) == kDosOk; }
 
+void FileView::Prefetch(int64_t position, std::size_t count) const {
+  if (bytes_ == nullptr || position < 0 || static_cast<uint64_t>(position) >= size_) return;
+  const std::size_t end = std::min(size_, static_cast<std::size_t>(position) + count);
+  // A prefetch never faults, not even on a page the file no longer has.
+  constexpr std::size_t kLine = 64;
+  for (std::size_t at = static_cast<std::size_t>(position) & ~(kLine - 1); at < end; at += kLine)
+    __builtin_prefetch(bytes_ + at);
+}
+
 int FileView::Read(int fd, int64_t position, void* buffer, std::size_t count, std::size_t* done) {
   *done = 0;
   if (position < 0) return kNoView;

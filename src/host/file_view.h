@@ -41,6 +41,9 @@ class FileView {
   bool Ready(int fd);
   // Unmaps the view (the next Read makes a new one).
   void Release();
+  // Asks the processor to bring count bytes at position of the view into
+  // its cache, for a read soon; nothing when they lie outside the view.
+  void Prefetch(int64_t position, std::size_t count) const;
   // Whether the file is mapped.
   bool Viewing() const { return bytes_ != nullptr; }
   // The file may have changed its size: the next Read looks again.

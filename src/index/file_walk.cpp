@@ -33,6 +33,16 @@ bool ReadFromFile(IndexFile& index, int32_t number, IndexPage& page) {
   return UnpackPage(bytes, index.keyLength, page);
 }
 
+// The page after child `item` of parent is the one the walk reads once it
+// is through the subtree of that child: it is fetched meanwhile.
+void PrefetchNextChild(IndexFile& index, const IndexPage& parent, int item) {
+  if (item >= parent.count) return;
+  const int32_t next = parent.Child(item + 1);
+  if (next < 1 || next >= index.recordsInFile) return;
+  const int64_t size = IndexPageSize(index.keyLength);
+  PrefetchAt(index.file, int64_t{next} * size, static_cast<size_t>(size));
+}
+
 // The entry landed on last: the order of the next one is checked against it.
 struct Last {
   char key[kMaxKeyLength];
@@ -75,6 +85,7 @@ int WalkFile(IndexFile& index, int count, const EntryList& entries) {
         failed = true;
         break;
       }
+      PrefetchNextChild(index, levels[at - 1].page, levels[at - 1].item);
       levels[at].number = child;
       levels[at].item = 0;
       child = levels[at].page.leftmost;

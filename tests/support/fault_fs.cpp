@@ -112,6 +112,10 @@ int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buf
 
 bool FaultFileSystem::ViewsFile(host::FileHandle handle) { return views_ && base_.ViewsFile(handle); }
 
+void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size_t count) {
+  if (views_) base_.PrefetchAt(handle, position, count);
+}
+
 void FaultFileSystem::ReleaseView(host::FileHandle handle) { base_.ReleaseView(handle); }
 
 int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) {

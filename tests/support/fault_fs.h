@@ -61,6 +61,7 @@ class FaultFileSystem : public host::FileSystem {
   int Size(host::FileHandle handle, int64_t* size) override;
   int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) override;
   bool ViewsFile(host::FileHandle handle) override;
+  void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
