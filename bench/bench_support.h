@@ -7,11 +7,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "host/console.h"
@@ -63,6 +65,38 @@ inline void ResetPeakResident() {
 }
 inline long PeakResidentSinceReset() { return StatusKilobytes("VmHWM"); }
 inline long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
+
+// The peaks of the two parts of the resident memory while it lives, looked
+// at every two milliseconds: the program's own memory (RssAnon) and the
+// host's cached file pages it has mapped (RssFile, a view of a file among
+// them), which the host can take back at any time.
+class ResidentParts {
+ public:
+  ResidentParts() : sampler_([this] {
+    while (!stop_) {
+      Sample();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }) {}
+  ~ResidentParts() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (sampler_.joinable()) sampler_.join();
+    Sample();
+  }
+  long AnonPeak() const { return anon_; }
+  long FilePeak() const { return file_; }
+
+ private:
+  void Sample() {
+    anon_ = std::max(anon_.load(), StatusKilobytes("RssAnon"));
+    file_ = std::max(file_.load(), StatusKilobytes("RssFile"));
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<long> anon_{0};
+  std::atomic<long> file_{0};
+  std::thread sampler_;
+};
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

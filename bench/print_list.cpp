@@ -9,7 +9,9 @@
 // and the peak resident memory. With NR or NAAM only that order is measured
 // and dbview is left out, so that a profile shows one order alone. The
 // resident memory is also given for the print runs alone: at their start
-// and its peak during them (the index build before them has its own).
+// and its peak during them (the index build before them has its own), and
+// the peaks of its two parts: the program's own memory and the mapped
+// file pages (the views of the table and index files read ahead).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -69,10 +71,12 @@ void WriteConfiguration(const std::string& path, int indexField) {
 struct Result {
   double build = 0;
   double print = 0;
-  double cpu = 0;  // processor time of the print run
+  double cpu = 0;  // processor time of the print run (its own thread: not the memory sampler)
   long long bytes = 0;
   long before = 0;  // resident kB when the print runs begin
   long peak = 0;    // and its peak during them
+  long anonBefore = 0, anonPeak = 0;  // the program's own memory (RssAnon)
+  long filePeak = 0;                  // mapped file pages (RssFile)
 };
 
 Result Measure(QueueConsole& console, const std::string& dir, int indexField, int runs) {
@@ -87,19 +91,24 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
   result.build = Seconds(start);
   bench::ResetPeakResident();
   result.before = bench::ResidentKilobytes();
+  result.anonBefore = bench::StatusKilobytes("RssAnon");
+  bench::ResidentParts parts;
   std::vector<double> times, cpuTimes;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(dir + "/LIJST.TXT");
     ClearKey(mainIndex);
     NextKey(mainIndex);
     console.keys = {{'L', 0, 38}, {'B', 0, 48}};
-    double cpuStart = CpuSeconds();
+    double cpuStart = CpuSeconds(RUSAGE_THREAD);
     start = Clock::now();
     PrintCards();
     times.push_back(Seconds(start));
-    cpuTimes.push_back(CpuSeconds() - cpuStart);
+    cpuTimes.push_back(CpuSeconds(RUSAGE_THREAD) - cpuStart);
   }
   result.peak = bench::PeakResidentSinceReset();
+  parts.Stop();
+  result.anonPeak = parts.AnonPeak();
+  result.filePeak = parts.FilePeak();
   result.print = Median(times);
   result.cpu = Median(cpuTimes);
   result.bytes = static_cast<long long>(std::filesystem::file_size(dir + "/LIJST.TXT"));
@@ -157,6 +166,9 @@ int main(int argc, char** argv) {
                 records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
     std::printf("  geheugen (RSS) bij het begin van het afdrukken %ld kB, piek tijdens het afdrukken %ld kB (+%ld kB)\n",
                 r.before, r.peak, r.peak - r.before);
+    std::printf("  waarvan eigen geheugen (RssAnon) %ld kB, piek %ld kB (+%ld kB); bestandspagina's in beeld (RssFile)"
+                " piek %ld kB\n",
+                r.anonBefore, r.anonPeak, r.anonPeak - r.anonBefore, r.filePeak);
   }
   if (only.empty()) {
     long long dbviewBytes = 0;
