@@ -31,7 +31,9 @@ struct EntryList {
 // until one is not taken; the entries landed on go to entries. Answers how
 // many were taken; the position, currentKey and currentRecord are then as
 // after that many NextKeyQuietly. The items that follow in the page of the
-// position are taken without a step of their own.
+// position are taken without a step of their own. Where the file holds the
+// whole index and the host keeps a view of it, the steps read the file's
+// pages themselves instead of the cache (file_walk.h).
 int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries);
 
 // Has the pages that a walk forward from the current position comes to next
