@@ -5,9 +5,11 @@
 // order of an index on NR (the order of the file) and of an index on NAAM
 // (the records read all over the file). Compared with dbview writing out
 // the same table ("dbview -b", the whole table into a file), when dbview
-// is installed. Prints the times, cards per second, the size of the output
-// and the peak resident memory. With NR or NAAM only that order is measured
-// and dbview is left out, so that a profile shows one order alone. The
+// is installed: it runs after each print, so that both are timed under the
+// same load of a shared machine. Prints the medians of the times, cards per
+// second, the size of the output and the peak resident memory. With NR or
+// NAAM only that order is measured and dbview is left out, so that a
+// profile shows one order alone. The
 // resident memory is also given for the print runs alone: at their start
 // and its peak during them (the index build before them has its own), and
 // the peaks of its two parts: the program's own memory and the mapped
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +82,9 @@ struct Result {
   long filePeak = 0;                  // mapped file pages (RssFile)
 };
 
-Result Measure(QueueConsole& console, const std::string& dir, int indexField, int runs) {
+// Prints the list runs times, with between() after each print (not timed).
+Result Measure(QueueConsole& console, const std::string& dir, int indexField, int runs,
+               const std::function<void()>& between) {
   Result result;
   WriteConfiguration(dir + "/KAART.DEF", indexField);
   std::string name = "C:\\KAART.DEF";
@@ -104,6 +109,7 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
     PrintCards();
     times.push_back(Seconds(start));
     cpuTimes.push_back(CpuSeconds(RUSAGE_THREAD) - cpuStart);
+    between();
   }
   result.peak = bench::PeakResidentSinceReset();
   parts.Stop();
@@ -116,22 +122,20 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
   return result;
 }
 
-// dbview writing the whole table into a file (with its processor time in
-// cpu); -1 when it cannot be run.
-double Dbview(const std::string& dir, int runs, long long& bytes, double& cpu) {
-  if (std::system("command -v dbview > /dev/null 2>&1") != 0) return -1;
-  std::string command = "dbview -b " + dir + "/KAART.DBF > " + dir + "/DBVIEW.TXT";
-  std::vector<double> times, cpuTimes;
-  for (int i = 0; i < runs; ++i) {
-    double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
-    Clock::time_point start = Clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    times.push_back(Seconds(start));
-    cpuTimes.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
-  }
+// dbview writing the whole table into a file once: its time and processor
+// time are added to times and cpuTimes, the size of its output to bytes.
+// False when it cannot be run.
+bool DbviewOnce(const std::string& dir, std::vector<double>& times, std::vector<double>& cpuTimes, long long& bytes) {
+  static const bool available = std::system("command -v dbview > /dev/null 2>&1") == 0;
+  if (!available) return false;
+  const std::string command = "dbview -b " + dir + "/KAART.DBF > " + dir + "/DBVIEW.TXT";
+  double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
+  Clock::time_point start = Clock::now();
+  if (std::system(command.c_str()) != 0) return false;
+  times.push_back(Seconds(start));
+  cpuTimes.push_back(CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
   bytes = static_cast<long long>(std::filesystem::file_size(dir + "/DBVIEW.TXT"));
-  cpu = Median(cpuTimes);
-  return Median(times);
+  return true;
 }
 
 }  // namespace
@@ -158,9 +162,14 @@ int main(int argc, char** argv) {
     const char* name;
     const char* order;
   } orders[] = {{1, "NR", "NR (volgorde van het bestand)"}, {2, "NAAM", "NAAM (door het bestand heen)"}};
+  bool dbviewMissing = false;
   for (const auto& order : orders) {
     if (!only.empty() && only != order.name) continue;
-    Result r = Measure(console, dir, order.field, runs);
+    std::vector<double> dbviewTimes, dbviewCpu;
+    long long dbviewBytes = 0;
+    Result r = Measure(console, dir, order.field, runs, [&] {
+      if (only.empty() && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes)) dbviewMissing = true;
+    });
     std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f kaarten/s"
                 "  %6.1f MB  (index opbouwen %.3f s)\n",
                 records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
@@ -169,15 +178,14 @@ int main(int argc, char** argv) {
     std::printf("  waarvan eigen geheugen (RssAnon) %ld kB, piek %ld kB (+%ld kB); bestandspagina's in beeld (RssFile)"
                 " piek %ld kB\n",
                 r.anonBefore, r.anonPeak, r.anonPeak - r.anonBefore, r.filePeak);
+    if (!dbviewTimes.empty()) {
+      const double dbview = Median(dbviewTimes);
+      std::printf("  %u records: dbview -b naar bestand, in dezelfde rondes %7.3f s (cpu %.3f s)  %10.0f records/s"
+                  "  %6.1f MB; afdrukken duurt %.0f%% van die tijd\n",
+                  records, dbview, Median(dbviewCpu), records / dbview, dbviewBytes / 1e6, 100 * r.print / dbview);
+    }
   }
-  if (only.empty()) {
-    long long dbviewBytes = 0;
-    double dbviewCpu = 0;
-    double dbview = Dbview(dir, runs, dbviewBytes, dbviewCpu);
-    if (dbview < 0) std::printf("dbview is niet beschikbaar\n");
-    else std::printf("%u records: dbview -b naar bestand %7.3f s (cpu %.3f s)  %10.0f records/s  %6.1f MB\n", records,
-                     dbview, dbviewCpu, records / dbview, dbviewBytes / 1e6);
-  }
+  if (dbviewMissing) std::printf("dbview is niet beschikbaar\n");
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 
   host::InstallConsole(std::move(previous));
