@@ -131,6 +131,12 @@ bool ReadsAheadFromView(const DataFile& file) {
   return file.mode != FileMode::kClosed && host::TheFileSystem().ViewsFile(file.handle);
 }
 
+int TryReadPieces(DataFile& file, const host::ReadPiece* pieces, size_t count, size_t* done) {
+  *done = 0;
+  if (file.mode == FileMode::kClosed) return kFileNotOpen;
+  return host::TheFileSystem().ReadPiecesAt(file.handle, pieces, count, done);
+}
+
 void PrefetchAt(const DataFile& file, int64_t position, size_t bytes) {
   if (file.mode != FileMode::kClosed) host::TheFileSystem().PrefetchAt(file.handle, position, bytes);
 }

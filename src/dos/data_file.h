@@ -50,6 +50,10 @@ void EndReadingAhead(const DataFile& file);
 // Whether TryReadAt of file comes from such a view, so that many small
 // reads ahead cost no more than a few large ones.
 bool ReadsAheadFromView(const DataFile& file);
+// TryReadAt of each piece in order, all in one from the view of the file;
+// *done the pieces read completely. Answers the DOS code; 1 (invalid
+// function) when the host has no view of the file.
+int TryReadPieces(DataFile& file, const host::ReadPiece* pieces, size_t count, size_t* done);
 // A hint that TryReadAt of bytes bytes at position comes soon.
 void PrefetchAt(const DataFile& file, int64_t position, size_t bytes);
 

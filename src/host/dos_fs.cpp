@@ -366,6 +366,21 @@ bool DosFileSystem::ViewsFile(FileHandle handle) {
   return entry->view.Ready(entry->fd);
 }
 
+int DosFileSystem::ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) {
+  *done = 0;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (!entry->positioned || entry->device || entry->fd < 0) return kDosInvalidFunction;
+  impl_->viewsMade = true;
+  const int code = entry->view.ReadPieces(entry->fd, pieces, count, done);
+  if (code == FileView::kNoView) return kDosInvalidFunction;
+  if (*done > 0) {
+    const ReadPiece& last = pieces[*done - 1];
+    entry->position = last.position + static_cast<int64_t>(last.count);
+  }
+  return code;
+}
+
 void DosFileSystem::PrefetchAt(FileHandle handle, int64_t position, size_t count) {
   if (const OpenEntry* entry = impl_->Find(handle)) entry->view.Prefetch(position, count);
 }

@@ -33,6 +33,7 @@ class DosFileSystem : public FileSystem {
   int Size(FileHandle handle, int64_t* size) override;
   int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) override;
   bool ViewsFile(FileHandle handle) override;
+  int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) override;
   void PrefetchAt(FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(FileHandle handle) override;
   int Close(FileHandle handle) override;

@@ -43,6 +43,13 @@ enum DosCode : int {
 
 using FileHandle = uint16_t;
 
+// One read of ReadPiecesAt: count bytes at position into buffer.
+struct ReadPiece {
+  int64_t position;
+  size_t count;
+  void* buffer;
+};
+
 enum class OpenMode {
   kRead,       // read only
   kReadWrite,  // read and write; falls back to read only when writing is refused
@@ -103,6 +110,17 @@ class FileSystem {
   virtual bool ViewsFile(FileHandle handle) {
     (void)handle;
     return false;
+  }
+  // ReadAt of each piece in order, from a view of the file (ViewsFile), all
+  // in one: *done is how many were read completely before one lay beyond
+  // the end of the file or could not be read. kDosInvalidFunction when the
+  // file system has no view of the file.
+  virtual int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) {
+    (void)handle;
+    (void)pieces;
+    (void)count;
+    *done = 0;
+    return kDosInvalidFunction;
   }
   // A hint that ReadAt of count bytes at position comes soon: a view brings
   // them into the processor's cache meanwhile.

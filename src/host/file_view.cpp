@@ -58,6 +58,35 @@ int FileView::Check(int fd) {
 
 bool FileView::Ready(int fd) { return Check(fd) == kDosOk; }
 
+int FileView::ReadPieces(int fd, const ReadPiece* pieces, std::size_t count, std::size_t* done) {
+  *done = 0;
+  if (const int code = Check(fd); code != kDosOk) return code;
+  // The copies go to the guarded copy some hundred at a time.
+  constexpr std::size_t kChunk = 256;
+  CopyPiece copies[kChunk];
+  while (*done < count) {
+    std::size_t n = 0;
+    bool end = false;
+    for (std::size_t i = *done; i < count && n < kChunk; ++i) {
+      const ReadPiece& piece = pieces[i];
+      if (piece.position < 0 || static_cast<uint64_t>(piece.position) > size_ ||
+          piece.count > size_ - static_cast<std::size_t>(piece.position)) {
+        end = true;
+        break;
+      }
+      copies[n++] = CopyPiece{bytes_ + piece.position, piece.buffer, piece.count};
+    }
+    const std::size_t made = CopyPiecesGuarded(copies, n, bytes_, size_);
+    *done += made;
+    if (made < n) {
+      Release();
+      return kDosReadFault;
+    }
+    if (end || n == 0) break;
+  }
+  return kDosOk;
+}
+
 void FileView::Prefetch(int64_t position, std::size_t count) const {
   if (bytes_ == nullptr || position < 0 || static_cast<uint64_t>(position) >= size_) return;
   const std::size_t end = std::min(size_, static_cast<std::size_t>(position) + count);

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/file_system.h"
+
 namespace host {
 
 class FileView {
@@ -36,6 +38,9 @@ class FileView {
   // buffer; *done the bytes read (0 at or past the end). Answers a DOS
   // code, or kNoView.
   int Read(int fd, int64_t position, void* buffer, std::size_t count, std::size_t* done);
+  // Reads the pieces in order, as Read reads each; *done the pieces read
+  // completely before one lay beyond the end or could not be read.
+  int ReadPieces(int fd, const ReadPiece* pieces, std::size_t count, std::size_t* done);
   // Makes the view of the file open as fd when there is none (or its size
   // is to be looked at again); whether there is one now.
   bool Ready(int fd);

@@ -56,20 +56,28 @@ void ResumeGuardedCopy(const siginfo_t* info) {
 }
 
 bool CopyGuarded(void* to, const void* from, std::size_t n) {
-  static const bool installed = InstallHandler();
-  if (!installed) return false;
   if (n == 0) return true;
+  const CopyPiece piece{from, to, n};
+  return CopyPiecesGuarded(&piece, 1, from, n) == 1;
+}
+
+std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from, std::size_t n) {
+  static const bool installed = InstallHandler();
+  if (!installed) return 0;
   Guard guard;
   guard.from = static_cast<const char*>(from);
   guard.n = n;
   armed = &guard;
-  volatile bool copied = false;
+  // Counted through memory, so that the count is right after a jump back.
+  volatile std::size_t made = 0;
   if (setjmp(guard.back) == 0) {
-    std::memcpy(to, from, n);
-    copied = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(pieces[i].to, pieces[i].from, pieces[i].n);
+      made = i + 1;
+    }
   }
   armed = nullptr;
-  return copied;
+  return made;
 }
 
 }  // namespace host

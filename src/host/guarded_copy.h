@@ -15,6 +15,17 @@ namespace host {
 // other goes to the handler that was in force when the first copy was made.
 bool CopyGuarded(void* to, const void* from, std::size_t n);
 
+// One of the copies of CopyPiecesGuarded.
+struct CopyPiece {
+  const void* from;
+  void* to;
+  std::size_t n;
+};
+// Makes the copies in order, the sources of all of them inside the mapped
+// bytes [from, from + n); answers how many were made before a page of the
+// sources could not be read (count when all were).
+std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from, std::size_t n);
+
 // For a bus error handler installed after the first copy (the fatal
 // handlers of host/signals.h): a fault inside the copy under way goes back
 // to that copy, and this does not return; any other fault returns.

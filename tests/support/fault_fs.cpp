@@ -110,6 +110,18 @@ int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buf
   return base_.ReadAt(handle, position, buffer, count, done);
 }
 
+int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
+                                  size_t* done) {
+  *done = 0;
+  if (!views_) return host::kDosInvalidFunction;
+  int code = Check(FsOp::kSeek, PathOf(handle));
+  if (code >= 0) return code;
+  code = Check(FsOp::kRead, PathOf(handle));
+  if (code == host::kDosDiskRead) return host::kDosOk;
+  if (code >= 0) return code;
+  return base_.ReadPiecesAt(handle, pieces, count, done);
+}
+
 bool FaultFileSystem::ViewsFile(host::FileHandle handle) { return views_ && base_.ViewsFile(handle); }
 
 void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size_t count) {

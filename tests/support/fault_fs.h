@@ -48,9 +48,10 @@ class FaultFileSystem : public host::FileSystem {
   // How many calls of op on a file matching pattern were made, failed ones
   // included.
   int Calls(FsOp op, const std::string& pattern) const;
-  // Whether ReadAt and ViewsFile reach the wrapped file system's views of
-  // files (the default; a ReadAt is then checked as a seek and a read), or
-  // ReadAt is a Seek and a Read, as on a file system that has no views.
+  // Whether ReadAt, ReadPiecesAt and ViewsFile reach the wrapped file
+  // system's views of files (the default; each of those reads is then
+  // checked as a seek and a read), or ReadAt is a Seek and a Read, as on a
+  // file system that has no views.
   void OfferViews(bool on) { views_ = on; }
 
   int Open(const std::string& path, host::OpenMode mode, host::FileHandle* handle) override;
@@ -61,6 +62,7 @@ class FaultFileSystem : public host::FileSystem {
   int Size(host::FileHandle handle, int64_t* size) override;
   int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) override;
   bool ViewsFile(host::FileHandle handle) override;
+  int ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count, size_t* done) override;
   void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;

@@ -48,6 +48,7 @@ class ReadAheadTest : public TableTest {
     drive.WriteHostFile("T.DBF", bytes);
     if (!faults_) {
       faults_ = std::make_unique<FaultFileSystem>(drive.fs());
+      faults_->OfferViews(views_);
       use_ = std::make_unique<ScopedFileSystem>(*faults_);
     }
     ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
@@ -58,6 +59,9 @@ class ReadAheadTest : public TableTest {
     faults_.reset();
   }
   int Reads() const { return faults_->Calls(FsOp::kRead, "T.DBF"); }
+  // Whether the files are read ahead from views of them (the default), or
+  // as on a file system that has none.
+  bool views_ = true;
   FaultFileSystem& faults() { return *faults_; }
 
  public:
@@ -194,7 +198,21 @@ void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int32_t>
   }
 }
 
-TEST_F(ReadAheadTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
+// The records expected come from a view of the file, or, without one, from
+// reads of the spans they lie in: the same bytes and messages either way.
+class ExpectedRecordsTest : public ReadAheadTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ReadAheadTest::SetUp();
+    views_ = GetParam();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(ViewsOrNot, ExpectedRecordsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "FromAView" : "WithoutAView");
+                         });
+
+TEST_P(ExpectedRecordsTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
   const std::vector<int32_t> shuffled = Shuffled(7);
   std::vector<int32_t> backward;
   for (int k = kRecords; k >= 1; --k) backward.push_back(k);
@@ -223,7 +241,7 @@ TEST_F(ReadAheadTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(ReadAheadTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
+TEST_P(ExpectedRecordsTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   const std::vector<int32_t> shuffled = Shuffled(11);
   ASSERT_GE(ExpectedRecordRoom(table), kRecords);
@@ -239,7 +257,7 @@ TEST_F(ReadAheadTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
 // Numbers outside the table, and a record cut short by the end of the file,
 // are left to the record's own read when it is asked for: the same message
 // at the same moment, the same blanks.
-TEST_F(ReadAheadTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
+TEST_P(ExpectedRecordsTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
   RawLayout layout = kLayout;
   layout.endOfFile = false;
   std::vector<std::vector<std::string>> records = Records(kRecords);
@@ -277,7 +295,7 @@ TEST_F(ReadAheadTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
 // A failed read while records are expected shows nothing then; each record
 // is read again when it is asked for, and a read that fails then is shown
 // then.
-TEST_F(ReadAheadTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) {
+TEST_P(ExpectedRecordsTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   int32_t numbers[] = {100, 2000, 5, 6};
   faults().Fail(FsOp::kRead, "T.DBF", 100, kAlways);
@@ -297,7 +315,7 @@ TEST_F(ReadAheadTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) 
 // change made afterwards is seen by the next records expected, and at once
 // after ForgetRecord; in multi-user mode nothing is read beforehand and
 // every record shows the file as it is when it is asked for.
-TEST_F(ReadAheadTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpectation) {
+TEST_P(ExpectedRecordsTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpectation) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   int32_t first[] = {1, 2, 3, 4, 5};
   ExpectRecords(table, first, 5);
