@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/dos_fs.h"
 #include "host/guarded_copy.h"
@@ -83,6 +84,34 @@ TEST_F(FileViewTest, ReadAtGivesWhatSeekAndReadGiveAndLeavesTheSamePosition) {
   EXPECT_EQ(fs().Close(handle), kDosOk);
 }
 
+// Pieces in any order, each what ReadAt gives; one that does not lie
+// wholly inside the file ends the pieces, as the end of the file.
+TEST_F(FileViewTest, ReadPiecesAtGivesEachPieceAsReadAtDoes) {
+  drive_.WriteHostFile("A.DAT", Pattern(50000, 6));
+  const FileHandle handle = Open("C:\\A.DAT");
+  const struct {
+    int64_t position;
+    size_t count;
+  } wanted[] = {{0, 78}, {49922, 78}, {4090, 78}, {30000, 1}, {12345, 0}, {49990, 78}, {100, 78}};
+  std::vector<std::string> bytes;
+  std::vector<host::ReadPiece> pieces;
+  for (const auto& w : wanted) bytes.emplace_back(w.count, '?');
+  for (size_t i = 0; i < bytes.size(); ++i) pieces.push_back({wanted[i].position, wanted[i].count, bytes[i].data()});
+  size_t done = 99;
+  ASSERT_EQ(fs().ReadPiecesAt(handle, pieces.data(), pieces.size(), &done), kDosOk);
+  EXPECT_EQ(done, 5u) << "the piece at 49990 runs past the end";
+  for (size_t i = 0; i < done; ++i) EXPECT_EQ(bytes[i], ViewRead(handle, wanted[i].position, wanted[i].count)) << i;
+  EXPECT_EQ(bytes[5], std::string(78, '?'));
+  EXPECT_EQ(bytes[6], std::string(78, '?'));
+
+  FileHandle device = 0;
+  ASSERT_EQ(fs().Open("NUL", host::OpenMode::kReadWrite, &device), kDosOk);
+  EXPECT_EQ(fs().ReadPiecesAt(device, pieces.data(), 1, &done), host::kDosInvalidFunction);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(fs().Close(device), kDosOk);
+  EXPECT_EQ(fs().Close(handle), kDosOk);
+}
+
 // Writes through the same or another handle, a file grown or made anew in
 // place (Create): the next ReadAt gives the file as it is now.
 TEST_F(FileViewTest, ReadAtSeesEveryWriteToTheFile) {
@@ -138,13 +167,21 @@ void ReadOfAFileCutShort(TempDrive& drive, bool fatalHandlers) {
   drive.WriteHostFile("A.DAT", Pattern(5 * 4096, 4));
   FileHandle handle = 0;
   if (drive.fs().Open("C:\\A.DAT", host::OpenMode::kReadWrite, &handle) != kDosOk) std::_Exit(2);
+  FileHandle other = 0;
+  if (drive.fs().Open("C:\\A.DAT", host::OpenMode::kReadWrite, &other) != kDosOk) std::_Exit(2);
   char bytes[4096];
   size_t done = 0;
   if (drive.fs().ReadAt(handle, 0, bytes, 100, &done) != kDosOk || done != 100) std::_Exit(3);
+  if (drive.fs().ReadAt(other, 0, bytes, 100, &done) != kDosOk || done != 100) std::_Exit(3);
   if (::truncate(drive.HostPath("A.DAT").c_str(), 100) != 0) std::_Exit(4);
   if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != host::kDosReadFault) std::_Exit(5);
   if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != kDosOk || done != 0) std::_Exit(6);
   if (drive.fs().ReadAt(handle, 0, bytes, sizeof bytes, &done) != kDosOk || done != 100) std::_Exit(7);
+  // Pieces before the cut are read, the one behind it fails.
+  char small[2][10];
+  const host::ReadPiece pieces[] = {{10, 10, small[0]}, {4 * 4096, 10, small[1]}, {20, 10, small[0]}};
+  if (drive.fs().ReadPiecesAt(other, pieces, 3, &done) != host::kDosReadFault || done != 1) std::_Exit(8);
+  if (drive.fs().ReadPiecesAt(other, pieces, 3, &done) != kDosOk || done != 1) std::_Exit(9);
   std::_Exit(0);
 }
 
