@@ -71,7 +71,16 @@ std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const 
   // Counted through memory, so that the count is right after a jump back.
   volatile std::size_t made = 0;
   if (setjmp(guard.back) == 0) {
+    // The sources of the pieces some copies on are fetched meanwhile (a
+    // prefetch never faults): pieces that lie apart in a large view each
+    // cost a wait for memory otherwise.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) {
+        const CopyPiece& later = pieces[i + kAhead];
+        __builtin_prefetch(later.from);
+        if (later.n > 1) __builtin_prefetch(static_cast<const char*>(later.from) + later.n - 1);
+      }
       std::memcpy(pieces[i].to, pieces[i].from, pieces[i].n);
       made = i + 1;
     }
