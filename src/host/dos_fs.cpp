@@ -198,6 +198,15 @@ struct DosFileSystem::Impl {
   // time none had one.
   bool viewsMade = false;
 
+  // The entry of handle when its file can have a view (a regular file read
+  // at positions of its own); views are then being made.
+  OpenEntry* Viewable(FileHandle handle) {
+    OpenEntry* entry = Find(handle);
+    if (entry == nullptr || !entry->positioned || entry->device || entry->fd < 0) return nullptr;
+    viewsMade = true;
+    return entry;
+  }
+
   // The file of handle has been written or truncated: every view of it
   // looks at its size again.
   void FileChanged(FileHandle handle) {
@@ -346,10 +355,7 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
 
 int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
   *done = 0;
-  OpenEntry* entry = impl_->Find(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (entry->positioned && !entry->device && entry->fd >= 0) {
-    impl_->viewsMade = true;
+  if (OpenEntry* entry = impl_->Viewable(handle)) {
     const int code = entry->view.Read(entry->fd, position, buffer, count, done);
     if (code != FileView::kNoView) {
       if (code == kDosOk) entry->position = position + static_cast<int64_t>(*done);
@@ -360,18 +366,14 @@ int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, siz
 }
 
 bool DosFileSystem::ViewsFile(FileHandle handle) {
-  OpenEntry* entry = impl_->Find(handle);
-  if (entry == nullptr || !entry->positioned || entry->device || entry->fd < 0) return false;
-  impl_->viewsMade = true;
-  return entry->view.Ready(entry->fd);
+  OpenEntry* entry = impl_->Viewable(handle);
+  return entry != nullptr && entry->view.Ready(entry->fd);
 }
 
 int DosFileSystem::ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) {
   *done = 0;
-  OpenEntry* entry = impl_->Find(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (!entry->positioned || entry->device || entry->fd < 0) return kDosInvalidFunction;
-  impl_->viewsMade = true;
+  OpenEntry* entry = impl_->Viewable(handle);
+  if (entry == nullptr) return impl_->Find(handle) == nullptr ? kDosInvalidHandle : kDosInvalidFunction;
   const int code = entry->view.ReadPieces(entry->fd, pieces, count, done);
   if (code == FileView::kNoView) return kDosInvalidFunction;
   if (*done > 0) {

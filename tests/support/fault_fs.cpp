@@ -99,27 +99,27 @@ int FaultFileSystem::Read(host::FileHandle handle, void* buffer, size_t count, s
   return base_.Read(handle, buffer, count, done);
 }
 
+int FaultFileSystem::ViewReadRule(host::FileHandle handle) {
+  const int code = Check(FsOp::kSeek, PathOf(handle));
+  if (code >= 0) return code;
+  return Check(FsOp::kRead, PathOf(handle));
+}
+
 int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
   if (!views_) return host::FileSystem::ReadAt(handle, position, buffer, count, done);
   *done = 0;
-  int code = Check(FsOp::kSeek, PathOf(handle));
-  if (code >= 0) return code;
-  code = Check(FsOp::kRead, PathOf(handle));
+  const int code = ViewReadRule(handle);
   if (code == host::kDosDiskRead) return host::kDosOk;
-  if (code >= 0) return code;
-  return base_.ReadAt(handle, position, buffer, count, done);
+  return code >= 0 ? code : base_.ReadAt(handle, position, buffer, count, done);
 }
 
 int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
                                   size_t* done) {
   *done = 0;
   if (!views_) return host::kDosInvalidFunction;
-  int code = Check(FsOp::kSeek, PathOf(handle));
-  if (code >= 0) return code;
-  code = Check(FsOp::kRead, PathOf(handle));
+  const int code = ViewReadRule(handle);
   if (code == host::kDosDiskRead) return host::kDosOk;
-  if (code >= 0) return code;
-  return base_.ReadPiecesAt(handle, pieces, count, done);
+  return code >= 0 ? code : base_.ReadPiecesAt(handle, pieces, count, done);
 }
 
 bool FaultFileSystem::ViewsFile(host::FileHandle handle) { return views_ && base_.ViewsFile(handle); }

@@ -79,6 +79,10 @@ class FaultFileSystem : public host::FileSystem {
   std::string DosPathOf(const std::string& hostPath) override;
 
  private:
+  // The rule a read from a view takes, as a seek and a read: its code (100:
+  // nothing read), or -1 when the read goes ahead.
+  int ViewReadRule(host::FileHandle handle);
+
   bool views_ = true;
   struct Rule {
     FsOp op;
