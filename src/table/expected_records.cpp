@@ -73,6 +73,8 @@ void SortByNumber(std::vector<uint64_t>& keys) {
     keys.swap(other);
   }
 }
+
+// The reads of the records from a view of the file: one a record.
 std::vector<host::ReadPiece>& Pieces() {
   static std::vector<host::ReadPiece> pieces;
   return pieces;
