@@ -43,13 +43,6 @@ void PrefetchNextChild(IndexFile& index, const IndexPage& parent, int item) {
   PrefetchAt(index.file, int64_t{next} * size, static_cast<size_t>(size));
 }
 
-// The entry landed on last: the order of the next one is checked against it.
-struct Last {
-  char key[kMaxKeyLength];
-  uint8_t keyLength = 0;
-  int32_t record = 0;
-};
-
 }  // namespace
 
 int WalkFile(IndexFile& index, int count, const EntryList& entries) {
@@ -66,13 +59,8 @@ int WalkFile(IndexFile& index, int count, const EntryList& entries) {
     const Level& bottom = levels[depth - 1];
     if (bottom.item < 1 || bottom.item > bottom.page.count) return -1;
   }
-  Last last;
-  {
-    const IndexItem& item = levels[depth - 1].page.Item(levels[depth - 1].item);
-    std::memcpy(last.key, item.key, item.keyLength);
-    last.keyLength = item.keyLength;
-    last.record = item.record;
-  }
+  // The entry landed on last: the order of the next one is checked against it.
+  IndexItem last = levels[depth - 1].page.Item(levels[depth - 1].item);
   int taken = 0;
   while (taken < count) {
     // Down the subtree after the entry, to its leftmost leaf; the levels
@@ -101,9 +89,7 @@ int WalkFile(IndexFile& index, int count, const EntryList& entries) {
       break;
     ++level.item;
     depth = at;
-    std::memcpy(last.key, item.key, item.keyLength);
-    last.keyLength = item.keyLength;
-    last.record = item.record;
+    last = item;
     std::memcpy(entries.keys + static_cast<size_t>(taken) * entries.keyStride, item.key, item.keyLength);
     entries.keyLengths[taken] = item.keyLength;
     entries.records[taken] = item.record;
