@@ -52,7 +52,8 @@ inline long StatusKilobytes(const char* field) {
   long kb = -1;
   const size_t length = std::strlen(field);
   while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::strtol(line + length + 1, nullptr, 10);
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+      kb = std::strtol(line + length + 1, nullptr, 10);
   }
   std::fclose(status);
   return kb;
@@ -72,12 +73,13 @@ inline long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 // them), which the host can take back at any time.
 class ResidentParts {
  public:
-  ResidentParts() : sampler_([this] {
-    while (!stop_) {
-      Sample();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }) {}
+  ResidentParts()
+      : sampler_([this] {
+          while (!stop_) {
+            Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
   ~ResidentParts() { Stop(); }
   void Stop() {
     stop_ = true;

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   std::string stored[1024];
   for (int i = 0; i < 1024; ++i) stored[i] = StoredDateText(726763 + i * 37);
 
-  double parse = NanosecondsPerCall(calls, [&](long i) { sink += StoredDateDayNumber(stored[i & 1023]); });
+  double parse =
+      NanosecondsPerCall(calls, [&](long i) { sink += StoredDateDayNumber(stored[i & 1023]); });
   double shortForm = NanosecondsPerCall(calls, [&](long i) {
     sink += static_cast<long>(DateFieldText(726763 + static_cast<int32_t>(i & 1023), 0, 8).size());
   });
@@ -42,9 +43,8 @@ int main(int argc, char** argv) {
   double field = NanosecondsPerCall(calls, [&](long i) {
     sink += static_cast<long>(DateFieldText(StoredDateDayNumber(stored[i & 1023]), 3, 11).size());
   });
-  double words = NanosecondsPerCall(calls, [&](long i) {
-    sink += ParseDate("24 oktober 1990", "%d %M %4y");
-  });
+  double words =
+      NanosecondsPerCall(calls, [&](long i) { sink += ParseDate("24 oktober 1990", "%d %M %4y"); });
   std::printf("calls per measurement:                 %ld  (check %ld)\n", calls, sink);
   std::printf("StoredDateDayNumber (YYYYMMDD):        %8.1f ns\n", parse);
   std::printf("DateFieldText form 0, width 8:         %8.1f ns\n", shortForm);

@@ -76,8 +76,8 @@ void BuildLayouts() {
     const char* name;
     int slot;
     int width;
-  } columns[] = {{"NR", 0, 0},     {"NAAM", 0, 0},   {"PLAATS", 0, 12}, {"GEBDAT", 0, 11},
-                 {"LID", 0, 0},    {"TOTAAL", 6, 0}, {"ADRES", 6, 20}};
+  } columns[] = {{"NR", 0, 0},  {"NAAM", 0, 0},   {"PLAATS", 0, 12}, {"GEBDAT", 0, 11},
+                 {"LID", 0, 0}, {"TOTAAL", 6, 0}, {"ADRES", 6, 20}};
   for (const auto& c : columns) {
     ListLine(1, Padded(c.name) + "," + std::to_string(c.slot));
     if (c.width != 0) {
@@ -87,18 +87,25 @@ void BuildLayouts() {
   }
 
   StartCardLayout("12,10");
-  const char* background[] = {"\xDA\xC4\xC4\xC4 Kaart \xC4\xC4\xC4\xBF", "\xB3 Nummer:", "\xB3 Naam:",
-                              "\xB3 Plaats:", "\xB3 Geboren:", "\xB3 Lid:", "\xB3 Bedrag:",
-                              "\xB3 Totaal:", "\xB3 Adres:"};
+  const char* background[] = {"\xDA\xC4\xC4\xC4 Kaart \xC4\xC4\xC4\xBF",
+                              "\xB3 Nummer:",
+                              "\xB3 Naam:",
+                              "\xB3 Plaats:",
+                              "\xB3 Geboren:",
+                              "\xB3 Lid:",
+                              "\xB3 Bedrag:",
+                              "\xB3 Totaal:",
+                              "\xB3 Adres:"};
   for (const char* line : background) AddBackgroundLine(line);
   const struct {
     const char* name;
     int row;
     int slot;
-  } items[] = {{"NR", 4, 0},     {"NAAM", 5, 0},   {"PLAATS", 6, 0}, {"GEBDAT", 7, 0},
-               {"LID", 8, 0},    {"BEDRAG", 9, 0}, {"TOTAAL", 10, 6}, {"ADRES", 11, 6}};
+  } items[] = {{"NR", 4, 0},  {"NAAM", 5, 0},   {"PLAATS", 6, 0},  {"GEBDAT", 7, 0},
+               {"LID", 8, 0}, {"BEDRAG", 9, 0}, {"TOTAAL", 10, 6}, {"ADRES", 11, 6}};
   for (const auto& item : items) {
-    CardLine(1, Padded(item.name) + ",14," + std::to_string(item.row) + "," + std::to_string(item.slot));
+    CardLine(
+        1, Padded(item.name) + ",14," + std::to_string(item.row) + "," + std::to_string(item.slot));
     if (std::string(item.name) == "GEBDAT") {
       CardLine(14, "3");
       CardLine(13, "11");
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
   // The formulas must work: a message would be answered unseen.
   currentRecord = 1;
   LoadCurrentRecord(table);
-  if (EvaluateFormulaField(1, ResultKind::Number, false).error || EvaluateFormulaField(2, ResultKind::Text, false).error) {
+  if (EvaluateFormulaField(1, ResultKind::Number, false).error ||
+      EvaluateFormulaField(2, ResultKind::Text, false).error) {
     std::fprintf(stderr, "formule fout\n");
     return 1;
   }
@@ -156,8 +164,8 @@ int main(int argc, char** argv) {
   }
   double listSeconds = Seconds(start);
   long long listAllocations = allocations - before;
-  std::printf("list lines:     %ld in %.2f s = %.0f lines/s, %.3f allocations per line\n", cards, listSeconds,
-              cards / listSeconds, double(listAllocations) / double(cards));
+  std::printf("list lines:     %ld in %.2f s = %.0f lines/s, %.3f allocations per line\n", cards,
+              listSeconds, cards / listSeconds, double(listAllocations) / double(cards));
 
   // Card displays over every card.
   before = allocations;
@@ -169,8 +177,8 @@ int main(int argc, char** argv) {
   double cardSeconds = Seconds(start);
   long long cardAllocations = allocations - before;
   checksum += host::TheConsole().Video()[5 * 80 + 14].ch;
-  std::printf("card displays:  %ld in %.2f s = %.0f cards/s, %.3f allocations per card\n", cards, cardSeconds,
-              cards / cardSeconds, double(cardAllocations) / double(cards));
+  std::printf("card displays:  %ld in %.2f s = %.0f cards/s, %.3f allocations per card\n", cards,
+              cardSeconds, cards / cardSeconds, double(cardAllocations) / double(cards));
 
   // FieldDisplayText alone, on the loaded record: every column kind and both
   // formula fields (computed on the first call for a card, stored after).
@@ -183,16 +191,16 @@ int main(int argc, char** argv) {
     ClearFormulaResults();
     for (int n = 1; n <= listLayout.columns.count; ++n) {
       const ListColumn& c = listLayout.columns[n];
-      checksum += FieldDisplayText(c.kind, c.fieldNumber, c.recordOffset, c.recordWidth, c.width, c.decimals,
-                                   c.slot, true)
+      checksum += FieldDisplayText(c.kind, c.fieldNumber, c.recordOffset, c.recordWidth, c.width,
+                                   c.decimals, c.slot, true)
                       .size();
       ++calls;
     }
   }
   double textSeconds = Seconds(start);
   long long textAllocations = allocations - before;
-  std::printf("field texts:    %ld in %.2f s = %.0f texts/s, %.3f allocations per text\n", calls, textSeconds,
-              calls / textSeconds, double(textAllocations) / double(calls));
+  std::printf("field texts:    %ld in %.2f s = %.0f texts/s, %.3f allocations per text\n", calls,
+              textSeconds, calls / textSeconds, double(textAllocations) / double(calls));
   std::printf("(checksum %lld)\n", checksum);
 
   CloseTable(table);

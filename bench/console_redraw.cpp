@@ -52,8 +52,8 @@ double RunSeconds(host::Console& console, bool pollKeys) {
 int main() {
   host::HeadlessConsole headless({});
   double baseline = RunSeconds(headless, false);
-  std::printf("headless console:  %ld counter writes in %.3f s (%.1f ns each)\n", kRecords, baseline,
-              baseline * 1e9 / kRecords);
+  std::printf("headless console:  %ld counter writes in %.3f s (%.1f ns each)\n", kRecords,
+              baseline, baseline * 1e9 / kRecords);
 
   std::string error;
   host::TerminalSetup setup;
@@ -68,8 +68,11 @@ int main() {
     long before = terminal->Redraws();
     double seconds = RunSeconds(*terminal, poll);
     long redraws = terminal->Redraws() - before;
-    std::printf("terminal console%s: %ld counter writes in %.3f s (%.1f ns each), %ld redraws (%.1f a second)\n",
-                poll ? " + KeyWaiting" : "", kRecords, seconds, seconds * 1e9 / kRecords, redraws, redraws / seconds);
+    std::printf(
+        "terminal console%s: %ld counter writes in %.3f s (%.1f ns each), %ld redraws (%.1f a "
+        "second)\n",
+        poll ? " + KeyWaiting" : "", kRecords, seconds, seconds * 1e9 / kRecords, redraws,
+        redraws / seconds);
   }
   terminal->Shutdown();
   return 0;

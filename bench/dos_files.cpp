@@ -19,7 +19,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -48,13 +50,15 @@ int main() {
       CloseFile(file);
     }
     double s = Seconds(start);
-    std::printf("open+close by upper-case name in a directory of %d files: %.1f us each\n", kFiles, s / kOpens * 1e6);
+    std::printf("open+close by upper-case name in a directory of %d files: %.1f us each\n", kFiles,
+                s / kOpens * 1e6);
   }
   {
     auto start = Clock::now();
     host::FindData found;
     int n = 0;
-    for (int code = fs.FindFirst("C:\\*.DAT", 0, &found); code == 0; code = fs.FindNext(&found)) ++n;
+    for (int code = fs.FindFirst("C:\\*.DAT", 0, &found); code == 0; code = fs.FindNext(&found))
+      ++n;
     std::printf("directory search of %d names: %.2f ms\n", n, Seconds(start) * 1e3);
   }
 
@@ -68,18 +72,20 @@ int main() {
     char record[kRecordLength];
     auto start = Clock::now();
     long bytes = 0;
-    for (int i = 0; i < kRecords; ++i) bytes += ReadBlocks(file, i * kRecordLength, kRecordLength, record);
+    for (int i = 0; i < kRecords; ++i)
+      bytes += ReadBlocks(file, i * kRecordLength, kRecordLength, record);
     double s = Seconds(start);
     CloseFile(file);
-    std::printf("ReadBlocks of %d records of %d bytes: %.2f us each (%ld bytes)\n", kRecords, kRecordLength,
-                s / kRecords * 1e6, bytes);
+    std::printf("ReadBlocks of %d records of %d bytes: %.2f us each (%ld bytes)\n", kRecords,
+                kRecordLength, s / kRecords * 1e6, bytes);
   }
 
   // A text file of 200000 lines.
   constexpr int kLines = 200000;
   {
     std::string text;
-    for (int i = 0; i < kLines; ++i) text += "1,1,Regel nummer " + std::to_string(i) + " van het bestand\r\n";
+    for (int i = 0; i < kLines; ++i)
+      text += "1,1,Regel nummer " + std::to_string(i) + " van het bestand\r\n";
     WriteFile(root + "/lines.cfg", text);
     TextFile file;
     OpenTextFile(file, "LINES.CFG");
@@ -95,7 +101,8 @@ int main() {
     TextFile file;
     CreateTextFile(file, "OUT.TXT");
     auto start = Clock::now();
-    for (int i = 0; i < kLines; ++i) WriteTextLine(file, "Jansen, Piet          Dorpsstraat 1       1234 AB  Ergens");
+    for (int i = 0; i < kLines; ++i)
+      WriteTextLine(file, "Jansen, Piet          Dorpsstraat 1       1234 AB  Ergens");
     CloseTextFile(file);
     std::printf("WriteTextLine: %d lines, %.3f us each\n", kLines, Seconds(start) / kLines * 1e6);
   }

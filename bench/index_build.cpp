@@ -144,7 +144,7 @@ struct Result {
   long indexBytes = 0;
   double cacheAlone = 0;  // the build through the page cache alone
   IndexCacheCounters cacheAlonePages;
-  int sameBytes = -1;     // 1: its file is the same, 0: it differs
+  int sameBytes = -1;  // 1: its file is the same, 0: it differs
   long entries = 0;
   long searchesFound = 0;
 };
@@ -245,10 +245,11 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
 
 void Report(const char* what, uint32_t records, const Result& r, int searches) {
   std::printf("%s: %u records\n", what, records);
-  std::printf("  BuildIndex       %8.3f s  %9.0f keys/s  processor %.3f s  page reads %ld, page writes %ld"
-              "  (file-system reads %ld, writes %ld, seeks %ld)\n",
-              r.build, records / r.build, r.buildProcessor, long(r.buildPages.reads),
-              long(r.buildPages.writes), r.buildReads, r.buildWrites, r.buildSeeks);
+  std::printf(
+      "  BuildIndex       %8.3f s  %9.0f keys/s  processor %.3f s  page reads %ld, page writes %ld"
+      "  (file-system reads %ld, writes %ld, seeks %ld)\n",
+      r.build, records / r.build, r.buildProcessor, long(r.buildPages.reads),
+      long(r.buildPages.writes), r.buildReads, r.buildWrites, r.buildSeeks);
   if (r.builds.size() > 1) {
     std::printf("  each build:");
     for (double t : r.builds) std::printf(" %.3f s", t);
@@ -263,9 +264,10 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
   std::printf("  NextKey walk     %8.3f s  %6.3f us a step  %ld entries  page reads %ld\n", r.walk,
               r.walk * 1e6 / (r.entries ? r.entries : 1), r.entries, long(r.walkPages.reads));
   if (r.sameBytes >= 0) {
-    std::printf("  through the page cache alone: %.3f s  page reads %ld, page writes %ld; file %s\n",
-                r.cacheAlone, long(r.cacheAlonePages.reads), long(r.cacheAlonePages.writes),
-                r.sameBytes == 1 ? "byte for byte the same" : "DIFFERENT");
+    std::printf(
+        "  through the page cache alone: %.3f s  page reads %ld, page writes %ld; file %s\n",
+        r.cacheAlone, long(r.cacheAlonePages.reads), long(r.cacheAlonePages.writes),
+        r.sameBytes == 1 ? "byte for byte the same" : "DIFFERENT");
   }
 }
 
@@ -280,8 +282,9 @@ void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
   if (!WriteCsv(csv, records)) return;
   const std::string script = dir + "/keys.sql";
   FILE* sql = std::fopen(script.c_str(), "w");
-  std::fprintf(sql, "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n.timer on\n",
-               csv.c_str());
+  std::fprintf(
+      sql, "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n.timer on\n",
+      csv.c_str());
   for (int r = 0; r < repeats; ++r) {
     if (r > 0) std::fprintf(sql, ".timer off\nDROP INDEX naam;\n.timer on\n");
     std::fprintf(sql, "CREATE INDEX naam ON cards(naam, nr);\n");
@@ -295,7 +298,8 @@ void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
     double real = 0;
     if (std::sscanf(line, "Run Time: real %lf", &real) == 1) {
       line[std::strcspn(line, "\n")] = '\0';
-      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)\n", records, real, line);
+      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)\n", records, real,
+                  line);
       if (best == 0 || real < best) best = real;
     }
   }
@@ -339,8 +343,9 @@ int main(int argc, char** argv) {
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);
-  std::printf("peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records\n",
-              atStart, afterSmall, afterBig, records);
+  std::printf(
+      "peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records\n",
+      atStart, afterSmall, afterBig, records);
 
   host::InstallFileSystem(nullptr);
   CompareWithSqlite(dir, records, repeats);

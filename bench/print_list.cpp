@@ -56,16 +56,85 @@ using bench::Seconds;
 
 // KAART.DEF with one index over field `indexField` and printer profile 1.
 void WriteConfiguration(const std::string& path, int indexField) {
-  std::vector<std::string> lines = {
-      "@1", "2.10", "@11", std::to_string(indexField) + ",J,N",
-      "@41", "%11", "Bestand", "%12", "LIJST.TXT", "%13", "<27>E", "%14", "<27>&l1O", "%15", "<27>E", "%16", "60",
-      "@112", "6", "@113",
-      "%1", "NR        ,0", "%1", "NAAM      ,0", "%99", " ", "%1", "PLAATS    ,0", "%99", " ",
-      "%1", "GEBDAT    ,0", "%4", "2", "%255", "", "%99", " ", "%1", "LID       ,0", "%99", " ",
-      "%1", "BEDRAG    ,0", "%99", " ", "%199", "", "%199", "",
-      "@114", "1", "@115", "%1", "NAAM      ,0", "%3", "0", "%99", "Klantenlijst, pagina \x04" "0", "%199", "",
-      "%199", "", "%199", "",
-      "@116", "1", "@117", "%1", "BEDRAG    ,0", "%99", "", "%99", "Totaal tot hier:", "%199", "", "%199", ""};
+  std::vector<std::string> lines = {"@1",
+                                    "2.10",
+                                    "@11",
+                                    std::to_string(indexField) + ",J,N",
+                                    "@41",
+                                    "%11",
+                                    "Bestand",
+                                    "%12",
+                                    "LIJST.TXT",
+                                    "%13",
+                                    "<27>E",
+                                    "%14",
+                                    "<27>&l1O",
+                                    "%15",
+                                    "<27>E",
+                                    "%16",
+                                    "60",
+                                    "@112",
+                                    "6",
+                                    "@113",
+                                    "%1",
+                                    "NR        ,0",
+                                    "%1",
+                                    "NAAM      ,0",
+                                    "%99",
+                                    " ",
+                                    "%1",
+                                    "PLAATS    ,0",
+                                    "%99",
+                                    " ",
+                                    "%1",
+                                    "GEBDAT    ,0",
+                                    "%4",
+                                    "2",
+                                    "%255",
+                                    "",
+                                    "%99",
+                                    " ",
+                                    "%1",
+                                    "LID       ,0",
+                                    "%99",
+                                    " ",
+                                    "%1",
+                                    "BEDRAG    ,0",
+                                    "%99",
+                                    " ",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    "",
+                                    "@114",
+                                    "1",
+                                    "@115",
+                                    "%1",
+                                    "NAAM      ,0",
+                                    "%3",
+                                    "0",
+                                    "%99",
+                                    "Klantenlijst, pagina \x04"
+                                    "0",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    "",
+                                    "@116",
+                                    "1",
+                                    "@117",
+                                    "%1",
+                                    "BEDRAG    ,0",
+                                    "%99",
+                                    "",
+                                    "%99",
+                                    "Totaal tot hier:",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    ""};
   FILE* file = std::fopen(path.c_str(), "wb");
   for (const std::string& line : lines) std::fprintf(file, "%s\r\n", line.c_str());
   std::fclose(file);
@@ -76,8 +145,8 @@ struct Result {
   double print = 0;
   double cpu = 0;  // processor time of the print run (its own thread: not the memory sampler)
   long long bytes = 0;
-  long before = 0;  // resident kB when the print runs begin
-  long peak = 0;    // and its peak during them
+  long before = 0;                    // resident kB when the print runs begin
+  long peak = 0;                      // and its peak during them
   long anonBefore = 0, anonPeak = 0;  // the program's own memory (RssAnon)
   long filePeak = 0;                  // mapped file pages (RssFile)
 };
@@ -125,7 +194,8 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
 // dbview writing the whole table into a file once: its time and processor
 // time are added to times and cpuTimes, the size of its output to bytes.
 // False when it cannot be run.
-bool DbviewOnce(const std::string& dir, std::vector<double>& times, std::vector<double>& cpuTimes, long long& bytes) {
+bool DbviewOnce(const std::string& dir, std::vector<double>& times, std::vector<double>& cpuTimes,
+                long long& bytes) {
   static const bool available = std::system("command -v dbview > /dev/null 2>&1") == 0;
   if (!available) return false;
   const std::string command = "dbview -b " + dir + "/KAART.DBF > " + dir + "/DBVIEW.TXT";
@@ -161,28 +231,39 @@ int main(int argc, char** argv) {
     int field;
     const char* name;
     const char* order;
-  } orders[] = {{1, "NR", "NR (volgorde van het bestand)"}, {2, "NAAM", "NAAM (door het bestand heen)"}};
+  } orders[] = {{1, "NR", "NR (volgorde van het bestand)"},
+                {2, "NAAM", "NAAM (door het bestand heen)"}};
   bool dbviewMissing = false;
   for (const auto& order : orders) {
     if (!only.empty() && only != order.name) continue;
     std::vector<double> dbviewTimes, dbviewCpu;
     long long dbviewBytes = 0;
     Result r = Measure(console, dir, order.field, runs, [&] {
-      if (only.empty() && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes)) dbviewMissing = true;
+      if (only.empty() && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes))
+        dbviewMissing = true;
     });
-    std::printf("%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f kaarten/s"
-                "  %6.1f MB  (index opbouwen %.3f s)\n",
-                records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
-    std::printf("  geheugen (RSS) bij het begin van het afdrukken %ld kB, piek tijdens het afdrukken %ld kB (+%ld kB)\n",
-                r.before, r.peak, r.peak - r.before);
-    std::printf("  waarvan eigen geheugen (RssAnon) %ld kB, piek %ld kB (+%ld kB); bestandspagina's in beeld (RssFile)"
-                " piek %ld kB\n",
-                r.anonBefore, r.anonPeak, r.anonPeak - r.anonBefore, r.filePeak);
+    std::printf(
+        "%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f "
+        "kaarten/s"
+        "  %6.1f MB  (index opbouwen %.3f s)\n",
+        records, order.order, r.print, r.cpu, records / r.print, r.bytes / 1e6, r.build);
+    std::printf(
+        "  geheugen (RSS) bij het begin van het afdrukken %ld kB, piek tijdens het afdrukken %ld "
+        "kB (+%ld kB)\n",
+        r.before, r.peak, r.peak - r.before);
+    std::printf(
+        "  waarvan eigen geheugen (RssAnon) %ld kB, piek %ld kB (+%ld kB); bestandspagina's in "
+        "beeld (RssFile)"
+        " piek %ld kB\n",
+        r.anonBefore, r.anonPeak, r.anonPeak - r.anonBefore, r.filePeak);
     if (!dbviewTimes.empty()) {
       const double dbview = Median(dbviewTimes);
-      std::printf("  %u records: dbview -b naar bestand, in dezelfde rondes %7.3f s (cpu %.3f s)  %10.0f records/s"
-                  "  %6.1f MB; afdrukken duurt %.0f%% van die tijd\n",
-                  records, dbview, Median(dbviewCpu), records / dbview, dbviewBytes / 1e6, 100 * r.print / dbview);
+      std::printf(
+          "  %u records: dbview -b naar bestand, in dezelfde rondes %7.3f s (cpu %.3f s)  %10.0f "
+          "records/s"
+          "  %6.1f MB; afdrukken duurt %.0f%% van die tijd\n",
+          records, dbview, Median(dbviewCpu), records / dbview, dbviewBytes / 1e6,
+          100 * r.print / dbview);
     }
   }
   if (dbviewMissing) std::printf("dbview is niet beschikbaar\n");

@@ -52,10 +52,38 @@ using bench::Seconds;
 QueueConsole* console = nullptr;
 
 void WriteConfiguration(const std::string& path) {
-  const char* lines[] = {"@1", "2.10", "@11", "2,J,N", "3,J,N", "@59", "4,4", "@60", "Naam   :", "Plaats :",
-                         "Geboren:", "Bedrag :", "@61", "%1", "NAAM      ,10,3,0", "%1", "PLAATS    ,10,4,0",
-                         "%1", "GEBDAT    ,10,5,0", "%1", "BEDRAG    ,10,6,0", "@62", "4,1", "@63", "%1",
-                         "NAAM      ,0", "%1", "PLAATS    ,0", "%1", "GEBDAT    ,0", "%1", "BEDRAG    ,0"};
+  const char* lines[] = {"@1",
+                         "2.10",
+                         "@11",
+                         "2,J,N",
+                         "3,J,N",
+                         "@59",
+                         "4,4",
+                         "@60",
+                         "Naam   :",
+                         "Plaats :",
+                         "Geboren:",
+                         "Bedrag :",
+                         "@61",
+                         "%1",
+                         "NAAM      ,10,3,0",
+                         "%1",
+                         "PLAATS    ,10,4,0",
+                         "%1",
+                         "GEBDAT    ,10,5,0",
+                         "%1",
+                         "BEDRAG    ,10,6,0",
+                         "@62",
+                         "4,1",
+                         "@63",
+                         "%1",
+                         "NAAM      ,0",
+                         "%1",
+                         "PLAATS    ,0",
+                         "%1",
+                         "GEBDAT    ,0",
+                         "%1",
+                         "BEDRAG    ,0"};
   FILE* file = std::fopen(path.c_str(), "wb");
   for (const char* line : lines) std::fprintf(file, "%s\r\n", line);
   std::fclose(file);
@@ -133,12 +161,17 @@ void Measure(const std::string& dir, uint32_t records) {
   AbandonConfiguration();
 
   std::printf("%8u kaarten: eerste opening met opbouw van 2 indexen %9.3f s\n", records, build);
-  std::printf("%8u kaarten: openen met indexen en eerste kaart     %9.3f ms (mediaan van %zu)\n", records,
-              Median(opens) * 1e3, opens.size());
-  std::printf("%8u kaarten: zoeken, een toets in het zoekveld      %9.3f ms (F2+letter+Enter %.3f ms, F2+Enter %.3f ms)\n",
-              records, (searchWithLetter - searchEnterOnly) * 1e3, searchWithLetter * 1e3, searchEnterOnly * 1e3);
-  std::printf("%8u kaarten: PgDn in de lijstweergave              %9.3f ms\n", records, perPage * 1e3);
-  std::printf("%8u kaarten: piekgeheugen (RSS) tot nu toe          %9ld kB\n", records, PeakKilobytes());
+  std::printf("%8u kaarten: openen met indexen en eerste kaart     %9.3f ms (mediaan van %zu)\n",
+              records, Median(opens) * 1e3, opens.size());
+  std::printf(
+      "%8u kaarten: zoeken, een toets in het zoekveld      %9.3f ms (F2+letter+Enter %.3f ms, "
+      "F2+Enter %.3f ms)\n",
+      records, (searchWithLetter - searchEnterOnly) * 1e3, searchWithLetter * 1e3,
+      searchEnterOnly * 1e3);
+  std::printf("%8u kaarten: PgDn in de lijstweergave              %9.3f ms\n", records,
+              perPage * 1e3);
+  std::printf("%8u kaarten: piekgeheugen (RSS) tot nu toe          %9ld kB\n", records,
+              PeakKilobytes());
 }
 
 }  // namespace

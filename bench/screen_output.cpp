@@ -15,8 +15,8 @@ void Measure(const char* name, int repeats, Work work) {
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < repeats; ++i) work(i);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%-40s %10d x  %10.3f us each  %12.0f per second\n", name, repeats, seconds * 1e6 / repeats,
-              repeats / seconds);
+  std::printf("%-40s %10d x  %10.3f us each  %12.0f per second\n", name, repeats,
+              seconds * 1e6 / repeats, repeats / seconds);
 }
 
 }  // namespace

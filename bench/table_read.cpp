@@ -64,7 +64,8 @@ Run ReadAll(CountingFileSystem& counter, const std::string& path, int memoField)
     for (int pass = 0; pass < 2; ++pass) {
       for (int f = 0; f <= table.fieldCount; ++f) run.checksum += int(ReadField(table, f)[0]);
     }
-    if (memoField > 0) run.memoBytes += ReadMemo(table, memoField, uint16_t(memo.size()), memo.data());
+    if (memoField > 0)
+      run.memoBytes += ReadMemo(table, memoField, uint16_t(memo.size()), memo.data());
   }
   run.seconds = Seconds(start);
   run.records = table.recordCount;
@@ -76,8 +77,8 @@ Run ReadAll(CountingFileSystem& counter, const std::string& path, int memoField)
 
 void Report(const char* what, const Run& run) {
   std::printf("%-28s %9ld records  %7.3f s  %10.0f records/s  %.3f reads/record  %.3f seeks/record",
-              what, run.records, run.seconds, run.records / run.seconds, double(run.reads) / run.records,
-              double(run.seeks) / run.records);
+              what, run.records, run.seconds, run.records / run.seconds,
+              double(run.reads) / run.records, double(run.seeks) / run.records);
   if (run.memoBytes) std::printf("  %.1f MB memo text/s", run.memoBytes / run.seconds / 1e6);
   std::printf("  (checksum %lld)\n", run.checksum);
 }
@@ -90,13 +91,14 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/bench_table.XXXXXX";
   std::string dir = mkdtemp(pattern);
   auto start = std::chrono::steady_clock::now();
-  if (!sample_table::Write(dir + "/KLEIN.DBF", 10000, false) || !sample_table::Write(dir + "/GROOT.DBF", records, false) ||
+  if (!sample_table::Write(dir + "/KLEIN.DBF", 10000, false) ||
+      !sample_table::Write(dir + "/GROOT.DBF", records, false) ||
       !sample_table::Write(dir + "/MEMO.DBF", memoRecords, true)) {
     std::fprintf(stderr, "kan de tabellen in %s niet schrijven\n", dir.c_str());
     return 1;
   }
-  std::printf("tables written in %.2f s (%u and %u records, in %s)\n", Seconds(start), records, memoRecords,
-              dir.c_str());
+  std::printf("tables written in %.2f s (%u and %u records, in %s)\n", Seconds(start), records,
+              memoRecords, dir.c_str());
 
   host::DosFileSystem fs("C=" + dir, dir);
   CountingFileSystem counter(fs);
@@ -115,11 +117,14 @@ int main(int argc, char** argv) {
   Report("10,000 records, 7 fields", small);
   Report("big table, 7 fields", big);
   Report("memo table, 8 fields + memo", memo);
-  std::printf("peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records, %ld kB after memos\n",
-              before, afterSmall, afterBig, records, afterMemo);
+  std::printf(
+      "peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records, %ld kB "
+      "after memos\n",
+      before, afterSmall, afterBig, records, afterMemo);
 
   host::InstallFileSystem(nullptr);
-  for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "MEMO.DBF", "MEMO.DBT"}) std::remove((dir + "/" + name).c_str());
+  for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "MEMO.DBF", "MEMO.DBT"})
+    std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());
   return 0;
 }

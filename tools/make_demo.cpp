@@ -30,31 +30,40 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"NR", 'N', 5, 0},        {"ACHTERNAAM", 'C', 20, 0}, {"VOORNAAM", 'C', 15, 0}, {"STRAAT", 'C', 25, 0},
-    {"POSTCODE", 'C', 7, 0},  {"PLAATS", 'C', 18, 0},     {"TELEFOON", 'C', 12, 0}, {"GEBDAT", 'D', 8, 0},
-    {"LIDSINDS", 'D', 8, 0},  {"LID", 'L', 1, 0},         {"CONTRIB", 'N', 7, 2},   {"BRIEF", 'C', 11, 0},
+    {"NR", 'N', 5, 0},        {"ACHTERNAAM", 'C', 20, 0}, {"VOORNAAM", 'C', 15, 0},
+    {"STRAAT", 'C', 25, 0},   {"POSTCODE", 'C', 7, 0},    {"PLAATS", 'C', 18, 0},
+    {"TELEFOON", 'C', 12, 0}, {"GEBDAT", 'D', 8, 0},      {"LIDSINDS", 'D', 8, 0},
+    {"LID", 'L', 1, 0},       {"CONTRIB", 'N', 7, 2},     {"BRIEF", 'C', 11, 0},
     {"NOTITIE", 'M', 10, 0},
 };
 
 const char* const kSurnames[] = {
-    "de Jong", "Jansen", "de Vries", "van den Berg", "van Dijk", "Bakker", "Janssen", "Visser", "Smit",
-    "Meijer", "de Boer", "Mulder", "de Groot", "Bos", "Vos", "Peters", "Hendriks", "van Leeuwen", "Dekker",
-    "Brouwer", "de Wit", "Dijkstra", "Smits", "de Graaf", "van der Meer", "van der Linden", "Kok", "Jacobs",
-    "de Haan", "Vermeulen", "van den Heuvel", "van der Veen", "van den Broek", "de Bruijn", "Schouten",
-    "van Beek", "Willems", "van Vliet", "Hoekstra", "Maas", "Verhoeven", "Koster", "van Dam", "Prins",
-    "Blom", "Huisman", "Kuipers", "Post", "Kramer", "Scholten", "Postma", "Vink", "de Ruiter", "Groen",
-    "Jonker", "van Loon", "Smeets", "de Lange", "van Dongen", "de Koning", "Driessen", "Hermans", "Evers",
-    "Hofman", "Wolters", "Molenaar", "de Leeuw", "Verbeek", "Ho\x89venaars", "van Ro\x89l",
+    "de Jong",        "Jansen",       "de Vries",      "van den Berg",  "van Dijk",
+    "Bakker",         "Janssen",      "Visser",        "Smit",          "Meijer",
+    "de Boer",        "Mulder",       "de Groot",      "Bos",           "Vos",
+    "Peters",         "Hendriks",     "van Leeuwen",   "Dekker",        "Brouwer",
+    "de Wit",         "Dijkstra",     "Smits",         "de Graaf",      "van der Meer",
+    "van der Linden", "Kok",          "Jacobs",        "de Haan",       "Vermeulen",
+    "van den Heuvel", "van der Veen", "van den Broek", "de Bruijn",     "Schouten",
+    "van Beek",       "Willems",      "van Vliet",     "Hoekstra",      "Maas",
+    "Verhoeven",      "Koster",       "van Dam",       "Prins",         "Blom",
+    "Huisman",        "Kuipers",      "Post",          "Kramer",        "Scholten",
+    "Postma",         "Vink",         "de Ruiter",     "Groen",         "Jonker",
+    "van Loon",       "Smeets",       "de Lange",      "van Dongen",    "de Koning",
+    "Driessen",       "Hermans",      "Evers",         "Hofman",        "Wolters",
+    "Molenaar",       "de Leeuw",     "Verbeek",       "Ho\x89venaars", "van Ro\x89l",
 };
 const char* const kFirstNames[] = {
-    "Jan", "Piet", "Kees", "Anna", "Maria", "Johanna", "Cornelis", "Hendrik", "Willem", "Gerrit",
-    "Sanne", "Daan", "Emma", "Lotte", "Sem", "Tess", "Ruben", "Femke", "Thijs", "Anouk", "Bram", "Iris",
-    "Dani\x89l", "Zo\x89", "Chlo\x89", "No\x89l", "Ren\x82", "Andr\x82", "Jos\x82", "Elo\x8Bse",
+    "Jan",      "Piet",    "Kees",    "Anna",     "Maria",   "Johanna",   "Cornelis",  "Hendrik",
+    "Willem",   "Gerrit",  "Sanne",   "Daan",     "Emma",    "Lotte",     "Sem",       "Tess",
+    "Ruben",    "Femke",   "Thijs",   "Anouk",    "Bram",    "Iris",      "Dani\x89l", "Zo\x89",
+    "Chlo\x89", "No\x89l", "Ren\x82", "Andr\x82", "Jos\x82", "Elo\x8Bse",
 };
 const char* const kStreets[] = {
-    "Dorpsstraat", "Kerkstraat", "Schoolstraat", "Molenweg", "Stationsweg", "Julianastraat", "Beatrixlaan",
-    "Wilhelminastraat", "Nieuwstraat", "Markt", "Kastanjelaan", "Eikenlaan", "Oranjestraat", "Vondelstraat",
-    "Rembrandtlaan", "Lindelaan", "Havenstraat", "Burg. de Withstraat", "Prinsengracht", "Singel",
+    "Dorpsstraat",   "Kerkstraat",  "Schoolstraat",        "Molenweg",      "Stationsweg",
+    "Julianastraat", "Beatrixlaan", "Wilhelminastraat",    "Nieuwstraat",   "Markt",
+    "Kastanjelaan",  "Eikenlaan",   "Oranjestraat",        "Vondelstraat",  "Rembrandtlaan",
+    "Lindelaan",     "Havenstraat", "Burg. de Withstraat", "Prinsengracht", "Singel",
 };
 struct Place {
   const char* name;
@@ -62,12 +71,13 @@ struct Place {
   const char* area;
 };
 const Place kPlaces[] = {
-    {"Amsterdam", 10, "020"}, {"Rotterdam", 30, "010"},  {"Den Haag", 25, "070"},  {"Utrecht", 35, "030"},
-    {"Eindhoven", 56, "040"}, {"Groningen", 97, "050"},  {"Tilburg", 50, "013"},   {"Breda", 48, "076"},
-    {"Nijmegen", 65, "024"},  {"Apeldoorn", 73, "055"},  {"Haarlem", 20, "023"},   {"Arnhem", 68, "026"},
-    {"Enschede", 75, "053"},  {"Amersfoort", 38, "033"}, {"Zwolle", 80, "038"},    {"Leiden", 23, "071"},
-    {"Maastricht", 62, "043"}, {"Delft", 26, "015"},     {"Assen", 94, "0592"},    {"Leeuwarden", 89, "058"},
-    {"'s-Hertogenbosch", 52, "073"},
+    {"Amsterdam", 10, "020"}, {"Rotterdam", 30, "010"},  {"Den Haag", 25, "070"},
+    {"Utrecht", 35, "030"},   {"Eindhoven", 56, "040"},  {"Groningen", 97, "050"},
+    {"Tilburg", 50, "013"},   {"Breda", 48, "076"},      {"Nijmegen", 65, "024"},
+    {"Apeldoorn", 73, "055"}, {"Haarlem", 20, "023"},    {"Arnhem", 68, "026"},
+    {"Enschede", 75, "053"},  {"Amersfoort", 38, "033"}, {"Zwolle", 80, "038"},
+    {"Leiden", 23, "071"},    {"Maastricht", 62, "043"}, {"Delft", 26, "015"},
+    {"Assen", 94, "0592"},    {"Leeuwarden", 89, "058"}, {"'s-Hertogenbosch", 52, "073"},
 };
 const char* const kNotes[] = {
     "Betaalt per acceptgiro.",
@@ -134,32 +144,40 @@ Card MakeCard(uint32_t k) {
   card.values.push_back(Pick(kFirstNames, n));
   std::snprintf(text, sizeof text, "%s %u", Pick(kStreets, n), 1 + n.Below(180));
   card.values.push_back(text);
-  std::snprintf(text, sizeof text, "%02d%02u %c%c", place.postcode, n.Below(100), 'A' + n.Below(26), 'A' + n.Below(26));
+  std::snprintf(text, sizeof text, "%02d%02u %c%c", place.postcode, n.Below(100), 'A' + n.Below(26),
+                'A' + n.Below(26));
   card.values.push_back(text);
   card.values.push_back(place.name);
   std::string area = place.area;
   std::string number = std::to_string(1000000 + n.Below(9000000)).substr(0, 10 - area.size());
   card.values.push_back(area + "-" + number);
   int born = 1925 + n.Below(75);
-  card.values.push_back(n.Below(12) == 0 ? std::string() : DateText(born, 1 + n.Below(12), 1 + n.Below(28)));
+  card.values.push_back(n.Below(12) == 0 ? std::string()
+                                         : DateText(born, 1 + n.Below(12), 1 + n.Below(28)));
   int since = std::max(born + 16, 1960) + n.Below(25);
   card.values.push_back(DateText(std::min(since, 1990), 1 + n.Below(12), 1 + n.Below(28)));
   card.values.push_back(n.Below(8) == 0 ? "N" : "J");
   static const char* const kContributions[] = {"25.00", "37.50", "45.00", "60.00", "12.50"};
   card.values.push_back(Pick(kContributions, n));
-  card.values.push_back(k % 25 == 1 ? "BRIEF" + std::string(k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k) + "TXT"
+  card.values.push_back(k % 25 == 1 ? "BRIEF" +
+                                          std::string(k < 10    ? "00"
+                                                      : k < 100 ? "0"
+                                                                : "") +
+                                          std::to_string(k) + "TXT"
                                     : std::string());
   if (n.Below(4) != 0) {
     std::snprintf(text, sizeof text, "Lid sinds %s.", card.values[8].substr(0, 4).c_str());
     card.memo = text;
-    for (uint32_t lines = 1 + n.Below(4); lines > 0; --lines) card.memo += std::string("\r\n") + Pick(kNotes, n);
+    for (uint32_t lines = 1 + n.Below(4); lines > 0; --lines)
+      card.memo += std::string("\r\n") + Pick(kNotes, n);
   }
   card.deleted = k % 53 == 0;
   return card;
 }
 
 std::string Letter(const Card& card) {
-  return "Beste " + card.values[2] + ",\r\n\r\nHierbij ontvangt u uw nieuwe ledenpas.\r\n"
+  return "Beste " + card.values[2] +
+         ",\r\n\r\nHierbij ontvangt u uw nieuwe ledenpas.\r\n"
          "Met vriendelijke groet,\r\n\r\nHet bestuur\r\n";
 }
 

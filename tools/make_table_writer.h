@@ -31,8 +31,8 @@ struct FieldSpec {
 
 inline std::vector<FieldSpec> Fields(bool withMemo) {
   std::vector<FieldSpec> fields = {
-      {"NR", 'N', 8, 0},      {"NAAM", 'C', 30, 0}, {"PLAATS", 'C', 20, 0},
-      {"GEBDAT", 'D', 8, 0},  {"LID", 'L', 1, 0},   {"BEDRAG", 'N', 10, 2},
+      {"NR", 'N', 8, 0},     {"NAAM", 'C', 30, 0}, {"PLAATS", 'C', 20, 0},
+      {"GEBDAT", 'D', 8, 0}, {"LID", 'L', 1, 0},   {"BEDRAG", 'N', 10, 2},
   };
   if (withMemo) fields.push_back({"NOTITIE", 'M', 10, 0});
   return fields;
@@ -52,22 +52,24 @@ class Numbers {
   uint32_t state_;
 };
 
-inline const char* const kSurnames[] = {"JANSEN", "DE VRIES", "BAKKER", "VISSER", "SMIT", "MEIJER",
-                                        "DE BOER", "MULDER", "DE GROOT", "BOS", "VOS", "PETERS",
-                                        "HENDRIKS", "VAN LEEUWEN", "DEKKER", "BROUWER"};
-inline const char* const kFirstNames[] = {"ANNA", "JAN", "PIET", "KLAAS", "MARIA", "SANNE", "DAAN",
-                                          "EMMA", "LUUK", "NOA", "SEM", "TESS"};
+inline const char* const kSurnames[] = {
+    "JANSEN",   "DE VRIES", "BAKKER", "VISSER", "SMIT",     "MEIJER",      "DE BOER", "MULDER",
+    "DE GROOT", "BOS",      "VOS",    "PETERS", "HENDRIKS", "VAN LEEUWEN", "DEKKER",  "BROUWER"};
+inline const char* const kFirstNames[] = {"ANNA", "JAN",  "PIET", "KLAAS", "MARIA", "SANNE",
+                                          "DAAN", "EMMA", "LUUK", "NOA",   "SEM",   "TESS"};
 inline const char* const kPlaces[] = {"AMSTERDAM", "ROTTERDAM", "UTRECHT", "GRONINGEN", "ZWOLLE",
-                                      "LEIDEN", "DELFT", "TILBURG", "BREDA", "ASSEN"};
-inline const char* const kWords[] = {"kaart", "bezoek", "afspraak", "brief", "telefoon", "notitie",
-                                     "adres", "gewijzigd", "betaald", "herinnering", "lid", "sinds"};
+                                      "LEIDEN",    "DELFT",     "TILBURG", "BREDA",     "ASSEN"};
+inline const char* const kWords[] = {"kaart",    "bezoek",      "afspraak", "brief",
+                                     "telefoon", "notitie",     "adres",    "gewijzigd",
+                                     "betaald",  "herinnering", "lid",      "sinds"};
 
 template <size_t N>
 const char* Pick(const char* const (&list)[N], Numbers& numbers) {
   return list[numbers.Below(N)];
 }
 
-inline void PutField(std::string& record, size_t& at, const std::string& text, int width, bool right) {
+inline void PutField(std::string& record, size_t& at, const std::string& text, int width,
+                     bool right) {
   std::string cell = text.substr(0, size_t(width));
   std::string pad(size_t(width) - cell.size(), ' ');
   record.replace(at, size_t(width), right ? pad + cell : cell + pad);
@@ -98,19 +100,21 @@ inline std::string Record(uint32_t k, bool withMemo, uint32_t memoBlock) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%u", k);
   PutField(record, at, buffer, 8, true);
-  PutField(record, at, std::string(Pick(kSurnames, numbers)) + ", " + Pick(kFirstNames, numbers), 30, false);
+  PutField(record, at, std::string(Pick(kSurnames, numbers)) + ", " + Pick(kFirstNames, numbers),
+           30, false);
   PutField(record, at, Pick(kPlaces, numbers), 20, false);
   if (numbers.Below(10) == 0) {
     PutField(record, at, "", 8, false);
   } else {
-    std::snprintf(buffer, sizeof buffer, "%04u%02u%02u", 1920 + numbers.Below(85), 1 + numbers.Below(12),
-                  1 + numbers.Below(28));
+    std::snprintf(buffer, sizeof buffer, "%04u%02u%02u", 1920 + numbers.Below(85),
+                  1 + numbers.Below(12), 1 + numbers.Below(28));
     PutField(record, at, buffer, 8, false);
   }
   const char* logical[] = {"T", "F", "Y", "N", " "};
   PutField(record, at, logical[numbers.Below(5)], 1, false);
   uint32_t cents = numbers.Below(10000000);
-  std::snprintf(buffer, sizeof buffer, "%s%u.%02u", numbers.Below(8) == 0 ? "-" : "", cents / 100, cents % 100);
+  std::snprintf(buffer, sizeof buffer, "%s%u.%02u", numbers.Below(8) == 0 ? "-" : "", cents / 100,
+                cents % 100);
   PutField(record, at, buffer, 10, true);
   if (withMemo) {
     std::string number = memoBlock == 0 ? std::string() : std::to_string(memoBlock);
@@ -154,7 +158,8 @@ inline std::string MemoPathOf(const std::string& path) {
   size_t dot = path.find_last_of("./");
   bool hasExtension = dot != std::string::npos && path[dot] == '.';
   std::string base = hasExtension ? path.substr(0, dot) : path;
-  bool lower = hasExtension && dot + 1 < path.size() && path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
+  bool lower =
+      hasExtension && dot + 1 < path.size() && path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
   return base + (lower ? ".dbt" : ".DBT");
 }
 

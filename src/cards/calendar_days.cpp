@@ -7,10 +7,10 @@
 
 #include "cards/calendar.h"
 
-const char* const dayNames[7] = {"maandag", "dinsdag", "woensdag", "donderdag",
+const char* const dayNames[7] = {"maandag", "dinsdag",  "woensdag", "donderdag",
                                  "vrijdag", "zaterdag", "zondag"};
-const char* const monthNames[13] = {"",       "januari",   "februari", "maart",    "april",
-                                    "mei",    "juni",      "juli",     "augustus", "september",
+const char* const monthNames[13] = {"",        "januari",  "februari", "maart",    "april",
+                                    "mei",     "juni",     "juli",     "augustus", "september",
                                     "oktober", "november", "december"};
 
 namespace {

@@ -28,7 +28,8 @@ int32_t StoredDateDayNumber(std::string_view text, CalendarDate* date) {
       int year = value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3];
       int month = value[4] * 10 + value[5];
       int day = value[6] * 10 + value[7];
-      if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return -2;
+      if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        return -2;
       if (date != nullptr) *date = CalendarDate{year, month, day};
       return DayNumber(year, month, day);
     }

@@ -21,8 +21,8 @@ struct Directive {
   bool hasWidth = false;      // a width above 0 was written ("%0d" has none)
   int width = 0;
   char letter = 0;
-  std::string text;   // the directive from "%" up to, not including, its letter
-  int length = 0;     // its characters without the sign, letter included
+  std::string text;  // the directive from "%" up to, not including, its letter
+  int length = 0;    // its characters without the sign, letter included
 };
 
 // Reads the directive that starts at format[i] ("%"); i ends after it. When
@@ -111,8 +111,10 @@ void AppendZeroFilled(FieldText& out, int64_t value, const DatePiece& d, bool fi
     begin = ZeroFilled(value, d.width, end);
   }
   std::string_view text(begin, static_cast<std::size_t>(end - begin));
-  if (fitted) AppendFitted(out, text, d);
-  else out.append(text);
+  if (fitted)
+    AppendFitted(out, text, d);
+  else
+    out.append(text);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -136,7 +138,8 @@ int PieceNumber(const std::string& piece) {
 
 // True when word stands in text from position p (0-based) on.
 bool StandsAt(const std::string& text, std::size_t p, const std::string& word) {
-  return p <= text.size() && text.size() - p >= word.size() && text.compare(p, word.size(), word) == 0;
+  return p <= text.size() && text.size() - p >= word.size() &&
+         text.compare(p, word.size(), word) == 0;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -181,13 +184,27 @@ void ReadPieces(const std::string& formatText, Take take) {
 // Writes one piece for day number n with its date.
 void AppendPiece(FieldText& out, const DatePiece& d, int32_t n, const CalendarDate& date) {
   switch (d.letter) {
-    case 'd': AppendZeroFilled(out, date.day, d, false); break;
-    case 'm': AppendZeroFilled(out, date.month, d, false); break;
-    case 'w': AppendZeroFilled(out, WeekNumber(n), d, false); break;
-    case 'y': AppendZeroFilled(out, date.year, d, true); break;
-    case 'D': AppendFitted(out, dayNames[Weekday(n)], d); break;
-    case 'M': AppendFitted(out, monthNames[date.month], d); break;
-    default: out.append(d.text); break;
+    case 'd':
+      AppendZeroFilled(out, date.day, d, false);
+      break;
+    case 'm':
+      AppendZeroFilled(out, date.month, d, false);
+      break;
+    case 'w':
+      AppendZeroFilled(out, WeekNumber(n), d, false);
+      break;
+    case 'y':
+      AppendZeroFilled(out, date.year, d, true);
+      break;
+    case 'D':
+      AppendFitted(out, dayNames[Weekday(n)], d);
+      break;
+    case 'M':
+      AppendFitted(out, monthNames[date.month], d);
+      break;
+    default:
+      out.append(d.text);
+      break;
   }
 }
 
@@ -261,8 +278,8 @@ int32_t ParseDate(const std::string& text, const std::string& formatText) {
     }
     Directive d = ReadDirective(format, i);
     std::string piece;
-    bool takesPiece = d.letter == 'd' || d.letter == 'm' || d.letter == 'y' || d.letter == 'D' ||
-                      d.letter == 'M';
+    bool takesPiece =
+        d.letter == 'd' || d.letter == 'm' || d.letter == 'y' || d.letter == 'D' || d.letter == 'M';
     if (takesPiece) {
       if (d.hasWidth) {
         if (p < text.size()) piece = text.substr(p, static_cast<std::size_t>(d.width));
@@ -320,8 +337,11 @@ int32_t ParseDate(const std::string& text, const std::string& formatText) {
           }
         }
         break;
-      case 'w': break;
-      default: p += static_cast<std::size_t>(d.length); break;
+      case 'w':
+        break;
+      default:
+        p += static_cast<std::size_t>(d.length);
+        break;
     }
   }
   if (!haveYear) year = Today().year;

@@ -17,6 +17,7 @@ int32_t TodayDayNumber() {
 std::string TimeText() {
   host::DateTime now = calendarClock();
   char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour % 100, now.minute % 100, now.second % 100);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
+                now.second % 100);
   return text;
 }

@@ -62,8 +62,10 @@ class PrinterSink {
   bool SendCounted(std::string_view text, Movement& move) {
     if (hold_ && text.size() <= sizeof gathered_ - used_) {
       held_ = true;
-      if (!CopyWithoutCodes(gathered_ + used_, text.data(), text.size())) MovementOf(text, move);
-      else move = Movement{0, false, static_cast<int>(text.size())};
+      if (!CopyWithoutCodes(gathered_ + used_, text.data(), text.size()))
+        MovementOf(text, move);
+      else
+        move = Movement{0, false, static_cast<int>(text.size())};
       used_ += text.size();
       return true;
     }
@@ -148,7 +150,9 @@ void Count(std::string_view text, Position& position) {
 }
 
 // text without its trailing characters below 33.
-std::string_view TrimmedRight(std::string_view text) { return text.substr(0, TrimmedSize(text.data(), text.size())); }
+std::string_view TrimmedRight(std::string_view text) {
+  return text.substr(0, TrimmedSize(text.data(), text.size()));
+}
 
 // The value of an item whose field text is a main-table field as stored
 // (ValueSource kStored and kLogical), trimmed: what OutputItemText and
@@ -162,8 +166,10 @@ std::string_view StoredValue(const PreparedItem& prepared) {
   if (prepared.source == ValueSource::kLogical) {
     const char first = item.recordWidth == 0 || offset >= record->size() ? ' ' : (*record)[offset];
     std::string_view text = "   ";
-    if (first == 'Y' || first == 'J' || first == 'T') text = "Ja ";
-    else if (first == 'N' || first == 'F') text = "Nee";
+    if (first == 'Y' || first == 'J' || first == 'T')
+      text = "Ja ";
+    else if (first == 'N' || first == 'F')
+      text = "Nee";
     return TrimmedRight(text.substr(0, shown));
   }
   // Bytes beyond the record read as blanks, which the trimming drops.
@@ -385,12 +391,14 @@ class CardRender {
 
 }  // namespace
 
-int PrintCardText(const PreparedLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
+int PrintCardText(const PreparedLayout& layout, const ColumnTotals& totals, TextFile& output,
+                  bool useTotals) {
   PrinterSink sink(output);
   return CardRender<PrinterSink>(layout, totals, sink, useTotals).Run();
 }
 
-int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output, bool useTotals) {
+int PrintCardText(const OutputLayout& layout, const ColumnTotals& totals, TextFile& output,
+                  bool useTotals) {
   return PrintCardText(PreparedLayout(layout), totals, output, useTotals);
 }
 
@@ -401,17 +409,20 @@ void CopyCardToClipboard(const OutputLayout& layout) {
   CardRender<ClipboardSink>(prepared, none, sink, false).Run();
 }
 
-FieldText OutputItemText(const OutputLayout& layout, const ColumnTotals& totals, int i, bool useTotals) {
+FieldText OutputItemText(const OutputLayout& layout, const ColumnTotals& totals, int i,
+                         bool useTotals) {
   const OutputItem& item = layout.items[i];
   if (useTotals && item.kind == 'N') {
     for (const TotalEntry& entry : totals.entries) {
       if (entry.slot != item.slot || entry.fieldNumber != item.fieldNumber) continue;
       FieldText text = FixedNumberText(entry.sum, item.width, item.decimals);
-      if (item.width != item.recordWidth) ReformatNumber(text, item.width, item.decimals);
-      else text.resize(item.width);
+      if (item.width != item.recordWidth)
+        ReformatNumber(text, item.width, item.decimals);
+      else
+        text.resize(item.width);
       return text;
     }
   }
-  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth, item.width,
-                          item.decimals, item.slot, true);
+  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
+                          item.width, item.decimals, item.slot, true);
 }

@@ -14,15 +14,24 @@ constexpr size_t kMaxReplacement = 30;
 
 std::string Replacement(char code) {
   switch (code) {
-    case '0': return std::to_string(pageNumber);
-    case '1': return FormatDate(TodayDayNumber(), "%2d-%2m-%-2y");
-    case '2': return FormatDate(TodayDayNumber(), "%2d-%2m-%4y");
-    case '3': return FormatDate(TodayDayNumber(), "%d %M %4y");
-    case '4': return FormatDate(TodayDayNumber(), "%D");
-    case '5': return TimeText().substr(0, 5);
-    case '6': return TimeText();
-    case '9': return UserName(ConnectionNumber());
-    default: return std::string();
+    case '0':
+      return std::to_string(pageNumber);
+    case '1':
+      return FormatDate(TodayDayNumber(), "%2d-%2m-%-2y");
+    case '2':
+      return FormatDate(TodayDayNumber(), "%2d-%2m-%4y");
+    case '3':
+      return FormatDate(TodayDayNumber(), "%d %M %4y");
+    case '4':
+      return FormatDate(TodayDayNumber(), "%D");
+    case '5':
+      return TimeText().substr(0, 5);
+    case '6':
+      return TimeText();
+    case '9':
+      return UserName(ConnectionNumber());
+    default:
+      return std::string();
   }
 }
 

@@ -38,10 +38,14 @@ ValueSource SourceOf(const OutputItem& item, char kind) {
   if (item.slot != kMainSlot) return ValueSource::kField;
   const int display = std::min<int>(item.width, static_cast<int>(FieldText::kCapacity));
   switch (kind) {
-    case 'C': return ValueSource::kStored;
-    case 'N': return display == item.recordWidth ? ValueSource::kStored : ValueSource::kField;
-    case 'L': return ValueSource::kLogical;
-    default: return ValueSource::kField;
+    case 'C':
+      return ValueSource::kStored;
+    case 'N':
+      return display == item.recordWidth ? ValueSource::kStored : ValueSource::kField;
+    case 'L':
+      return ValueSource::kLogical;
+    default:
+      return ValueSource::kField;
   }
 }
 

@@ -16,9 +16,9 @@ inline uint8_t LayoutByte(int32_t value) {
 
 template <class Entry>
 struct FieldList {
-  uint8_t capacity = 0;         // entries allocated, at most 75
-  uint8_t count = 0;            // entries in use
-  std::vector<Entry> entries;   // capacity entries, value-initialised
+  uint8_t capacity = 0;        // entries allocated, at most 75
+  uint8_t count = 0;           // entries in use
+  std::vector<Entry> entries;  // capacity entries, value-initialised
 
   Entry& operator[](int n) { return entries[n - 1]; }  // n from 1 to count
   const Entry& operator[](int n) const { return entries[n - 1]; }

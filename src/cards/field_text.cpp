@@ -39,7 +39,8 @@ void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
   text.resize(static_cast<std::size_t>(width));
   const int64_t from = std::max<int64_t>(offset, 0);
   const int64_t to = std::min<int64_t>(end, static_cast<int64_t>(record->size()));
-  if (from < to) std::memcpy(&text[static_cast<std::size_t>(from - offset)], record->data() + from, to - from);
+  if (from < to)
+    std::memcpy(&text[static_cast<std::size_t>(from - offset)], record->data() + from, to - from);
 }
 
 bool IsBlank(std::string_view text) {
@@ -63,7 +64,8 @@ const FormOfDate& FormOf(int form, int width) {
   FormOfDate& f = forms[form][width];
   if (f.format.pieces.empty()) {
     f.format = CompileDateFormat(DateFieldFormat(form, width));
-    for (const DatePiece& piece : f.format.pieces) f.usesDayNumber |= piece.letter == 'D' || piece.letter == 'w';
+    for (const DatePiece& piece : f.format.pieces)
+      f.usesDayNumber |= piece.letter == 'D' || piece.letter == 'w';
   }
   return f;
 }
@@ -78,15 +80,18 @@ void DateText(int form, int width, FieldText& text) {
   CalendarDate date;
   const std::string_view stored = text.view();
   bool digits = stored.size() == 8;
-  for (std::size_t i = 0; i < stored.size() && digits; ++i) digits = stored[i] >= '0' && stored[i] <= '9';
-  if (digits && form >= 0 && form <= kMaxForm && (form <= 2 || !FormOf(form, width).usesDayNumber)) {
+  for (std::size_t i = 0; i < stored.size() && digits; ++i)
+    digits = stored[i] >= '0' && stored[i] <= '9';
+  if (digits && form >= 0 && form <= kMaxForm &&
+      (form <= 2 || !FormOf(form, width).usesDayNumber)) {
     auto number = [&](std::size_t at, std::size_t n) {
       int value = 0;
       for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (stored[i] - '0');
       return value;
     };
     date = CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month))
+    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > DaysInMonth(date.year, date.month))
       return;
     if (form <= 2) {
       // "%2d-%2m-%4y" or "%2d-%2m-%-2y" (DateFieldFormat): the stored digits

@@ -12,9 +12,9 @@
 enum class ResultKind { Number = 0, Text = 1, YesNo = 2 };
 
 struct FormulaResult {
-  FieldText text;       // the text result (at most 80 characters)
-  double number = 0;    // the number result; 1 or 0 for yes/no
-  bool error = false;   // some error arose (shown or not)
+  FieldText text;      // the text result (at most 80 characters)
+  double number = 0;   // the number result; 1 or 0 for yes/no
+  bool error = false;  // some error arose (shown or not)
 };
 
 // Evaluates formula (at most 255 characters are read) for kind. With report,

@@ -16,9 +16,12 @@ double NumberValue(std::string_view text) {
   int points = 0;
   int digits = 0;
   for (char c : text) {
-    if (c == '.') ++points;
-    else if (IsDigit(c)) ++digits;
-    else return 0;
+    if (c == '.')
+      ++points;
+    else if (IsDigit(c))
+      ++digits;
+    else
+      return 0;
   }
   if (points > 1 || digits == 0) return 0;
   double value = 0;
@@ -48,7 +51,8 @@ char FormulaScanner::PeekChar() const {
 }
 
 void FormulaScanner::SkipBlanks() {
-  while (position_ <= static_cast<int>(formula_.size()) && formula_[position_ - 1] == ' ') ++position_;
+  while (position_ <= static_cast<int>(formula_.size()) && formula_[position_ - 1] == ' ')
+    ++position_;
 }
 
 void FormulaScanner::ReadToken() {
@@ -92,8 +96,10 @@ void FormulaScanner::ReadToken() {
       return;
     }
     case '.':
-      if (IsDigit(PeekChar())) ReadPointNumber();
-      else ReadDottedWord();
+      if (IsDigit(PeekChar()))
+        ReadPointNumber();
+      else
+        ReadDottedWord();
       return;
     case '"':
     case '\'':
@@ -118,8 +124,10 @@ void FormulaScanner::ReadWord(char c) {
   }
   // The character that ended the word is read again by the next token; a
   // blank is passed over together with the blanks after it.
-  if (c != ' ') --position_;
-  else SkipBlanks();
+  if (c != ' ')
+    --position_;
+  else
+    SkipBlanks();
 
   if (name) {
     token_.kind = PeekChar() == '(' ? TokenKind::FunctionName : TokenKind::FieldReference;

@@ -23,7 +23,8 @@ std::vector<char> memoBuffer;  // empty: not allocated
 
 // The byte at position; the byte after the text counts as 0.
 unsigned char ByteAt(int position, int length) {
-  if (position < 0 || position >= length || position >= static_cast<int>(memoBuffer.size())) return 0;
+  if (position < 0 || position >= length || position >= static_cast<int>(memoBuffer.size()))
+    return 0;
   return static_cast<unsigned char>(memoBuffer[position]);
 }
 
@@ -65,8 +66,10 @@ FieldText NextMemoLine(int& position, int length, int width, bool wrap) {
         static_cast<int>(line.size()) >= width) {
       break;
     }
-    if (c == kSoftReturn) line.push_back(' ');
-    else if (c != kLineFeed) line.push_back(static_cast<char>(c));
+    if (c == kSoftReturn)
+      line.push_back(' ');
+    else if (c != kLineFeed)
+      line.push_back(static_cast<char>(c));
     ++position;
   }
   if (c == kCarriageReturn) {

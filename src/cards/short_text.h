@@ -32,7 +32,8 @@ inline void CopyShortChars(char* to, const char* from, std::size_t n) {
 // that stay; the last of them ends the text. Fewer than eight are looked at
 // one by one.
 inline std::size_t TrimmedSize(const char* text, std::size_t n) {
-  static_assert(std::endian::native == std::endian::little, "the last character is the top byte of a word");
+  static_assert(std::endian::native == std::endian::little,
+                "the last character is the top byte of a word");
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   constexpr uint64_t kAdd = 0x5F5F5F5F5F5F5F5FULL;
   constexpr uint64_t kTops = 0x8080808080808080ULL;
@@ -91,7 +92,7 @@ class ShortText {
     }
     std::size_t n = text.size();
     if (n > N - index) n = N - index;
-    std::size_t keep = length_ - index;           // characters that move
+    std::size_t keep = length_ - index;  // characters that move
     if (keep > N - index - n) keep = N - index - n;
     std::memmove(chars_ + index + n, chars_ + index, keep);
     std::memcpy(chars_ + index, text.data(), n);

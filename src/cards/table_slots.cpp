@@ -34,7 +34,8 @@ int LayoutFieldNumber(int slot, const std::string& line) {
 
 FieldDef LayoutFieldDef(int slot, int field) {
   const Table* table = SlotTable(slot);
-  if (table != nullptr && field >= 0 && field < static_cast<int>(table->fields.size())) return table->fields[field];
+  if (table != nullptr && field >= 0 && field < static_cast<int>(table->fields.size()))
+    return table->fields[field];
   FieldDef flag;
   flag.name = "*";
   flag.width = 1;

@@ -49,7 +49,8 @@ void FindLabel(const CardLayout& layout, CardItem& item) {
   while (start > 1) {
     uint8_t before = at(start - 1);
     if (IsBoxDrawing(before)) break;
-    if (before == ' ' && (start - 2 < 1 || at(start - 2) == ' ' || IsBoxDrawing(at(start - 2)))) break;
+    if (before == ' ' && (start - 2 < 1 || at(start - 2) == ' ' || IsBoxDrawing(at(start - 2))))
+      break;
     --start;
   }
   item.labelColumn = static_cast<uint8_t>(start);
@@ -200,7 +201,8 @@ bool CardLine(int subNumber, const std::string& line) {
       break;
     case 51: {
       char kind = Upper(item.kind);
-      item.text51 = (kind == 'F' || kind == 'I' || kind == 'R' || kind == 'X') ? WithDirectory(line) : line;
+      item.text51 =
+          (kind == 'F' || kind == 'I' || kind == 'R' || kind == 'X') ? WithDirectory(line) : line;
       break;
     }
     case 52:
@@ -244,7 +246,8 @@ void NormaliseCardItem(CardItem& item) {
   }
 
   // 3. No wider than the record, except dates and memos.
-  if (kind != 'D' && kind != 'M' && item.screenWidth > item.recordWidth) item.screenWidth = item.recordWidth;
+  if (kind != 'D' && kind != 'M' && item.screenWidth > item.recordWidth)
+    item.screenWidth = item.recordWidth;
 
   // 4. By kind.
   switch (kind) {
@@ -282,7 +285,8 @@ void NormaliseCardItem(CardItem& item) {
     case 'N':
       if (item.screenWidth > 14) item.screenWidth = 14;
       if (item.recordWidth > 14) item.recordWidth = 14;
-      if (item.decimals > item.screenWidth - 2) item.decimals = static_cast<uint8_t>(item.screenWidth < 2 ? 0 : item.screenWidth - 2);
+      if (item.decimals > item.screenWidth - 2)
+        item.decimals = static_cast<uint8_t>(item.screenWidth < 2 ? 0 : item.screenWidth - 2);
       if (item.screenWidth < 3) item.decimals = 0;
       break;
     case 'T':
@@ -298,12 +302,14 @@ void NormaliseCardItem(CardItem& item) {
   if (item.order == 0) item.order = item.fieldNumber;
 
   // 6. Not past the right edge.
-  if (item.column + item.screenWidth > 81) item.screenWidth = static_cast<uint8_t>(81 - item.column);
+  if (item.column + item.screenWidth > 81)
+    item.screenWidth = static_cast<uint8_t>(81 - item.column);
 
   // 7. The label: the field itself when none was found on the background.
   bool labelOnScreen = OnScreen(item.labelColumn, item.labelRow);
   if (item.labelLength != 0 && labelOnScreen) {
-    if (item.labelColumn == item.column && item.labelRow == item.row) item.labelLength = item.screenWidth;
+    if (item.labelColumn == item.column && item.labelRow == item.row)
+      item.labelLength = item.screenWidth;
   } else {
     item.labelColumn = item.column;
     item.labelRow = item.row;

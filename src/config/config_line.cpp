@@ -18,7 +18,8 @@ int MarkerNumber(const std::string& line) {
 
 bool IsNetworkDriveLetter(char letter) {
   bool network = false;
-  if (host::TheFileSystem().IsNetworkDrive(static_cast<char>(UpperChar(static_cast<uint8_t>(letter))), &network) != 0)
+  if (host::TheFileSystem().IsNetworkDrive(
+          static_cast<char>(UpperChar(static_cast<uint8_t>(letter))), &network) != 0)
     return false;
   return network;
 }

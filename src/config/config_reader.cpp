@@ -139,7 +139,8 @@ class ConfigurationReading {
   void ReadLines(TextFile& file) {
     tableUsable_ = true;
     if (isMain_) OpenTableOfMain();
-    if (!tableUsable_ && !FileExists(tablePath) && AskYesNo("dBASE bestand bestaat niet. Opnieuw aanmaken")) {
+    if (!tableUsable_ && !FileExists(tablePath) &&
+        AskYesNo("dBASE bestand bestaat niet. Opnieuw aanmaken")) {
       creating_ = CreateTable(mainTable, tablePath);
     }
     std::string line;
@@ -150,8 +151,9 @@ class ConfigurationReading {
     }
     if (!lineOk_) {
       lastError = 0;  // the configuration's own sentence, without an error text
-      ReportError(("Regel " + std::to_string(lineNumber_) + " van het configuratiebestand " + name_ +
-                   " is onjuist.").substr(0, kMaxMessage));
+      ReportError(("Regel " + std::to_string(lineNumber_) + " van het configuratiebestand " +
+                   name_ + " is onjuist.")
+                      .substr(0, kMaxMessage));
     }
   }
 
@@ -197,33 +199,71 @@ class ConfigurationReading {
 
   void DataLine(const std::string& line) {
     switch (section_) {
-      case 1: ReadVersion(line); return;
-      case 2: if (!isMain_) ReadMainOfUser(line); return;
-      case 5: if (isMain_ && creating_) tableUsable_ = AddTableField(line); return;
+      case 1:
+        ReadVersion(line);
+        return;
+      case 2:
+        if (!isMain_) ReadMainOfUser(line);
+        return;
+      case 5:
+        if (isMain_ && creating_) tableUsable_ = AddTableField(line);
+        return;
       case 11:
-      case 30: if (isMain_) indexesOk_ = DefineIndex(line, openIndexes_); return;
-      case 21: clipboardFileField = FindField(mainTable, line); return;
-      case 25: if (isMain_) lineOk_ = false; return;
-      case 26: if (isMain_) AddFormulaField(line); return;
-      case 27: AddOtherConfiguration(line); return;
-      case 31: ApplySetting(sub_, line); return;
-      case 51: if (isMain_) multiUser = IsYes(line); return;
+      case 30:
+        if (isMain_) indexesOk_ = DefineIndex(line, openIndexes_);
+        return;
+      case 21:
+        clipboardFileField = FindField(mainTable, line);
+        return;
+      case 25:
+        if (isMain_) lineOk_ = false;
+        return;
+      case 26:
+        if (isMain_) AddFormulaField(line);
+        return;
+      case 27:
+        AddOtherConfiguration(line);
+        return;
+      case 31:
+        ApplySetting(sub_, line);
+        return;
+      case 51:
+        if (isMain_) multiUser = IsYes(line);
+        return;
       case 41:
       case 42:
-      case 43: PrinterLine(section_ - 40, sub_, line); return;
-      case 52: writeAllowed = IsYes(line); return;
-      case 59: lineOk_ = StartCardLayout(line); return;
-      case 60: lineOk_ = AddBackgroundLine(line); return;
-      case 61: lineOk_ = CardLine(sub_, line); return;
-      case 62: lineOk_ = StartListLayout(line); return;
-      case 63: lineOk_ = ListLine(sub_, line); return;
-      default: lineOk_ = OutputSectionLine(section_, sub_, line); return;  // 70-73, 110-137; others ignored
+      case 43:
+        PrinterLine(section_ - 40, sub_, line);
+        return;
+      case 52:
+        writeAllowed = IsYes(line);
+        return;
+      case 59:
+        lineOk_ = StartCardLayout(line);
+        return;
+      case 60:
+        lineOk_ = AddBackgroundLine(line);
+        return;
+      case 61:
+        lineOk_ = CardLine(sub_, line);
+        return;
+      case 62:
+        lineOk_ = StartListLayout(line);
+        return;
+      case 63:
+        lineOk_ = ListLine(sub_, line);
+        return;
+      default:
+        lineOk_ = OutputSectionLine(section_, sub_, line);
+        return;  // 70-73, 110-137; others ignored
     }
   }
 
   void ReadVersion(const std::string& line) {
-    if (line.substr(0, 4) > kHighestVersion) lineOk_ = false;
-    else versionOk_ = true;
+    if (line.substr(0, 4) > kHighestVersion)
+      lineOk_ = false;
+    else
+      versionOk_ = true;
   }
 
   void ReadMainOfUser(const std::string& line) {

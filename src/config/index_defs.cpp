@@ -95,7 +95,8 @@ void CloseCurrentIndex() {
 
 std::string IndexFileName(int i) {
   int n = 0;
-  if (ValidIndex(i)) n = indexDefs[i].fieldNumber + (indexDefs[i].formulaTable ? kFormulaFieldOffset : 0);
+  if (ValidIndex(i))
+    n = indexDefs[i].fieldNumber + (indexDefs[i].formulaTable ? kFormulaFieldOffset : 0);
   // n right-aligned in three characters; the blanks in front become "I" and "X".
   std::string digits = std::to_string(n);
   std::string extension = std::string(digits.size() < 3 ? 3 - digits.size() : 0, ' ') + digits;

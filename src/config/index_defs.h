@@ -11,9 +11,9 @@ struct IndexFile;
 inline constexpr int kMaxIndexes = 10;
 
 struct IndexDef {
-  uint8_t fieldNumber = 0;   // field in the main table, or in the formula table
-  bool secondFlag = false;   // read from the line and kept; no effect
-  bool formulaTable = false; // the field is a formula field (slot 6)
+  uint8_t fieldNumber = 0;    // field in the main table, or in the formula table
+  bool secondFlag = false;    // read from the line and kept; no effect
+  bool formulaTable = false;  // the field is a formula field (slot 6)
 };
 
 extern int indexCount;                       // 0..10

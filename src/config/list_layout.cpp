@@ -97,13 +97,15 @@ void NormaliseListColumn(ListColumn& column) {
       break;
     case 'N':
       if (column.width > 14) column.width = 14;
-      if (column.width > column.recordWidth) column.width = column.recordWidth < 1 ? 1 : column.recordWidth;
+      if (column.width > column.recordWidth)
+        column.width = column.recordWidth < 1 ? 1 : column.recordWidth;
       column.decimals = NumberDecimals(column.width, column.decimals);
       break;
     case 'M':
       break;
     default:
-      if (column.width > column.recordWidth) column.width = column.recordWidth < 1 ? 1 : column.recordWidth;
+      if (column.width > column.recordWidth)
+        column.width = column.recordWidth < 1 ? 1 : column.recordWidth;
       break;
   }
 }

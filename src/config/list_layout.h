@@ -29,9 +29,9 @@ struct ListColumn {
 };
 
 struct ListLayout {
-  TableSlot* slots = nullptr;       // tableSlots
-  FieldList<ListColumn> columns;    // capacity 0: no list layout
-  bool markColumn = false;          // lines start with a two-character mark column
+  TableSlot* slots = nullptr;     // tableSlots
+  FieldList<ListColumn> columns;  // capacity 0: no list layout
+  bool markColumn = false;        // lines start with a two-character mark column
 
   bool Exists() const { return columns.capacity > 0; }
 };

@@ -56,7 +56,8 @@ void AddOutputItem(OutputLayout& layout, const std::string& line, int slot) {
   FieldDef def;
   def.width = 1;
   const Table* table = SlotTable(slot);
-  if (table != nullptr && field < static_cast<int>(table->fields.size())) def = table->fields[field];
+  if (table != nullptr && field < static_cast<int>(table->fields.size()))
+    def = table->fields[field];
 
   item->fieldNumber = Byte(field);
   item->recordOffset = def.offset;
@@ -93,14 +94,29 @@ bool OutputLine(OutputLayout& layout, int subNumber, const std::string& line) {
   OutputItem& item = layout.items.Last();
   int32_t i1 = ItemValue(line, 1);
   switch (subNumber) {
-    case 3: item.width = Byte(i1); break;
-    case 4: item.decimals = Byte(i1); break;
-    case 5: item.align = IsYes(line); break;
-    case 6: item.leaveOutWhenEmpty = IsYes(line); break;
-    case 99: AddTextLine(item.textBefore, line); break;
-    case 199: AddTextLine(item.textAfter, line); break;
-    case 255: NormaliseOutputItem(item); break;
-    default: break;  // accepted, no effect
+    case 3:
+      item.width = Byte(i1);
+      break;
+    case 4:
+      item.decimals = Byte(i1);
+      break;
+    case 5:
+      item.align = IsYes(line);
+      break;
+    case 6:
+      item.leaveOutWhenEmpty = IsYes(line);
+      break;
+    case 99:
+      AddTextLine(item.textBefore, line);
+      break;
+    case 199:
+      AddTextLine(item.textAfter, line);
+      break;
+    case 255:
+      NormaliseOutputItem(item);
+      break;
+    default:
+      break;  // accepted, no effect
   }
   return true;
 }
@@ -143,14 +159,19 @@ OutputLayout* OutputLayoutOfSection(int section) {
   PrinterDef& printer = printerDefs[section / 10 - 10];
   switch (section % 10) {
     case 0:
-    case 1: return &printer.cardLayout;
+    case 1:
+      return &printer.cardLayout;
     case 2:
-    case 3: return &printer.lineLayout;
+    case 3:
+      return &printer.lineLayout;
     case 4:
-    case 5: return &printer.headerLayout;
+    case 5:
+      return &printer.headerLayout;
     case 6:
-    case 7: return &printer.footerLayout;
-    default: return nullptr;
+    case 7:
+      return &printer.footerLayout;
+    default:
+      return nullptr;
   }
 }
 

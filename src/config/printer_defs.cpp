@@ -17,7 +17,9 @@ void PrinterLine(int profile, int subNumber, const std::string& line) {
   if (profile < 1 || profile > kPrinterCount) return;
   PrinterDef& printer = printerDefs[profile];
   switch (subNumber) {
-    case 11: printer.name = line.substr(0, kMaxName); break;
+    case 11:
+      printer.name = line.substr(0, kMaxName);
+      break;
     case 12:
       // Naming the device again starts the control texts afresh.
       if (!printer.device.empty()) {
@@ -28,12 +30,21 @@ void PrinterLine(int profile, int subNumber, const std::string& line) {
       }
       printer.device = line.substr(0, kMaxDevice);
       break;
-    case 13: printer.startText = DecodeControlText(line).substr(0, kMaxControlText); break;
-    case 14: printer.pageText = DecodeControlText(line).substr(0, kMaxControlText); break;
-    case 15: printer.endText = DecodeControlText(line).substr(0, kMaxControlText); break;
+    case 13:
+      printer.startText = DecodeControlText(line).substr(0, kMaxControlText);
+      break;
+    case 14:
+      printer.pageText = DecodeControlText(line).substr(0, kMaxControlText);
+      break;
+    case 15:
+      printer.endText = DecodeControlText(line).substr(0, kMaxControlText);
+      break;
     // A byte: a number beyond it keeps its low eight bits.
-    case 16: printer.pageLength = static_cast<uint8_t>(StrToIntDef(line, kDefaultPageLength)); break;
-    default: break;
+    case 16:
+      printer.pageLength = static_cast<uint8_t>(StrToIntDef(line, kDefaultPageLength));
+      break;
+    default:
+      break;
   }
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint16_t kDefaultBlockSize = 128;
 constexpr int kFileNotOpen = 103;
-const char kCreatePrefix[] = "Cre\x89" "er ";
+const char kCreatePrefix[] =
+    "Cre\x89"
+    "er ";
 
 void Assign(DataFile& file, const std::string& name, uint16_t blockSize) {
   file.path = name;
@@ -80,7 +82,9 @@ bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize) {
 bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize) {
   Assign(file, name, blockSize);
   return RepeatOperation(kCreatePrefix + FileNameOf(file), [&] {
-    return OpenAttempt(file, [&](host::FileHandle* handle) { return host::TheFileSystem().Create(file.path, handle); });
+    return OpenAttempt(file, [&](host::FileHandle* handle) {
+      return host::TheFileSystem().Create(file.path, handle);
+    });
   });
 }
 
@@ -98,7 +102,9 @@ uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buff
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     int code = SeekBlock(file, position);
     size_t bytes = 0;
-    if (code == host::kDosOk) code = host::TheFileSystem().Read(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
+    if (code == host::kDosOk)
+      code =
+          host::TheFileSystem().Read(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
     *moved = static_cast<uint16_t>(bytes / file.blockSize);
     // Nothing at all is a read error; fewer blocks than asked are not.
     if (code == host::kDosOk && *moved == 0 && count > 0) code = host::kDosDiskRead;
@@ -112,7 +118,9 @@ uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const voi
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     int code = SeekBlock(file, position);
     size_t bytes = 0;
-    if (code == host::kDosOk) code = host::TheFileSystem().Write(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
+    if (code == host::kDosOk)
+      code =
+          host::TheFileSystem().Write(file.handle, buffer, size_t{count} * file.blockSize, &bytes);
     *moved = static_cast<uint16_t>(bytes / file.blockSize);
     if (code == host::kDosOk && *moved < count) code = host::kDosDiskWrite;
     return code;
@@ -138,7 +146,8 @@ int TryReadPieces(DataFile& file, const host::ReadPiece* pieces, size_t count, s
 }
 
 void PrefetchAt(const DataFile& file, int64_t position, size_t bytes) {
-  if (file.mode != FileMode::kClosed) host::TheFileSystem().PrefetchAt(file.handle, position, bytes);
+  if (file.mode != FileMode::kClosed)
+    host::TheFileSystem().PrefetchAt(file.handle, position, bytes);
 }
 
 void EndReadingAhead(const DataFile& file) {
@@ -162,7 +171,9 @@ bool FollowFileName(DataFile& file, bool* replaced) {
   // only when there is something to report.
   for (;;) {
     followed = false;
-    int code = file.mode == FileMode::kClosed ? host::kDosOk : host::TheFileSystem().FollowName(file.handle, &followed);
+    int code = file.mode == FileMode::kClosed
+                   ? host::kDosOk
+                   : host::TheFileSystem().FollowName(file.handle, &followed);
     std::string text = code == host::kDosOk ? std::string() : "Lezen " + FileNameOf(file);
     if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
   }
@@ -172,6 +183,7 @@ bool FollowFileName(DataFile& file, bool* replaced) {
 
 void CloseFile(DataFile& file) {
   if (file.mode == FileMode::kClosed) return;
-  RepeatOperation("Sluit " + FileNameOf(file), [&] { return host::TheFileSystem().Close(file.handle); });
+  RepeatOperation("Sluit " + FileNameOf(file),
+                  [&] { return host::TheFileSystem().Close(file.handle); });
   file.mode = FileMode::kClosed;
 }

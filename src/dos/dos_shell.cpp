@@ -51,7 +51,8 @@ void DosShell(host::Cell* screen, const std::string& programName) {
   currentAttribute = startupState.attribute;
 
   RepeatOperation(interpreter, [&] {
-    return interpreter.empty() ? host::kDosFileNotFound : host::RunCommandInterpreter(interpreter, header);
+    return interpreter.empty() ? host::kDosFileNotFound
+                               : host::RunCommandInterpreter(interpreter, header);
   });
 
   std::copy(screen, screen + cells, console.Video());

@@ -14,7 +14,8 @@ bool FileExists(const std::string& name) {
   bool saved = showErrors;
   showErrors = false;
   host::FindData found;
-  bool exists = RepeatOperation(spec, [&] { return host::TheFileSystem().FindFirst(spec, 0, &found); });
+  bool exists =
+      RepeatOperation(spec, [&] { return host::TheFileSystem().FindFirst(spec, 0, &found); });
   showErrors = saved;
   return exists;
 }

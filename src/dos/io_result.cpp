@@ -24,7 +24,9 @@ constexpr size_t kMaxText = 80;
 
 }  // namespace
 
-bool InRetrySet(uint8_t code) { return code == 128 || code == 141 || code == 142 || (code >= 150 && code <= 199); }
+bool InRetrySet(uint8_t code) {
+  return code == 128 || code == 141 || code == 142 || (code >= 150 && code <= 199);
+}
 
 bool CheckIoResult(uint8_t code, const std::string& text) {
   lastError = code;

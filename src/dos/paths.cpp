@@ -15,14 +15,16 @@ std::string WithoutBlanks(const std::string& text) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The current directory of a drive (0 = the current drive), read again while
 // the retry question says so; the drive's root when it cannot be read.
 std::string CurrentDirectoryOf(char drive, const std::string& text) {
   std::string directory;
-  if (!RepeatOperation(text, [&] { return host::TheFileSystem().CurrentDirectory(drive, &directory); })) {
+  if (!RepeatOperation(text,
+                       [&] { return host::TheFileSystem().CurrentDirectory(drive, &directory); })) {
     directory = std::string(1, drive != 0 ? drive : host::TheFileSystem().CurrentDrive()) + ":\\";
   }
   return directory;
@@ -33,7 +35,8 @@ std::string CurrentDirectoryOf(char drive, const std::string& text) {
 void ResolveParents(std::string& path) {
   size_t colon = path.find(':');
   size_t floor = colon == std::string::npos ? 0 : colon + 1;
-  for (size_t at = path.find("..\\", floor); at != std::string::npos; at = path.find("..\\", floor)) {
+  for (size_t at = path.find("..\\", floor); at != std::string::npos;
+       at = path.find("..\\", floor)) {
     size_t end = at + 3;
     size_t separator = at > floor && path[at - 1] == '\\' ? at - 1 : at;
     size_t previous = separator > floor ? path.rfind('\\', separator - 1) : std::string::npos;
@@ -160,7 +163,8 @@ bool DirectoryExists(const std::string& path) {
   // is put back as well.
   std::string text = WithoutBlanks(path);
   std::string otherSaved;
-  if (text.size() >= 2 && text[1] == ':' && UpperChar(static_cast<uint8_t>(text[0])) != fs.CurrentDrive()) {
+  if (text.size() >= 2 && text[1] == ':' &&
+      UpperChar(static_cast<uint8_t>(text[0])) != fs.CurrentDrive()) {
     if (fs.CurrentDirectory(text[0], &otherSaved) != host::kDosOk) otherSaved.clear();
   }
   bool exists = fs.ChangeDirectory(path) == host::kDosOk;

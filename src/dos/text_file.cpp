@@ -19,7 +19,9 @@ constexpr char kCtrlZ = 0x1A;
 constexpr int kFileNotOpen = 103;
 constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
-const char kCreatePrefix[] = "Cre\x89" "er ";
+const char kCreatePrefix[] =
+    "Cre\x89"
+    "er ";
 
 void Start(TextFile& file, const std::string& name, bool output) {
   file.path = name;
@@ -51,8 +53,9 @@ bool FillBuffer(TextFile& file) {
   file.buffer.assign(kBufferSize, '\0');
   file.bufferPos = 0;
   size_t got = 0;
-  bool ok = RepeatOperation(FileNameOf(file),
-                            [&] { return host::TheFileSystem().Read(file.handle, file.buffer.data(), kBufferSize, &got); });
+  bool ok = RepeatOperation(FileNameOf(file), [&] {
+    return host::TheFileSystem().Read(file.handle, file.buffer.data(), kBufferSize, &got);
+  });
   file.buffer.resize(ok ? got : 0);
   if (file.buffer.empty()) file.atEnd = true;
   return !file.atEnd;
@@ -83,7 +86,8 @@ bool Flush(TextFile& file) {
   if (file.buffer.empty()) return true;
   bool ok = RepeatOperation(file.path, [&] {
     size_t done = 0;
-    int code = host::TheFileSystem().Write(file.handle, file.buffer.data(), file.buffer.size(), &done);
+    int code =
+        host::TheFileSystem().Write(file.handle, file.buffer.data(), file.buffer.size(), &done);
     file.buffer.erase(0, done);
     if (code == host::kDosOk && !file.buffer.empty()) code = host::kDosDiskWrite;
     return code;
@@ -126,8 +130,9 @@ bool CreateTextFile(TextFile& file, const std::string& name) {
   Start(file, name, true);
   const std::vector<std::string> components = host::SplitDosPath(name).components;
   file.device = !components.empty() && !host::DeviceName(components.back()).empty();
-  return OpenLoop(file, kCreatePrefix + FileNameOf(file),
-                  [&](host::FileHandle* handle) { return host::TheFileSystem().Create(file.path, handle); });
+  return OpenLoop(file, kCreatePrefix + FileNameOf(file), [&](host::FileHandle* handle) {
+    return host::TheFileSystem().Create(file.path, handle);
+  });
 }
 
 bool CreateTextFileConfirm(TextFile& file, const std::string& name) {
@@ -161,7 +166,8 @@ bool ReadTextLine(TextFile& file, std::string& line, bool trim) {
 
 // A device gets what is buffered at once, a file when the buffer is full.
 bool WriteBuffered(TextFile& file) {
-  if (file.device ? !file.buffer.empty() : file.buffer.size() >= kWriteBufferSize) return Flush(file);
+  if (file.device ? !file.buffer.empty() : file.buffer.size() >= kWriteBufferSize)
+    return Flush(file);
   return CheckIoResult(0, file.path);
 }
 
@@ -181,7 +187,8 @@ bool WriteTextLine(TextFile& file, std::string_view text) {
 bool CloseTextFile(TextFile& file) {
   if (!file.open) return true;
   bool flushed = !file.output || Flush(file);
-  RepeatOperation("Sluit " + FileNameOf(file), [&] { return host::TheFileSystem().Close(file.handle); });
+  RepeatOperation("Sluit " + FileNameOf(file),
+                  [&] { return host::TheFileSystem().Close(file.handle); });
   file.open = false;
   file.buffer.clear();
   file.bufferPos = 0;

@@ -21,7 +21,7 @@ struct TextFile {
   // output the bytes not yet written.
   std::string buffer;
   size_t bufferPos = 0;
-  bool atEnd = false;   // input: the file (or a Ctrl-Z) has ended
+  bool atEnd = false;  // input: the file (or a Ctrl-Z) has ended
   // Output to a device (a printer port, the console): every write reaches
   // it at once, so that a printer that fails is noticed at the write that
   // failed.

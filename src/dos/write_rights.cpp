@@ -12,7 +12,8 @@ namespace {
 // A number 0..998 from a generator seeded by the clock.
 int ScratchNumber() {
   host::DateTime now = host::Now();
-  uint32_t seed = static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths);
+  uint32_t seed = static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
+                                        now.hundredths);
   std::minstd_rand generator(seed);
   return static_cast<int>(generator() % 999);
 }

@@ -57,7 +57,8 @@ void CardWalk::LookAhead() {
   currentKey.copy(keys_.data(), n);
   keyLengths_[0] = static_cast<uint8_t>(n);
   records_[0] = currentRecord;
-  EntryList entries{keys_.data() + kMaxKeyLength, kMaxKeyLength, keyLengths_.data() + 1, records_.data() + 1};
+  EntryList entries{keys_.data() + kMaxKeyLength, kMaxKeyLength, keyLengths_.data() + 1,
+                    records_.data() + 1};
   const int taken = NextKeysQuietly(mainIndex, static_cast<int>(room) - 1, entries);
   records_.resize(1 + static_cast<size_t>(taken));
   currentKey = key;

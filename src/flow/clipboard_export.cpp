@@ -33,7 +33,8 @@ constexpr uint8_t kFileText = 1;
 std::string FieldFileName(const std::string& value) {
   std::string name = value.substr(0, kMaxName);
   std::string base = Trim(name.substr(0, kExtensionAt));
-  std::string extension = name.size() > kExtensionAt ? Trim(name.substr(kExtensionAt)) : std::string();
+  std::string extension =
+      name.size() > kExtensionAt ? Trim(name.substr(kExtensionAt)) : std::string();
   if (!extension.empty()) base += "." + extension;
   if (base.find_first_of("\\/:") != std::string::npos) return std::string();
   if (base.find_first_not_of('.') == std::string::npos) return std::string();
@@ -59,7 +60,8 @@ void AppendFieldFile() {
   clipboardDataType = kFileText;
   char buffer[kChunk];
   while (left > 0) {
-    uint16_t count = ReadBlocks(file, -1, left < kChunk ? static_cast<uint16_t>(left) : kChunk, buffer);
+    uint16_t count =
+        ReadBlocks(file, -1, left < kChunk ? static_cast<uint16_t>(left) : kChunk, buffer);
     if (count == 0) break;
     ClipboardAppend(std::string(buffer, count));
     left -= count;

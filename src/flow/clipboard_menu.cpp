@@ -26,7 +26,13 @@ constexpr const char* kShellMenuText =
     "Lijst bewaren op prikbord  Uitzetten autom.bewaren kaart  Aanzetten autom.bewaren kaart";
 
 enum Item {
-  kDos = 1, kWpShell, kEmpty, kAddCard, kSaveList, kAutoSaveOff, kAutoSaveOn,
+  kDos = 1,
+  kWpShell,
+  kEmpty,
+  kAddCard,
+  kSaveList,
+  kAutoSaveOff,
+  kAutoSaveOn,
 };
 
 constexpr int kShellEnded = 2;
@@ -50,21 +56,30 @@ void RunShellMenu() {
   RemoveAcceptKeys(one);
   int item = lastKey == '1' ? kWpShell : shellMenuChoice;
   switch (item) {
-    case kDos: DosShell(screenSaveArea, kProgramName); break;
-    case kWpShell: SwitchToShell(); break;
-    case kEmpty: ClipboardReplace(std::string()); break;
+    case kDos:
+      DosShell(screenSaveArea, kProgramName);
+      break;
+    case kWpShell:
+      SwitchToShell();
+      break;
+    case kEmpty:
+      ClipboardReplace(std::string());
+      break;
     case kAddCard:
       CopyCardToClipboard(listView ? listClipboardLayout : cardClipboardLayout);
       if (clipboardFileField != 0) AppendFieldFile();
       autoSaveCard = false;
       break;
-    case kSaveList: CopyListToClipboard(); break;
+    case kSaveList:
+      CopyListToClipboard();
+      break;
     case kAutoSaveOff:
     case kAutoSaveOn:
       autoSaveCard = !autoSaveCard;
       shellMenuChoice = kAutoSaveOff;
       break;
-    default: break;  // Escape or no choice
+    default:
+      break;  // Escape or no choice
   }
 }
 

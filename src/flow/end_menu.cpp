@@ -64,8 +64,8 @@ void KeyFromField(const OtherConfiguration& entry) {
     if (main != nullptr) LoadCurrentRecord(*main);
     ClearFormulaResults();
     const FieldDef& def = table->fields[field];
-    FieldText text = FieldDisplayText(def.type, field, def.offset, def.width, def.width, def.decimals,
-                                      entry.slot, false);
+    FieldText text = FieldDisplayText(def.type, field, def.offset, def.width, def.width,
+                                      def.decimals, entry.slot, false);
     text.TrimRight();
     currentKey = text.str().substr(0, kMaxKey);
   }
@@ -84,8 +84,10 @@ bool RunEndMenu(std::string& name, bool& showWelcome) {
   } else {
     SetMenuText(EndMenuText());
     PullDownMenu(endMenuChoice);
-    if (lastKey == 0 && keys.test(lastExtKey)) choice = ChoiceOfKey(lastExtKey);
-    else if (endMenuChoice > 0) choice = endMenuChoice;
+    if (lastKey == 0 && keys.test(lastExtKey))
+      choice = ChoiceOfKey(lastExtKey);
+    else if (endMenuChoice > 0)
+      choice = endMenuChoice;
   }
   RemoveAcceptExtKeys(keys);
   if (choice == 1) {
@@ -115,15 +117,24 @@ void ApplyOtherConfiguration(int entry) {
   if (entry < 1 || entry > otherConfigurationCount) return;
   const OtherConfiguration& other = otherConfigurations[entry];
   switch (other.kind) {
-    case ' ': currentKey.clear(); break;
-    case 'D': currentKey = StoredDateText(TodayDayNumber()); break;
-    case 'F': KeyFromField(other); break;
-    case 'L': currentKey = "~~~"; break;
+    case ' ':
+      currentKey.clear();
+      break;
+    case 'D':
+      currentKey = StoredDateText(TodayDayNumber());
+      break;
+    case 'F':
+      KeyFromField(other);
+      break;
+    case 'L':
+      currentKey = "~~~";
+      break;
     case 'V':
       currentKey = other.value;
       UpperCase(currentKey);
       break;
-    default: break;  // the start key stays as it is
+    default:
+      break;  // the start key stays as it is
   }
   startIndex = other.index;
 }

@@ -29,11 +29,21 @@ bool inMainMenu = false;
 namespace {
 
 constexpr const char* kMainMenuText =
-    "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   Einde";
+    "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   "
+    "Einde";
 
 enum Item {
-  kZoek = 1, kKaart, kLijst, kOpmaak, kSelectie, kSelectieUitroep,
-  kWpShell, kDos, kAfdruk, kVerander, kEinde,
+  kZoek = 1,
+  kKaart,
+  kLijst,
+  kOpmaak,
+  kSelectie,
+  kSelectieUitroep,
+  kWpShell,
+  kDos,
+  kAfdruk,
+  kVerander,
+  kEinde,
 };
 
 constexpr int kModeReport = -1;  // F3: no item, the mode report
@@ -41,9 +51,9 @@ constexpr int kModeReport = -1;  // F3: no item, the mode report
 KeySet ChoiceKeys() {
   KeySet keys;
   for (int n = 2; n <= 9; ++n) keys.set(FunctionKey(n));
-  for (uint8_t key : {kKeyIns, kKeyDel, ShiftFunctionKey(3), ShiftFunctionKey(7), ShiftFunctionKey(8),
-                      ShiftFunctionKey(10), CtrlFunctionKey(5), AltFunctionKey(3), AltFunctionKey(4),
-                      AltFunctionKey(5), AltFunctionKey(8)})
+  for (uint8_t key : {kKeyIns, kKeyDel, ShiftFunctionKey(3), ShiftFunctionKey(7),
+                      ShiftFunctionKey(8), ShiftFunctionKey(10), CtrlFunctionKey(5),
+                      AltFunctionKey(3), AltFunctionKey(4), AltFunctionKey(5), AltFunctionKey(8)})
     keys.set(key);
   for (int digit = 0; digit <= 9; ++digit) keys.set(AltDigitKey(digit));
   return keys;
@@ -54,13 +64,16 @@ int ItemOfKey(uint8_t ext) {
   if (ext == FunctionKey(2)) return kZoek;
   if (ext == FunctionKey(3)) return kModeReport;
   if (ext == FunctionKey(5) || ext == AltFunctionKey(3)) return kKaart;
-  if (ext == FunctionKey(8) || ext == ShiftFunctionKey(8) || ext == AltFunctionKey(8)) return kOpmaak;
+  if (ext == FunctionKey(8) || ext == ShiftFunctionKey(8) || ext == AltFunctionKey(8))
+    return kOpmaak;
   if (ext == FunctionKey(4) || ext == ShiftFunctionKey(3) || ext == CtrlFunctionKey(5) ||
       ext == AltFunctionKey(4) || ext == AltFunctionKey(5))
     return kSelectie;
   if (ext == ShiftFunctionKey(7)) return kAfdruk;
-  if (ext == FunctionKey(6) || ext == FunctionKey(9) || ext == kKeyIns || ext == kKeyDel) return kVerander;
-  if (ext == FunctionKey(7) || ext == ShiftFunctionKey(10) || (ext >= AltDigitKey(1) && ext <= AltDigitKey(0)))
+  if (ext == FunctionKey(6) || ext == FunctionKey(9) || ext == kKeyIns || ext == kKeyDel)
+    return kVerander;
+  if (ext == FunctionKey(7) || ext == ShiftFunctionKey(10) ||
+      (ext >= AltDigitKey(1) && ext <= AltDigitKey(0)))
     return kEinde;
   return 0;
 }
@@ -86,8 +99,8 @@ void HighlightBarItem(int previous, int item) {
 int ChooseItem() {
   SetMenuText(kMainMenuText);
   pullDownItems = MenuItemRange(kOpmaak, kEinde);
-  MenuItemSet disabled = MenuItemsOf({listView ? kLijst : kKaart, shellLinked ? kDos : kWpShell, kOpmaak,
-                                      kSelectie, kSelectieUitroep, kVerander});
+  MenuItemSet disabled = MenuItemsOf({listView ? kLijst : kKaart, shellLinked ? kDos : kWpShell,
+                                      kOpmaak, kSelectie, kSelectieUitroep, kVerander});
   DisableMenuItems(disabled);
   KeySet extKeys = ChoiceKeys();
   KeySet plainKeys = KeysOf({'*'});
@@ -152,7 +165,9 @@ void RunMainMenu(std::string& name, bool& showWelcome) {
     }
     if (item > 0) mainMenuItem = item;
     switch (item) {
-      case kZoek: SearchByIndex(); break;
+      case kZoek:
+        SearchByIndex();
+        break;
       case kKaart:
       case kLijst:
         listView = !listView;
@@ -162,12 +177,22 @@ void RunMainMenu(std::string& name, bool& showWelcome) {
       case kOpmaak:
       case kSelectie:
       case kSelectieUitroep:
-      case kVerander: Beep(100, 100); break;
+      case kVerander:
+        Beep(100, 100);
+        break;
       case kWpShell:
-      case kDos: RunShellMenu(); break;
-      case kAfdruk: PrintCards(); break;
-      case kEinde: done = RunEndMenu(name, showWelcome); break;
-      default: mainMenuItem = kEinde; break;
+      case kDos:
+        RunShellMenu();
+        break;
+      case kAfdruk:
+        PrintCards();
+        break;
+      case kEinde:
+        done = RunEndMenu(name, showWelcome);
+        break;
+      default:
+        mainMenuItem = kEinde;
+        break;
     }
   }
   CloseConfiguration();

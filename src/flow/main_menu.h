@@ -5,12 +5,12 @@
 
 #include <string>
 
-extern bool listView;      // false: card view; true: list view
-extern bool shownView;     // the view now on the screen
-extern int listTop;        // first row of the list area (4 in list view)
-extern int cursorRow;      // row of the list area that shows the current card
-extern int mainMenuItem;   // bar item 1..11, kept between rounds
-extern bool inMainMenu;    // the bar waits for a choice (navigation keys act)
+extern bool listView;     // false: card view; true: list view
+extern bool shownView;    // the view now on the screen
+extern int listTop;       // first row of the list area (4 in list view)
+extern int cursorRow;     // row of the list area that shows the current card
+extern int mainMenuItem;  // bar item 1..11, kept between rounds
+extern bool inMainMenu;   // the bar waits for a choice (navigation keys act)
 
 // Resets the main-screen state (program start, tests).
 void ResetMainMenu();

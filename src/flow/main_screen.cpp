@@ -35,7 +35,9 @@ constexpr int kFirstCardRow = 3;
 constexpr int kListViewTop = 4;
 constexpr int kHeaderRow = 3;
 
-int LastCardRow() { return std::min(kFirstCardRow - 1 + static_cast<int>(cardLayout.backgroundRows), kLastRow); }
+int LastCardRow() {
+  return std::min(kFirstCardRow - 1 + static_cast<int>(cardLayout.backgroundRows), kLastRow);
+}
 int StatusRow() { return LastCardRow() + 1; }
 bool StatusLineShown() { return !listView && StatusRow() <= kLastRow; }
 
@@ -86,8 +88,10 @@ void DrawListHeader() {
   int columnsWidth = 0;  // gaps and widths of the columns before this one
   for (int i = 1; i <= listLayout.columns.count && position <= 80; ++i) {
     const ListColumn& column = listLayout.columns[i];
-    if (column.align) position = start + columnsWidth + column.gap;
-    else position += column.gap;
+    if (column.align)
+      position = start + columnsWidth + column.gap;
+    else
+      position += column.gap;
     columnsWidth += column.gap + column.width;
     if (position > 80) break;
     std::string text = HeaderText(column).substr(0, 81 - position);
@@ -98,8 +102,10 @@ void DrawListHeader() {
 }
 
 void PaintCursorRow(bool reverse) {
-  if (reverse) UseReverseColour();
-  else UseNormalColour();
+  if (reverse)
+    UseReverseColour();
+  else
+    UseNormalColour();
   PaintAttribute(1, cursorRow, 80);
 }
 
@@ -140,8 +146,10 @@ void ShowStatusTexts() {
   ShowCardFields(cardLayout);
   if (StatusLineShown()) {
     UseFrameColour();
-    if (ReadField(mainTable, 0) == "*") WriteAt("Geblokkeerd", 55, StatusRow());
-    else HorizontalLine(55, StatusRow(), 65);
+    if (ReadField(mainTable, 0) == "*")
+      WriteAt("Geblokkeerd", 55, StatusRow());
+    else
+      HorizontalLine(55, StatusRow(), 65);
   }
   UseNormalColour();
 }

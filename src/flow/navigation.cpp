@@ -17,7 +17,9 @@ namespace {
 
 constexpr uint8_t kCtrlF1 = CtrlFunctionKey(1);
 
-KeySet NavigationKeys() { return KeysOf({kKeyHome, kKeyUp, kKeyPgUp, kKeyEnd, kKeyDown, kKeyPgDn, kCtrlF1}); }
+KeySet NavigationKeys() {
+  return KeysOf({kKeyHome, kKeyUp, kKeyPgUp, kKeyEnd, kKeyDown, kKeyPgDn, kCtrlF1});
+}
 
 void PaintCursorRow(uint8_t attribute) {
   currentAttribute = attribute;
@@ -74,8 +76,12 @@ void MoveByKey(uint8_t key) {
         RedrawMainScreen(true);
       }
       break;
-    case kKeyUp: StepBack(); break;
-    case kKeyPgUp: PageUp(rows); break;
+    case kKeyUp:
+      StepBack();
+      break;
+    case kKeyPgUp:
+      PageUp(rows);
+      break;
     case kKeyEnd:
       StepForward();
       if (indexOk) {
@@ -84,9 +90,14 @@ void MoveByKey(uint8_t key) {
         RedrawMainScreen(true);
       }
       break;
-    case kKeyDown: StepForward(); break;
-    case kKeyPgDn: PageDown(rows); break;
-    default: break;
+    case kKeyDown:
+      StepForward();
+      break;
+    case kKeyPgDn:
+      PageDown(rows);
+      break;
+    default:
+      break;
   }
 }
 

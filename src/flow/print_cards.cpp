@@ -50,7 +50,10 @@ int ChoosePrinter() {
 class ListRun {
  public:
   explicit ListRun(const PrinterDef& profile)
-      : profile_(profile), line_(profile.lineLayout), header_(profile.headerLayout), footer_(profile.footerLayout) {}
+      : profile_(profile),
+        line_(profile.lineLayout),
+        header_(profile.headerLayout),
+        footer_(profile.footerLayout) {}
 
   void Run() {
     CardWalk walk;
@@ -109,7 +112,8 @@ class ListRun {
     if (failed_) return;
     linesOnPage_ += Print(footer_, true);
     if (!formFeed || failed_) return;
-    if (!WriteText(printerOutput, kFormFeed) || !WriteText(printerOutput, profile_.pageText)) failed_ = true;
+    if (!WriteText(printerOutput, kFormFeed) || !WriteText(printerOutput, profile_.pageText))
+      failed_ = true;
     linesOnPage_ = 0;
   }
 
@@ -160,8 +164,10 @@ void PrintCards() {
   pageNumber = 1;
   WriteText(printerOutput, profile.startText);
   WriteText(printerOutput, profile.pageText);
-  if (kind == kAllCards) ListRun(profile).Run();
-  else if (kind == kCurrentCard) PrintCurrentCard(profile);
+  if (kind == kAllCards)
+    ListRun(profile).Run();
+  else if (kind == kCurrentCard)
+    PrintCurrentCard(profile);
   WriteText(printerOutput, profile.endText);
   ClosePrinterOutput(profile.device);
 }

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kKeyRow = 14;
 
-KeySet SearchExtKeys() { return KeysOf({FunctionKey(2), FunctionKey(7), kKeyShiftTab, FunctionKey(5)}); }
+KeySet SearchExtKeys() {
+  return KeysOf({FunctionKey(2), FunctionKey(7), kKeyShiftTab, FunctionKey(5)});
+}
 
 void ShowSearchPrompt() {
   std::string prompt = "Zoek op " + IndexName(currentIndex);

@@ -85,7 +85,8 @@ void ShowWelcomeScreen(std::string& name) {
   size_t semicolon = configDirectory.find(';');
   if (semicolon != std::string::npos) configDirectory.erase(semicolon);
   TextWrite("Directory: ");
-  configDirectory = EditLine(configDirectory, TextWhereX(), TextWhereY(), kDirectoryWidth).substr(0, kMaxConfigDirectory);
+  configDirectory = EditLine(configDirectory, TextWhereX(), TextWhereY(), kDirectoryWidth)
+                        .substr(0, kMaxConfigDirectory);
   name.clear();
   if (!IsCancelKey()) {
     TextGotoXY(2, 21);

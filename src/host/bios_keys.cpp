@@ -23,24 +23,36 @@ constexpr KeyRow kRows[] = {
 
 uint8_t MainBlockScanCode(uint8_t ch) {
   switch (ch) {
-    case bios::kEscape: return bios::kScanEsc;
+    case bios::kEscape:
+      return bios::kScanEsc;
     case bios::kBackspace:
-    case bios::kCtrlBackspace: return bios::kScanBackspace;
-    case bios::kTab: return bios::kScanTab;
+    case bios::kCtrlBackspace:
+      return bios::kScanBackspace;
+    case bios::kTab:
+      return bios::kScanTab;
     case bios::kEnter:
-    case bios::kCtrlEnter: return bios::kScanEnter;
-    case ' ': return bios::kScanSpace;
-    case 0x1C: return MainBlockScanCode('\\');  // Ctrl+\ .
-    case 0x1D: return MainBlockScanCode(']');
-    case 0x1E: return MainBlockScanCode('6');   // Ctrl+^
-    case 0x1F: return MainBlockScanCode('-');   // Ctrl+_
-    default: break;
+    case bios::kCtrlEnter:
+      return bios::kScanEnter;
+    case ' ':
+      return bios::kScanSpace;
+    case 0x1C:
+      return MainBlockScanCode('\\');  // Ctrl+\ .
+    case 0x1D:
+      return MainBlockScanCode(']');
+    case 0x1E:
+      return MainBlockScanCode('6');  // Ctrl+^
+    case 0x1F:
+      return MainBlockScanCode('-');  // Ctrl+_
+    default:
+      break;
   }
   if (ch >= 1 && ch <= 26) return MainBlockScanCode(static_cast<uint8_t>('a' + ch - 1));
   if (ch == 0 || ch >= 128) return 0;
   for (const KeyRow& row : kRows) {
-    if (const char* p = std::strchr(row.plain, ch)) return static_cast<uint8_t>(row.firstScan + (p - row.plain));
-    if (const char* p = std::strchr(row.shifted, ch)) return static_cast<uint8_t>(row.firstScan + (p - row.shifted));
+    if (const char* p = std::strchr(row.plain, ch))
+      return static_cast<uint8_t>(row.firstScan + (p - row.plain));
+    if (const char* p = std::strchr(row.shifted, ch))
+      return static_cast<uint8_t>(row.firstScan + (p - row.shifted));
   }
   return 0;
 }
@@ -52,12 +64,18 @@ KeyPress KeypadKey(char c) {
   uint8_t ch = static_cast<uint8_t>(c);
   if (c >= '0' && c <= '9') return KeyPress{ch, 0, kDigitScan[c - '0']};
   switch (c) {
-    case '.': return KeyPress{ch, 0, bios::kScanKeypadDot};
-    case '+': return KeyPress{ch, 0, bios::kScanKeypadPlus};
-    case '-': return KeyPress{ch, 0, bios::kScanKeypadMinus};
-    case '*': return KeyPress{ch, 0, bios::kScanKeypadStar};
-    case '/': return KeyPress{ch, 0, MainBlockScanCode('/')};
-    default: return KeyPress{};
+    case '.':
+      return KeyPress{ch, 0, bios::kScanKeypadDot};
+    case '+':
+      return KeyPress{ch, 0, bios::kScanKeypadPlus};
+    case '-':
+      return KeyPress{ch, 0, bios::kScanKeypadMinus};
+    case '*':
+      return KeyPress{ch, 0, bios::kScanKeypadStar};
+    case '/':
+      return KeyPress{ch, 0, MainBlockScanCode('/')};
+    default:
+      return KeyPress{};
   }
 }
 

@@ -15,11 +15,11 @@ namespace bios {
 // Extended codes (the second code when ch is 0).
 inline constexpr uint8_t kCtrl2 = 3;  // Ctrl+2 / Ctrl+@: the NUL character
 inline constexpr uint8_t kShiftTab = 15;
-inline constexpr uint8_t kF1 = 59;        // F1..F10 = 59..68
-inline constexpr uint8_t kShiftF1 = 84;   // 84..93
-inline constexpr uint8_t kCtrlF1 = 94;    // 94..103
-inline constexpr uint8_t kAltF1 = 104;    // 104..113
-inline constexpr uint8_t kAlt1 = 120;     // Alt+1..Alt+9, Alt+0 = 120..129
+inline constexpr uint8_t kF1 = 59;       // F1..F10 = 59..68
+inline constexpr uint8_t kShiftF1 = 84;  // 84..93
+inline constexpr uint8_t kCtrlF1 = 94;   // 94..103
+inline constexpr uint8_t kAltF1 = 104;   // 104..113
+inline constexpr uint8_t kAlt1 = 120;    // Alt+1..Alt+9, Alt+0 = 120..129
 inline constexpr uint8_t kAltMinus = 130;
 inline constexpr uint8_t kAltEquals = 131;
 inline constexpr uint8_t kHome = 71;

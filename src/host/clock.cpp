@@ -49,7 +49,8 @@ bool ParseFixedClock(const char* text, DateTime* out) {
   }
   if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12) return false;
   if (t.day < 1 || t.day > MonthLength(t.year, t.month)) return false;
-  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) return false;
+  if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+    return false;
   t.dayOfWeek = DayOfWeek(t.year, t.month, t.day);
   *out = t;
   return true;

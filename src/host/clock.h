@@ -4,10 +4,10 @@
 namespace host {
 
 struct DateTime {
-  int year = 0;        // 1980..
-  int month = 0;       // 1..12
-  int day = 0;         // 1..31
-  int dayOfWeek = 0;   // 0 = Sunday .. 6 = Saturday
+  int year = 0;       // 1980..
+  int month = 0;      // 1..12
+  int day = 0;        // 1..31
+  int dayOfWeek = 0;  // 0 = Sunday .. 6 = Saturday
   int hour = 0;
   int minute = 0;
   int second = 0;

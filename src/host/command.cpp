@@ -64,7 +64,8 @@ int RunCommandInterpreter(const std::string& interpreter, const std::string& hea
 
   std::string directory;
   std::string hostDirectory;
-  if (fs.CurrentDirectory(0, &directory) != kDosOk || fs.HostPath(directory, &hostDirectory) != kDosOk) {
+  if (fs.CurrentDirectory(0, &directory) != kDosOk ||
+      fs.HostPath(directory, &hostDirectory) != kDosOk) {
     hostDirectory.clear();
   }
 

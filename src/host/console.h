@@ -41,13 +41,21 @@ class Console {
   const Cell* Video() const { return cells_; }
 
   // Cursor position, columns and rows from 1.
-  void SetCursorPosition(int column, int row) { cursorColumn_ = column; cursorRow_ = row; Changed(); }
+  void SetCursorPosition(int column, int row) {
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    Changed();
+  }
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
 
   // Cursor shape as the BIOS keeps it: start and end scan line; bit 5 (0x20)
   // of the start line hides the cursor. 6/7 is an underline, 0..7 a block.
-  void SetCursorShape(uint8_t start, uint8_t end) { cursorStart_ = start; cursorEnd_ = end; Changed(); }
+  void SetCursorShape(uint8_t start, uint8_t end) {
+    cursorStart_ = start;
+    cursorEnd_ = end;
+    Changed();
+  }
   uint8_t CursorStart() const { return cursorStart_; }
   uint8_t CursorEnd() const { return cursorEnd_; }
 

@@ -85,7 +85,8 @@ bool UnicodeToCp437(char32_t ch, uint8_t& code) {
   }
   if (ch > 0xFFFF) return false;
   const ReverseTable& table = Reverse();
-  auto it = std::lower_bound(table.begin(), table.end(), std::pair<char16_t, uint8_t>{static_cast<char16_t>(ch), 0});
+  auto it = std::lower_bound(table.begin(), table.end(),
+                             std::pair<char16_t, uint8_t>{static_cast<char16_t>(ch), 0});
   if (it == table.end() || it->first != ch) return false;
   code = it->second;
   return true;
@@ -123,8 +124,10 @@ std::string Utf8ToCp437(std::string_view utf8) {
     char32_t ch = 0;
     uint8_t code = 0;
     Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kBrokenOff) result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code)) out += static_cast<char>(code);
+    if (result == Utf8Decoder::Result::kBrokenOff)
+      result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code))
+      out += static_cast<char>(code);
   }
   return out;
 }
@@ -135,7 +138,8 @@ Utf8Decoder::Result Utf8Decoder::Feed(uint8_t byte, char32_t& ch) {
       value_ = (value_ << 6) | (byte & 0x3F);
       if (--remaining_ > 0) return Result::kNeedMore;
       // Overlong forms, surrogates and values past U+10FFFF are malformed.
-      if (value_ < minimum_ || value_ > 0x10FFFF || (value_ >= 0xD800 && value_ <= 0xDFFF)) return Result::kInvalid;
+      if (value_ < minimum_ || value_ > 0x10FFFF || (value_ >= 0xD800 && value_ <= 0xDFFF))
+        return Result::kInvalid;
       ch = value_;
       return Result::kDone;
     }

@@ -39,7 +39,7 @@ struct OpenEntry {
   int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
   dev_t hostDevice = 0;        // the file held: its host device and inode
   ino_t inode = 0;
-  FileView view;               // of a regular file, for ReadAt
+  FileView view;  // of a regular file, for ReadAt
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -72,7 +72,8 @@ std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::str
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return matches;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name) matches.emplace_back(e->d_name);
+    if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name)
+      matches.emplace_back(e->d_name);
   }
   ::closedir(d);
   std::sort(matches.begin(), matches.end());
@@ -127,12 +128,12 @@ struct DosFileSystem::Impl {
 
   // Where a DOS path leads on the host.
   struct Resolved {
-    int code = kDosOk;           // 0, or why it cannot be found
+    int code = kDosOk;  // 0, or why it cannot be found
     char drive = 0;
     std::vector<std::string> components;  // normalised DOS components
-    std::string hostPath;        // the existing entry, or the place for a new one
-    bool exists = false;         // hostPath exists
-    std::string device;          // a device name instead of a file
+    std::string hostPath;                 // the existing entry, or the place for a new one
+    bool exists = false;                  // hostPath exists
+    std::string device;                   // a device name instead of a file
   };
 
   Resolved Resolve(const std::string& path) {
@@ -158,7 +159,8 @@ struct DosFileSystem::Impl {
   // names differ only in case, each is tried until the whole path is found;
   // failing that, the first place where a missing last component would go.
   // Answers true when the path exists.
-  bool FindFrom(const std::string& dir, const std::vector<std::string>& components, size_t i, Resolved* r) {
+  bool FindFrom(const std::string& dir, const std::vector<std::string>& components, size_t i,
+                Resolved* r) {
     if (i == components.size()) {
       r->code = kDosOk;
       r->hostPath = dir;
@@ -171,7 +173,8 @@ struct DosFileSystem::Impl {
     }
     bool last = i + 1 == components.size();
     // The name as given first; the directory is read only when that fails.
-    if (EntryExists(dir, components[i]) && FindFrom(Join(dir, components[i]), components, i + 1, r)) return true;
+    if (EntryExists(dir, components[i]) && FindFrom(Join(dir, components[i]), components, i + 1, r))
+      return true;
     for (const std::string& entry : OtherCaseEntries(dir, components[i])) {
       if (FindFrom(Join(dir, entry), components, i + 1, r)) return true;
     }
@@ -217,7 +220,8 @@ struct DosFileSystem::Impl {
     for (auto& [h, entry] : open) {
       if (!entry.view.Viewing()) continue;
       any = true;
-      if (entry.hostDevice == changed->hostDevice && entry.inode == changed->inode) entry.view.Recheck();
+      if (entry.hostDevice == changed->hostDevice && entry.inode == changed->inode)
+        entry.view.Recheck();
     }
     viewsMade = any;
   }
@@ -338,8 +342,9 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   if (entry->device) return entry->device->Read(buffer, count, done);
   auto* bytes = static_cast<char*>(buffer);
   while (*done < count) {
-    ssize_t n = entry->positioned ? ::pread(entry->fd, bytes + *done, count - *done, entry->position)
-                                  : ::read(entry->fd, bytes + *done, count - *done);
+    ssize_t n = entry->positioned
+                    ? ::pread(entry->fd, bytes + *done, count - *done, entry->position)
+                    : ::read(entry->fd, bytes + *done, count - *done);
     if (n > 0 && entry->positioned) entry->position += n;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -353,7 +358,8 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   return kDosOk;
 }
 
-int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
+                          size_t* done) {
   *done = 0;
   if (OpenEntry* entry = impl_->Viewable(handle)) {
     const int code = entry->view.Read(entry->fd, position, buffer, count, done);
@@ -370,10 +376,12 @@ bool DosFileSystem::ViewsFile(FileHandle handle) {
   return entry != nullptr && entry->view.Ready(entry->fd);
 }
 
-int DosFileSystem::ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) {
+int DosFileSystem::ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count,
+                                size_t* done) {
   *done = 0;
   OpenEntry* entry = impl_->Viewable(handle);
-  if (entry == nullptr) return impl_->Find(handle) == nullptr ? kDosInvalidHandle : kDosInvalidFunction;
+  if (entry == nullptr)
+    return impl_->Find(handle) == nullptr ? kDosInvalidHandle : kDosInvalidFunction;
   const int code = entry->view.ReadPieces(entry->fd, pieces, count, done);
   if (code == FileView::kNoView) return kDosInvalidFunction;
   if (*done > 0) {
@@ -399,8 +407,9 @@ int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, si
   impl_->FileChanged(handle);
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
-    ssize_t n = entry->positioned ? ::pwrite(entry->fd, bytes + *done, count - *done, entry->position)
-                                  : ::write(entry->fd, bytes + *done, count - *done);
+    ssize_t n = entry->positioned
+                    ? ::pwrite(entry->fd, bytes + *done, count - *done, entry->position)
+                    : ::write(entry->fd, bytes + *done, count - *done);
     if (n > 0 && entry->positioned) entry->position += n;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -490,7 +499,9 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
     if (::stat(otherCase.c_str(), &named) != 0) return kDosOk;
   }
   const std::string& hostPath = otherCase.empty() ? entry->hostPath : otherCase;
-  if (!S_ISREG(named.st_mode) || (named.st_dev == entry->hostDevice && named.st_ino == entry->inode)) return kDosOk;
+  if (!S_ISREG(named.st_mode) ||
+      (named.st_dev == entry->hostDevice && named.st_ino == entry->inode))
+    return kDosOk;
   // A read/write handle stays read/write where the new file allows it.
   bool readWrite = (entry->reopenFlags & O_ACCMODE) == O_RDWR;
   int fd = Impl::OpenDescriptor(hostPath, entry->reopenFlags, readWrite);
@@ -502,7 +513,8 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
     if (position > 0) ::lseek(fd, position, SEEK_SET);
   }
   struct stat opened;
-  if (::fstat(fd, &opened) == 0) named = opened;  // the file opened, should the name have moved on again
+  if (::fstat(fd, &opened) == 0)
+    named = opened;  // the file opened, should the name have moved on again
   ::close(entry->fd);
   entry->view.Release();
   entry->fd = fd;
@@ -525,7 +537,8 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
   for (size_t i = 0; i + 1 < parts.components.size(); ++i) dirSpec += parts.components[i] + "\\";
   if (dirSpec.empty()) dirSpec = ".";
   Impl::Resolved dir = impl_->Resolve(dirSpec);
-  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsDirectory(dir.hostPath)) return kDosPathNotFound;
+  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsDirectory(dir.hostPath))
+    return kDosPathNotFound;
 
   bool wildcards = HasWildcards(pattern);
   DIR* d = ::opendir(dir.hostPath.c_str());
@@ -561,7 +574,8 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
     found.push_back({UpperAscii(name), size, entryAttr});
   }
   ::closedir(d);
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.name < b.name; });
   for (size_t i = 0; i < found.size(); ++i) {
     // Two host names that differ only in case are one DOS name.
     if (i > 0 && found[i].name == found[i - 1].name) continue;
@@ -602,7 +616,8 @@ int DosFileSystem::ChangeDirectory(const std::string& path) {
   if (parts.drive != 0 && impl_->roots.count(parts.drive) == 0) return kDosInvalidDrive;
   if (parts.drive == 0 && !parts.absolute && parts.components.empty()) return kDosPathNotFound;
   Impl::Resolved r = impl_->Resolve(path);
-  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsDirectory(r.hostPath)) return kDosPathNotFound;
+  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsDirectory(r.hostPath))
+    return kDosPathNotFound;
   std::vector<std::string> dir;
   for (const std::string& c : r.components) dir.push_back(UpperAscii(c));
   impl_->currentDirs[r.drive] = dir;

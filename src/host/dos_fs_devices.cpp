@@ -53,9 +53,11 @@ class ConDevice : public NulDevice {
       }
       if (row > kScreenRows) {
         for (int r = 1; r < kScreenRows; ++r) {
-          for (int col = 0; col < kScreenColumns; ++col) video[(r - 1) * kScreenColumns + col] = video[r * kScreenColumns + col];
+          for (int col = 0; col < kScreenColumns; ++col)
+            video[(r - 1) * kScreenColumns + col] = video[r * kScreenColumns + col];
         }
-        for (int col = 0; col < kScreenColumns; ++col) video[(kScreenRows - 1) * kScreenColumns + col] = Cell{};
+        for (int col = 0; col < kScreenColumns; ++col)
+          video[(kScreenRows - 1) * kScreenColumns + col] = Cell{};
         row = kScreenRows;
       }
     }
@@ -107,7 +109,8 @@ class PrinterDevice : public NulDevice {
 std::unique_ptr<Device> MakeDevice(const std::string& name) {
   if (name == "CON") return std::make_unique<ConDevice>();
   if (name == "PRN") return std::make_unique<PrinterDevice>(1);
-  if (name.size() == 4 && name.compare(0, 3, "LPT") == 0) return std::make_unique<PrinterDevice>(name[3] - '0');
+  if (name.size() == 4 && name.compare(0, 3, "LPT") == 0)
+    return std::make_unique<PrinterDevice>(name[3] - '0');
   if (name == "AUX" || name.compare(0, 3, "COM") == 0) return std::make_unique<ComDevice>();
   return std::make_unique<NulDevice>();
 }

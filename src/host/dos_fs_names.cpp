@@ -117,8 +117,10 @@ std::vector<std::string> NormaliseComponents(const std::vector<std::string>& com
 std::string DeviceName(const std::string& component) {
   std::string upper = UpperAscii(component);
   if (upper == "CON" || upper == "NUL" || upper == "PRN" || upper == "AUX") return upper;
-  if (upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9' && upper.compare(0, 3, "LPT") == 0) return upper;
-  if (upper.size() == 4 && upper[3] >= '1' && upper[3] <= '4' && upper.compare(0, 3, "COM") == 0) return upper;
+  if (upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9' && upper.compare(0, 3, "LPT") == 0)
+    return upper;
+  if (upper.size() == 4 && upper[3] >= '1' && upper[3] <= '4' && upper.compare(0, 3, "COM") == 0)
+    return upper;
   return std::string();
 }
 

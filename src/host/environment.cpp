@@ -42,7 +42,8 @@ std::string DosStyleValue(const std::string& value) {
   // A list of directories ("/a/;/b/") is turned entry by entry.
   size_t semicolon = value.find(';');
   if (semicolon != std::string::npos) {
-    return DosStyleValue(value.substr(0, semicolon)) + ";" + DosStyleValue(value.substr(semicolon + 1));
+    return DosStyleValue(value.substr(0, semicolon)) + ";" +
+           DosStyleValue(value.substr(semicolon + 1));
   }
   if (value.empty() || value[0] != '/') return value;
   std::string dos = TheFileSystem().DosPathOf(value);
@@ -72,7 +73,8 @@ std::string GetEnv(const std::string& name) {
   size_t start = 0;
   while (start < block.size() && block[start] != '\0') {
     size_t end = block.find('\0', start);
-    if (block.compare(start, key.size(), key) == 0) return block.substr(start + key.size(), end - start - key.size());
+    if (block.compare(start, key.size(), key) == 0)
+      return block.substr(start + key.size(), end - start - key.size());
     start = end + 1;
   }
   return std::string();

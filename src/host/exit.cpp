@@ -40,7 +40,8 @@ void ExitProgram(int code) {
   if (runTimeError != 0 && errorAddressKnown) {
     // No step took the report over: the bare run-time report.
     TheConsole().Shutdown();
-    std::fprintf(stderr, "Runtime error %d at %04X:%04X\n", runTimeError, errorSegment, errorOffset);
+    std::fprintf(stderr, "Runtime error %d at %04X:%04X\n", runTimeError, errorSegment,
+                 errorOffset);
   }
   ImmediateExit(exitCode);
 }

@@ -32,8 +32,8 @@ enum DosCode : int {
   kDosInvalidDrive = 15,
   kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
-  kDosDiskRead = 100,       // short read (no byte at all where one was due)
-  kDosDiskWrite = 101,      // short write (disk full)
+  kDosDiskRead = 100,   // short read (no byte at all where one was due)
+  kDosDiskWrite = 101,  // short write (disk full)
   kDosWriteProtected = 150,
   kDosDriveNotReady = 152,
   kDosWriteFault = 160,
@@ -100,7 +100,8 @@ class FileSystem {
   // system may answer it from a view of the file held in memory
   // (host/file_view.h) until ReleaseView. The position afterwards is as
   // after Seek and Read.
-  virtual int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+  virtual int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
+                     size_t* done) {
     *done = 0;
     const int code = Seek(handle, position);
     return code == kDosOk ? Read(handle, buffer, count, done) : code;

@@ -61,7 +61,8 @@ bool CopyGuarded(void* to, const void* from, std::size_t n) {
   return CopyPiecesGuarded(&piece, 1, from, n) == 1;
 }
 
-std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from, std::size_t n) {
+std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from,
+                              std::size_t n) {
   static const bool installed = InstallHandler();
   if (!installed) return 0;
   Guard guard;

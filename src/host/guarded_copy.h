@@ -24,7 +24,8 @@ struct CopyPiece {
 // Makes the copies in order, the sources of all of them inside the mapped
 // bytes [from, from + n); answers how many were made before a page of the
 // sources could not be read (count when all were).
-std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from, std::size_t n);
+std::size_t CopyPiecesGuarded(const CopyPiece* pieces, std::size_t count, const void* from,
+                              std::size_t n);
 
 // For a bus error handler installed after the first copy (the fatal
 // handlers of host/signals.h): a fault inside the copy under way goes back

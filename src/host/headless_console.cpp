@@ -39,7 +39,9 @@ KeyPress HeadlessConsole::ReadKey() {
 
 void HeadlessConsole::Bell() { TraceEvent("bell"); }
 
-void HeadlessConsole::Tone(int hz, int ms) { TraceEvent("beep " + std::to_string(hz) + " " + std::to_string(ms)); }
+void HeadlessConsole::Tone(int hz, int ms) {
+  TraceEvent("beep " + std::to_string(hz) + " " + std::to_string(ms));
+}
 
 void HeadlessConsole::Shutdown() {
   if (shutDown_) return;

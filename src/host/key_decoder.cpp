@@ -33,13 +33,26 @@ bool NavigationKey(uint8_t ext, Modifiers mods, KeyPress& key) {
   if (mods.alt) return false;
   if (mods.ctrl) {
     switch (ext) {
-      case bios::kLeft: ext = bios::kCtrlLeft; break;
-      case bios::kRight: ext = bios::kCtrlRight; break;
-      case bios::kEnd: ext = bios::kCtrlEnd; break;
-      case bios::kPgDn: ext = bios::kCtrlPgDn; break;
-      case bios::kHome: ext = bios::kCtrlHome; break;
-      case bios::kPgUp: ext = bios::kCtrlPgUp; break;
-      default: return false;
+      case bios::kLeft:
+        ext = bios::kCtrlLeft;
+        break;
+      case bios::kRight:
+        ext = bios::kCtrlRight;
+        break;
+      case bios::kEnd:
+        ext = bios::kCtrlEnd;
+        break;
+      case bios::kPgDn:
+        ext = bios::kCtrlPgDn;
+        break;
+      case bios::kHome:
+        ext = bios::kCtrlHome;
+        break;
+      case bios::kPgUp:
+        ext = bios::kCtrlPgUp;
+        break;
+      default:
+        return false;
     }
   }
   key = ExtendedKey(ext);
@@ -55,16 +68,25 @@ bool FunctionKeyOf(int n, Modifiers mods, KeyPress& key) {
 // A character with modifiers, as CSI c;m u and CSI 27;m;c ~ report it.
 bool CharacterWithModifiers(long c, Modifiers mods, KeyPress& key) {
   switch (c) {
-    case 13: key = CharacterKey(mods.ctrl ? bios::kCtrlEnter : bios::kEnter); return true;
+    case 13:
+      key = CharacterKey(mods.ctrl ? bios::kCtrlEnter : bios::kEnter);
+      return true;
     case 8:
-    case 127: key = CharacterKey(mods.ctrl ? bios::kCtrlBackspace : bios::kBackspace); return true;
+    case 127:
+      key = CharacterKey(mods.ctrl ? bios::kCtrlBackspace : bios::kBackspace);
+      return true;
     case 9:
       if (mods.ctrl || mods.alt) return false;
       key = mods.shift ? ExtendedKey(bios::kShiftTab) : CharacterKey(bios::kTab);
       return true;
-    case 27: key = CharacterKey(bios::kEscape); return true;
-    case 32: key = CharacterKey(' '); return true;
-    default: break;
+    case 27:
+      key = CharacterKey(bios::kEscape);
+      return true;
+    case 32:
+      key = CharacterKey(' ');
+      return true;
+    default:
+      break;
   }
   if (c <= 0 || c > 0x10FFFF) return false;
   if (mods.alt) return c < 128 && AltKey(static_cast<uint8_t>(c), key);
@@ -74,10 +96,14 @@ bool CharacterWithModifiers(long c, Modifiers mods, KeyPress& key) {
       key = c == '@' ? ExtendedKey(bios::kCtrl2) : CharacterKey(static_cast<uint8_t>(c & 0x1F));
       return true;
     }
-    if (c == '2') key = ExtendedKey(bios::kCtrl2);
-    else if (c == '6') key = CharacterKey(0x1E);
-    else if (c == '-') key = CharacterKey(0x1F);
-    else return false;
+    if (c == '2')
+      key = ExtendedKey(bios::kCtrl2);
+    else if (c == '6')
+      key = CharacterKey(0x1E);
+    else if (c == '-')
+      key = CharacterKey(0x1F);
+    else
+      return false;
     return true;
   }
   if (mods.shift && c >= 'a' && c <= 'z') c -= 'a' - 'A';
@@ -117,14 +143,21 @@ std::vector<long> Parameters(std::string_view text) {
 bool TildeKey(long n, Modifiers mods, KeyPress& key) {
   switch (n) {
     case 1:
-    case 7: return NavigationKey(bios::kHome, mods, key);
-    case 2: return NavigationKey(bios::kIns, mods, key);
-    case 3: return NavigationKey(bios::kDel, mods, key);
+    case 7:
+      return NavigationKey(bios::kHome, mods, key);
+    case 2:
+      return NavigationKey(bios::kIns, mods, key);
+    case 3:
+      return NavigationKey(bios::kDel, mods, key);
     case 4:
-    case 8: return NavigationKey(bios::kEnd, mods, key);
-    case 5: return NavigationKey(bios::kPgUp, mods, key);
-    case 6: return NavigationKey(bios::kPgDn, mods, key);
-    default: break;
+    case 8:
+      return NavigationKey(bios::kEnd, mods, key);
+    case 5:
+      return NavigationKey(bios::kPgUp, mods, key);
+    case 6:
+      return NavigationKey(bios::kPgDn, mods, key);
+    default:
+      break;
   }
   if (n >= 11 && n <= 15) return FunctionKeyOf(static_cast<int>(n - 10), mods, key);
   if (n >= 17 && n <= 21) return FunctionKeyOf(static_cast<int>(n - 11), mods, key);
@@ -141,24 +174,34 @@ bool TildeKey(long n, Modifiers mods, KeyPress& key) {
 // The final letter of CSI 1;m X and SS3 X: the cursor block and F1-F4.
 bool LetterKey(char final, Modifiers mods, KeyPress& key) {
   switch (final) {
-    case 'A': return NavigationKey(bios::kUp, mods, key);
-    case 'B': return NavigationKey(bios::kDown, mods, key);
-    case 'C': return NavigationKey(bios::kRight, mods, key);
-    case 'D': return NavigationKey(bios::kLeft, mods, key);
-    case 'H': return NavigationKey(bios::kHome, mods, key);
-    case 'F': return NavigationKey(bios::kEnd, mods, key);
+    case 'A':
+      return NavigationKey(bios::kUp, mods, key);
+    case 'B':
+      return NavigationKey(bios::kDown, mods, key);
+    case 'C':
+      return NavigationKey(bios::kRight, mods, key);
+    case 'D':
+      return NavigationKey(bios::kLeft, mods, key);
+    case 'H':
+      return NavigationKey(bios::kHome, mods, key);
+    case 'F':
+      return NavigationKey(bios::kEnd, mods, key);
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': return FunctionKeyOf(final - 'P' + 1, mods, key);
-    default: return false;
+    case 'S':
+      return FunctionKeyOf(final - 'P' + 1, mods, key);
+    default:
+      return false;
   }
 }
 
 bool DecodeCsi(std::string_view body, KeyPress& key) {
   char final = body.back();
   std::string_view params = body.substr(0, body.size() - 1);
-  if (!params.empty() && (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?')) return false;
+  if (!params.empty() &&
+      (params[0] == '<' || params[0] == '=' || params[0] == '>' || params[0] == '?'))
+    return false;
   if (params.size() == 1 && params[0] == '[') {  // Linux console F1-F5: ESC [ [ A..E
     if (final < 'A' || final > 'E') return false;
     key = ExtendedKey(static_cast<uint8_t>(bios::kF1 + (final - 'A')));
@@ -172,16 +215,25 @@ bool DecodeCsi(std::string_view body, KeyPress& key) {
     case '~':
       if (first == 27 && p.size() >= 3) return CharacterWithModifiers(p[2], mods, key);
       return TildeKey(first, mods, key);
-    case '$': return TildeKey(first, FromParameter(2), key);
-    case '^': return TildeKey(first, FromParameter(5), key);
-    case '@': return TildeKey(first, FromParameter(6), key);
-    case 'u': return CharacterWithModifiers(first, mods, key);
-    case 'Z': key = ExtendedKey(bios::kShiftTab); return true;
+    case '$':
+      return TildeKey(first, FromParameter(2), key);
+    case '^':
+      return TildeKey(first, FromParameter(5), key);
+    case '@':
+      return TildeKey(first, FromParameter(6), key);
+    case 'u':
+      return CharacterWithModifiers(first, mods, key);
+    case 'Z':
+      key = ExtendedKey(bios::kShiftTab);
+      return true;
     case 'a':
     case 'b':
     case 'c':
-    case 'd': return LetterKey(static_cast<char>(final - 'a' + 'A'), Modifiers{}, key);  // rxvt Shift+arrows
-    default: return LetterKey(final, mods, key);
+    case 'd':
+      return LetterKey(static_cast<char>(final - 'a' + 'A'), Modifiers{},
+                       key);  // rxvt Shift+arrows
+    default:
+      return LetterKey(final, mods, key);
   }
 }
 
@@ -194,18 +246,35 @@ bool DecodeSs3(std::string_view body, KeyPress& key) {
     return true;
   }
   switch (final) {
-    case 'n': key = KeypadKey('.'); return true;
-    case 'k': key = KeypadKey('+'); return true;
-    case 'm': key = KeypadKey('-'); return true;
-    case 'j': key = KeypadKey('*'); return true;
-    case 'o': key = KeypadKey('/'); return true;
-    case 'M': key = CharacterKey(bios::kEnter); return true;
-    case 'X': key = CharacterKey('='); return true;
+    case 'n':
+      key = KeypadKey('.');
+      return true;
+    case 'k':
+      key = KeypadKey('+');
+      return true;
+    case 'm':
+      key = KeypadKey('-');
+      return true;
+    case 'j':
+      key = KeypadKey('*');
+      return true;
+    case 'o':
+      key = KeypadKey('/');
+      return true;
+    case 'M':
+      key = CharacterKey(bios::kEnter);
+      return true;
+    case 'X':
+      key = CharacterKey('=');
+      return true;
     case 'a':
     case 'b':
     case 'c':
-    case 'd': return LetterKey(static_cast<char>(final - 'a' + 'A'), FromParameter(5), key);  // rxvt Ctrl+arrows
-    default: return LetterKey(final, mods, key);
+    case 'd':
+      return LetterKey(static_cast<char>(final - 'a' + 'A'), FromParameter(5),
+                       key);  // rxvt Ctrl+arrows
+    default:
+      return LetterKey(final, mods, key);
   }
 }
 
@@ -235,13 +304,15 @@ SequenceShape ShapeOfSequence(std::string_view bytes) {
     return ShapeOfSequence(bytes.substr(1));
   }
   if (kind != '[' && kind != 'O') {
-    return static_cast<unsigned char>(kind) < 0x80 ? SequenceShape::kComplete : SequenceShape::kBroken;
+    return static_cast<unsigned char>(kind) < 0x80 ? SequenceShape::kComplete
+                                                   : SequenceShape::kBroken;
   }
   size_t i = 2;
   if (kind == '[' && bytes.size() > 2 && bytes[2] == '[') {  // ESC [ [ X
     if (bytes.size() == 3) return SequenceShape::kIncomplete;
     unsigned char last = static_cast<unsigned char>(bytes[3]);
-    return bytes.size() == 4 && last >= 0x40 && last <= 0x7E ? SequenceShape::kComplete : SequenceShape::kBroken;
+    return bytes.size() == 4 && last >= 0x40 && last <= 0x7E ? SequenceShape::kComplete
+                                                             : SequenceShape::kBroken;
   }
   for (; i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -264,33 +335,36 @@ bool DecodeSequence(std::string_view sequence, KeyPress& key) {
   return sequence[1] == '[' ? DecodeCsi(body, key) : DecodeSs3(body, key);
 }
 
-void AddDescribedKeys(KeyDecoder& decoder, const std::function<std::string(const std::string&)>& capability) {
+void AddDescribedKeys(KeyDecoder& decoder,
+                      const std::function<std::string(const std::string&)>& capability) {
   struct Named {
     const char* capability;
     KeyPress key;
   };
   const Named kKeys[] = {
-      {"kcuu1", ExtendedKey(bios::kUp)},        {"kcud1", ExtendedKey(bios::kDown)},
-      {"kcub1", ExtendedKey(bios::kLeft)},      {"kcuf1", ExtendedKey(bios::kRight)},
-      {"khome", ExtendedKey(bios::kHome)},      {"kend", ExtendedKey(bios::kEnd)},
-      {"kpp", ExtendedKey(bios::kPgUp)},        {"knp", ExtendedKey(bios::kPgDn)},
-      {"kich1", ExtendedKey(bios::kIns)},       {"kdch1", ExtendedKey(bios::kDel)},
-      {"kcbt", ExtendedKey(bios::kShiftTab)},   {"kent", CharacterKey(bios::kEnter)},
-      {"kLFT5", ExtendedKey(bios::kCtrlLeft)},  {"kRIT5", ExtendedKey(bios::kCtrlRight)},
-      {"kEND5", ExtendedKey(bios::kCtrlEnd)},   {"kHOM5", ExtendedKey(bios::kCtrlHome)},
-      {"kNXT5", ExtendedKey(bios::kCtrlPgDn)},  {"kPRV5", ExtendedKey(bios::kCtrlPgUp)},
+      {"kcuu1", ExtendedKey(bios::kUp)},       {"kcud1", ExtendedKey(bios::kDown)},
+      {"kcub1", ExtendedKey(bios::kLeft)},     {"kcuf1", ExtendedKey(bios::kRight)},
+      {"khome", ExtendedKey(bios::kHome)},     {"kend", ExtendedKey(bios::kEnd)},
+      {"kpp", ExtendedKey(bios::kPgUp)},       {"knp", ExtendedKey(bios::kPgDn)},
+      {"kich1", ExtendedKey(bios::kIns)},      {"kdch1", ExtendedKey(bios::kDel)},
+      {"kcbt", ExtendedKey(bios::kShiftTab)},  {"kent", CharacterKey(bios::kEnter)},
+      {"kLFT5", ExtendedKey(bios::kCtrlLeft)}, {"kRIT5", ExtendedKey(bios::kCtrlRight)},
+      {"kEND5", ExtendedKey(bios::kCtrlEnd)},  {"kHOM5", ExtendedKey(bios::kCtrlHome)},
+      {"kNXT5", ExtendedKey(bios::kCtrlPgDn)}, {"kPRV5", ExtendedKey(bios::kCtrlPgUp)},
   };
   for (const Named& named : kKeys) decoder.AddSequence(capability(named.capability), named.key);
 
   auto functionKey = [&](int n) { return capability("kf" + std::to_string(n)); };
-  for (int n = 1; n <= 10; ++n) decoder.AddSequence(functionKey(n), FunctionKey(n, false, false, false));
+  for (int n = 1; n <= 10; ++n)
+    decoder.AddSequence(functionKey(n), FunctionKey(n, false, false, false));
   // The Linux console and rxvt number Shift+F1..F10 as F11..F20; xterm and
   // its kind as F13..F22, with Ctrl from F25 and Alt from F49 (sequences with
   // modifier parameters, which the decoder also reads by itself).
   std::string f13 = functionKey(13);
   bool shiftFromF11 = !f13.empty() && f13.find(';') == std::string::npos;
   for (int n = 1; n <= 10; ++n) {
-    decoder.AddSequence(functionKey(n + (shiftFromF11 ? 10 : 12)), FunctionKey(n, true, false, false));
+    decoder.AddSequence(functionKey(n + (shiftFromF11 ? 10 : 12)),
+                        FunctionKey(n, true, false, false));
     if (!shiftFromF11) {
       decoder.AddSequence(functionKey(n + 24), FunctionKey(n, false, true, false));
       decoder.AddSequence(functionKey(n + 48), FunctionKey(n, false, false, true));
@@ -341,7 +415,8 @@ void KeyDecoder::FeedPlain(uint8_t byte, std::vector<KeyPress>& keys) {
     return;
   }
   uint8_t code = 0;
-  if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code)) keys.push_back(KeyPress{code, 0, 0});
+  if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code))
+    keys.push_back(KeyPress{code, 0, 0});
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyPress>& keys) {
@@ -355,7 +430,8 @@ void KeyDecoder::Feed(uint8_t byte, std::vector<KeyPress>& keys) {
 
 void KeyDecoder::Resolve(std::vector<KeyPress>& keys) {
   switch (ShapeOfSequence(pending_)) {
-    case SequenceShape::kIncomplete: return;
+    case SequenceShape::kIncomplete:
+      return;
     case SequenceShape::kBroken: {
       if (pending_.size() >= 2 && pending_[1] == kEsc) {
         // ESC ESC x: an Escape, then ESC x.

@@ -69,7 +69,8 @@ class KeyDecoder {
 // when the terminal has none): F1-F10, Shift/Ctrl/Alt with them, the cursor
 // block, Shift+Tab, keypad Enter and the Ctrl combinations of the cursor
 // block.
-void AddDescribedKeys(KeyDecoder& decoder, const std::function<std::string(const std::string&)>& capability);
+void AddDescribedKeys(KeyDecoder& decoder,
+                      const std::function<std::string(const std::string&)>& capability);
 
 // The shape of an escape sequence so far (ESC first): still incomplete,
 // complete with its last byte, or not an escape sequence.

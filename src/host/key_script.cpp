@@ -42,7 +42,9 @@ const NamedKey kNamedKeys[] = {
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -63,8 +65,10 @@ bool NumberedKey(std::string_view name, KeyPress& key) {
     const char* prefix;
     bool shift, ctrl, alt;
   };
-  static const Family kFamilies[] = {
-      {"F", false, false, false}, {"S-F", true, false, false}, {"C-F", false, true, false}, {"A-F", false, false, true}};
+  static const Family kFamilies[] = {{"F", false, false, false},
+                                     {"S-F", true, false, false},
+                                     {"C-F", false, true, false},
+                                     {"A-F", false, false, true}};
   for (const Family& family : kFamilies) {
     std::string_view prefix = family.prefix;
     if (!StartsWithNoCase(name, prefix)) continue;
@@ -73,10 +77,12 @@ bool NumberedKey(std::string_view name, KeyPress& key) {
       return true;
     }
   }
-  if (name.size() == 3 && StartsWithNoCase(name, "A-") && std::isdigit(static_cast<unsigned char>(name[2]))) {
+  if (name.size() == 3 && StartsWithNoCase(name, "A-") &&
+      std::isdigit(static_cast<unsigned char>(name[2]))) {
     return AltKey(static_cast<uint8_t>(name[2]), key);
   }
-  if (name.size() == 3 && StartsWithNoCase(name, "KP") && std::isdigit(static_cast<unsigned char>(name[2]))) {
+  if (name.size() == 3 && StartsWithNoCase(name, "KP") &&
+      std::isdigit(static_cast<unsigned char>(name[2]))) {
     key = KeypadKey(name[2]);
     return true;
   }
@@ -85,7 +91,8 @@ bool NumberedKey(std::string_view name, KeyPress& key) {
 
 void AddTyped(std::string_view utf8, bool typeAhead, std::vector<ScriptItem>& items) {
   for (char c : Utf8ToCp437(utf8)) {
-    items.push_back(ScriptItem{ScriptItem::Kind::kKey, CharacterKey(static_cast<uint8_t>(c)), typeAhead});
+    items.push_back(
+        ScriptItem{ScriptItem::Kind::kKey, CharacterKey(static_cast<uint8_t>(c)), typeAhead});
   }
 }
 
@@ -100,7 +107,9 @@ void AddToken(std::string_view token, bool typeAhead, std::vector<ScriptItem>& i
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 }  // namespace
 
@@ -119,7 +128,8 @@ std::string KeyName(const KeyPress& key) {
     if (named.key == key) return named.name;
   }
   static const char* const kFamilies[] = {"F", "S-F", "C-F", "A-F"};
-  if (key.ch == 0 && key.ext >= bios::kF1 && key.ext <= bios::kAltF1 + 9 && !(key.ext > bios::kF1 + 9 && key.ext < bios::kShiftF1)) {
+  if (key.ch == 0 && key.ext >= bios::kF1 && key.ext <= bios::kAltF1 + 9 &&
+      !(key.ext > bios::kF1 + 9 && key.ext < bios::kShiftF1)) {
     int index = key.ext < bios::kShiftF1 ? key.ext - bios::kF1 : key.ext - bios::kShiftF1 + 10;
     return std::string(kFamilies[index / 10]) + std::to_string(index % 10 + 1);
   }
@@ -132,7 +142,8 @@ std::string KeyName(const KeyPress& key) {
   return "";
 }
 
-bool ParseKeyScript(std::string_view text, bool withComments, std::vector<ScriptItem>& items, std::string& error) {
+bool ParseKeyScript(std::string_view text, bool withComments, std::vector<ScriptItem>& items,
+                    std::string& error) {
   error.clear();
   size_t i = 0;
   while (i < text.size()) {
@@ -153,7 +164,8 @@ bool ParseKeyScript(std::string_view text, bool withComments, std::vector<Script
     if (text[i] == '"') {
       size_t close = text.find('"', i + 1);
       if (close == std::string_view::npos) {
-        error = "Toetsenlijst: het aanhalingsteken na positie " + std::to_string(i + 1) + " wordt niet gesloten.";
+        error = "Toetsenlijst: het aanhalingsteken na positie " + std::to_string(i + 1) +
+                " wordt niet gesloten.";
         return false;
       }
       AddTyped(text.substr(i + 1, close - i - 1), typeAhead, items);

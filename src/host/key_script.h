@@ -32,7 +32,8 @@ struct ScriptItem {
 // Parses a key script; withComments for a key file. On a malformed script
 // returns false with a Dutch message in error (items then holds the tokens
 // before the fault).
-bool ParseKeyScript(std::string_view text, bool withComments, std::vector<ScriptItem>& items, std::string& error);
+bool ParseKeyScript(std::string_view text, bool withComments, std::vector<ScriptItem>& items,
+                    std::string& error);
 
 // The key of a key name (case-insensitive); false for a name not listed.
 bool LookUpKeyName(std::string_view name, KeyPress& key);

@@ -13,11 +13,11 @@
 namespace host {
 namespace {
 
-constexpr uint8_t kTitle = 0x70;    // black on light grey
-constexpr uint8_t kFrame = 0x0A;    // light green
+constexpr uint8_t kTitle = 0x70;  // black on light grey
+constexpr uint8_t kFrame = 0x0A;  // light green
 constexpr uint8_t kText = 0x07;
 constexpr uint8_t kHigh = 0x0F;
-constexpr uint8_t kBlink = 0x8E;    // blinking yellow
+constexpr uint8_t kBlink = 0x8E;  // blinking yellow
 constexpr int kKeyRow = 14;
 constexpr int kHistoryTop = 16;
 constexpr int kHistoryRows = 8;
@@ -47,15 +47,19 @@ void DrawSamples() {
     Put(78, row, "\xBA", kFrame);
   }
   Put(3, 11, "\xC8" + std::string(74, '\xCD') + "\xBC", kFrame);
-  Put(5, 4, "Kaders: \xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3 \xBA \xC0\xC4\xC1\xC4\xD9 \xC8\xCD\xCA\xCD\xBC  \xB0\xB1\xB2\xDB \x18\x19\x1A\x1B \x01\x02\x03",
+  Put(5, 4,
+      "Kaders: \xDA\xC4\xC2\xC4\xBF \xC9\xCD\xCB\xCD\xBB \xB3 \xBA \xC0\xC4\xC1\xC4\xD9 "
+      "\xC8\xCD\xCA\xCD\xBC  \xB0\xB1\xB2\xDB \x18\x19\x1A\x1B \x01\x02\x03",
       kHigh);
   Put(5, 5, "Voorgrond:", kText);
   for (int colour = 0; colour < 16; ++colour) {
-    Put(17 + colour * 3, 5, std::string(1, "0123456789ABCDEF"[colour]) + "\xDB", static_cast<uint8_t>(colour));
+    Put(17 + colour * 3, 5, std::string(1, "0123456789ABCDEF"[colour]) + "\xDB",
+        static_cast<uint8_t>(colour));
   }
   Put(5, 6, "Achtergrond:", kText);
   for (int colour = 0; colour < 8; ++colour) {
-    Put(17 + colour * 3, 6, std::string(1, static_cast<char>('0' + colour)) + " ", static_cast<uint8_t>(colour << 4 | 0x0F));
+    Put(17 + colour * 3, 6, std::string(1, static_cast<char>('0' + colour)) + " ",
+        static_cast<uint8_t>(colour << 4 | 0x0F));
   }
   Put(5, 7, "Knipperend:", kText);
   Put(17, 7, "Let op!", kBlink);
@@ -69,7 +73,8 @@ void DrawSamples() {
 
 std::string Describe(const KeyPress& key, int number) {
   char line[96];
-  std::snprintf(line, sizeof line, "Toets %3d: ch=%3d ext=%3d scan=%3d teken=", number, key.ch, key.ext, key.scan);
+  std::snprintf(line, sizeof line, "Toets %3d: ch=%3d ext=%3d scan=%3d teken=", number, key.ch,
+                key.ext, key.scan);
   std::string text = line;
   text += key.ch != 0 ? static_cast<char>(key.ch) : ' ';
   std::string name = KeyName(key);

@@ -80,7 +80,8 @@ std::atomic<unsigned> spoolCount{0};
 
 std::string LoginName() {
   std::string name;
-  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr) name = pw->pw_name;
+  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr)
+    name = pw->pw_name;
   if (name.empty()) {
     const char* user = std::getenv("USER");
     if (user == nullptr) user = std::getenv("LOGNAME");
@@ -144,7 +145,8 @@ class DirectoryNetShell : public NetShell {
   uint8_t ConnectionInformation(const uint8_t* request, uint8_t* reply) override {
     if (request == nullptr || reply == nullptr) return kFailure;
     size_t length = request[0] | (request[1] << 8);
-    if (length < 2 || request[2] != 0x16 || request[3] == 0 || request[3] != connection_) return kFailure;
+    if (length < 2 || request[2] != 0x16 || request[3] == 0 || request[3] != connection_)
+      return kFailure;
     size_t room = reply[0] | (reply[1] << 8);
     if (room + 2 < kConnectionInfoEnd) return kFailure;
     if (!loggedIn_) {
@@ -186,7 +188,8 @@ class DirectoryNetShell : public NetShell {
   uint8_t StartCapture() override {
     if (spool_ && spool_->open) return kFailure;
     auto spool = std::make_shared<Spool>();
-    spool->path = dir_ + "SPOOL-" + std::to_string(getpid()) + "-" + std::to_string(++spoolCount) + ".TMP";
+    spool->path =
+        dir_ + "SPOOL-" + std::to_string(getpid()) + "-" + std::to_string(++spoolCount) + ".TMP";
     spool->file = std::fopen(spool->path.c_str(), "wb");
     if (spool->file == nullptr) return kFailure;
     spool->open = true;

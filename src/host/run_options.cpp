@@ -64,7 +64,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
         }
         value = argv[++i];
         matched = &option;
-      } else if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+      } else if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                 arg[name.size()] == '=') {
         value = std::string(arg.substr(name.size() + 1));
         matched = &option;
       }
@@ -76,7 +77,8 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
       continue;
     }
     options.arguments.emplace_back(arg);
-    if (options.config.empty() && !arg.empty() && arg[0] != '-' && arg[0] != '/') options.config = std::string(arg);
+    if (options.config.empty() && !arg.empty() && arg[0] != '-' && arg[0] != '/')
+      options.config = std::string(arg);
   }
   if (options.keysGiven && !options.keysFile.empty()) {
     error = "Geef --keys of --keys-file, niet allebei.";

@@ -14,14 +14,14 @@ namespace host {
 struct RunOptions {
   bool help = false;
   bool version = false;
-  bool headless = false;     // --keys, --keys-file or --screen given
-  bool keysGiven = false;    // --keys
-  std::string keys;          // the key list of --keys
-  std::string keysFile;      // --keys-file
-  std::string screenFile;    // --screen
-  std::string traceFile;     // --trace
+  bool headless = false;               // --keys, --keys-file or --screen given
+  bool keysGiven = false;              // --keys
+  std::string keys;                    // the key list of --keys
+  std::string keysFile;                // --keys-file
+  std::string screenFile;              // --screen
+  std::string traceFile;               // --trace
   std::vector<std::string> arguments;  // the program's own parameters
-  std::string config;        // the first argument not beginning with - or /
+  std::string config;                  // the first argument not beginning with - or /
 };
 
 // Parses the command line (argv[0] is the program). On a faulty host option

@@ -35,7 +35,8 @@ constexpr int kUnhandledException = 217;
 // that the same fault gives the same address in every run.
 uintptr_t ProgramOffset(uintptr_t address) {
   Dl_info info;
-  if (address != 0 && ::dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_fbase != nullptr) {
+  if (address != 0 && ::dladdr(reinterpret_cast<void*>(address), &info) != 0 &&
+      info.dli_fbase != nullptr) {
     return address - reinterpret_cast<uintptr_t>(info.dli_fbase);
   }
   return address;

@@ -47,9 +47,9 @@ struct TerminalConsole::Screen {
 
 namespace {
 
-constexpr long long kFlushIntervalUs = 40000;   // at most 25 redraws a second
-constexpr long long kPollIntervalUs = 5000;     // KeyWaiting looks at most every 5 ms
-constexpr int kEscapeDelayMs = 50;              // a lone ESC is the Escape key after this
+constexpr long long kFlushIntervalUs = 40000;  // at most 25 redraws a second
+constexpr long long kPollIntervalUs = 5000;    // KeyWaiting looks at most every 5 ms
+constexpr int kEscapeDelayMs = 50;             // a lone ESC is the Escape key after this
 
 const char kTooSmall[] = "Venster te klein: Nolk heeft 80 x 25 tekens nodig.";
 
@@ -127,11 +127,11 @@ void InstallSignalHandlers() {
     sigaltstack(&stack, nullptr);
   }
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction current{};
+    struct sigaction current {};
     sigaction(kFatalSignals[i], nullptr, &current);
     // An ignored signal (nohup) stays ignored.
     if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_ONSTACK;
@@ -143,7 +143,7 @@ void InstallSignalHandlers() {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnWindowChange;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
@@ -153,8 +153,9 @@ void InstallSignalHandlers() {
 // Puts back what was there before, unless another part of the program has
 // installed its own handler since.
 void PutBack(int sig, const struct sigaction& previous, void (*ours)(int)) {
-  struct sigaction current{};
-  if (sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == ours) {
+  struct sigaction current {};
+  if (sigaction(sig, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+      current.sa_handler == ours) {
     sigaction(sig, &previous, nullptr);
   }
 }
@@ -189,7 +190,8 @@ std::string Parameterised(const char* name, int parameter) {
 
 bool UsesUtf8() {
   const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 // The glyphs need a UTF-8 character type; the rest of the locale is left
@@ -203,12 +205,13 @@ void ChooseUtf8Locale() {
 }
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses ones.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalSetup& setup, std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(const TerminalSetup& setup,
+                                                       std::string& error) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
   if (!console->Start(setup, error)) return nullptr;
   return console;
@@ -220,7 +223,8 @@ bool TerminalConsole::Start(const TerminalSetup& setup, std::string& error) {
   screen_ = screen;
   if (ownTerminal_) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      error = "Geen terminal: start Nolk in een terminal, of geef toetsen met --keys of --keys-file.";
+      error =
+          "Geen terminal: start Nolk in een terminal, of geef toetsen met --keys of --keys-file.";
       return false;
     }
     inFd_ = STDIN_FILENO;
@@ -272,8 +276,10 @@ bool TerminalConsole::Start(const TerminalSetup& setup, std::string& error) {
   if (!ownTerminal_) resize_term(kScreenRows, kScreenColumns);
 
   if (has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS > 128) colourMode_ = 16;
-    else if (COLORS >= 8 && COLOR_PAIRS > 64) colourMode_ = 8;
+    if (COLORS >= 16 && COLOR_PAIRS > 128)
+      colourMode_ = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS > 64)
+      colourMode_ = 8;
   }
   if (colourMode_ != 0) {
     for (int bg = 0; bg < 8; ++bg) {
@@ -313,7 +319,8 @@ bool TerminalConsole::Start(const TerminalSetup& setup, std::string& error) {
   beepOff_ = beep != nullptr && std::strcmp(beep, "off") == 0;
 
   if (ownTerminal_) {
-    std::string restore = stopBytes_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+    std::string restore =
+        stopBytes_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
     restoreLength = std::min(restore.size(), sizeof restoreBytes);
     std::memcpy(restoreBytes, restore.data(), restoreLength);
     restoreFd = outFd_;
@@ -478,8 +485,8 @@ void TerminalConsole::ReadInput(int timeoutMs) {
     }
     for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], decoded);
     if (n > 0) lastByteUs_ = MonotonicUs();
-  } else if (decoder_.Pending() &&
-             ((ready == 0 && timeoutMs > 0) || MonotonicUs() - lastByteUs_ >= kEscapeDelayMs * 1000LL)) {
+  } else if (decoder_.Pending() && ((ready == 0 && timeoutMs > 0) ||
+                                    MonotonicUs() - lastByteUs_ >= kEscapeDelayMs * 1000LL)) {
     // Nothing followed the start of a sequence in time: the user pressed
     // Escape (or Alt with a key that starts a sequence).
     decoder_.Timeout(decoded);

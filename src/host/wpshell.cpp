@@ -70,7 +70,8 @@ class DirectoryShell : public WpShell {
     std::FILE* file = std::fopen(clipboardPath_.c_str(), "r+b");
     if (file == nullptr) file = std::fopen(clipboardPath_.c_str(), "wb");
     if (file == nullptr) return {1, 0};
-    bool ok = Write(file, text) && std::fflush(file) == 0 && ftruncate(fileno(file), static_cast<off_t>(text.size())) == 0;
+    bool ok = Write(file, text) && std::fflush(file) == 0 &&
+              ftruncate(fileno(file), static_cast<off_t>(text.size())) == 0;
     ok = std::fclose(file) == 0 && ok;
     return {static_cast<uint8_t>(ok ? 0 : 1), 0};
   }
@@ -101,7 +102,8 @@ class DirectoryShell : public WpShell {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     const char* argv[] = {"/bin/sh", "-c", menuCommand_.c_str(), nullptr};
     pid_t child = 0;
-    int rc = posix_spawn(&child, "/bin/sh", nullptr, &attributes, const_cast<char* const*>(argv), environ);
+    int rc = posix_spawn(&child, "/bin/sh", nullptr, &attributes, const_cast<char* const*>(argv),
+                         environ);
     posix_spawnattr_destroy(&attributes);
     if (rc != 0) return -1;
     int status = 0;

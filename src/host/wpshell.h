@@ -38,8 +38,10 @@ class WpShell {
   // Clipboard writes of at most 255 characters; ah = 0 on success.
   // Replace leaves exactly the text in the clipboard (an empty text empties it);
   // Append adds the text at its end. dataType: 3 card text, 1 file contents.
-  virtual ShellAnswer ClipboardReplace(uint8_t programNumber, uint8_t dataType, const std::string& text) = 0;
-  virtual ShellAnswer ClipboardAppend(uint8_t programNumber, uint8_t dataType, const std::string& text) = 0;
+  virtual ShellAnswer ClipboardReplace(uint8_t programNumber, uint8_t dataType,
+                                       const std::string& text) = 0;
+  virtual ShellAnswer ClipboardAppend(uint8_t programNumber, uint8_t dataType,
+                                      const std::string& text) = 0;
 };
 
 // The shell in use; until one is installed, the one the environment describes.

@@ -38,8 +38,8 @@ bool ReadDirectory(const std::string& spec) {
   const std::string text = spec.substr(0, 80);
   host::FindData found;
   do {
-  } while (!CheckIoResult(static_cast<uint8_t>(host::TheFileSystem().FindFirst(text, 0, &found)),
-                          text));
+  } while (
+      !CheckIoResult(static_cast<uint8_t>(host::TheFileSystem().FindFirst(text, 0, &found)), text));
   directoryListed = appendToList;
   if (lastFailed) return false;
   if (!appendToList && !CreatePickList(directoryList, 12, kDirectoryListCapacity)) return true;
@@ -51,8 +51,8 @@ bool ReadDirectory(const std::string& spec) {
     ++count;
     WriteAt(std::to_string(count), counter.column, counter.row);
     if (!AddEntry(directoryList, found.name)) {
-      ShowMessageWait("Te veel bestanden in directory (max=" +
-                      std::to_string(directoryList.capacity) + ").");
+      ShowMessageWait(
+          "Te veel bestanden in directory (max=" + std::to_string(directoryList.capacity) + ").");
       break;
     }
     // The end of the directory ends the loop without a message.

@@ -8,9 +8,9 @@
 
 inline constexpr int kDirectoryListCapacity = 500;
 
-extern PickList directoryList;   // entry length 12, capacity 500
-extern bool directoryListed;     // the list holds a read and can be picked from
-extern bool appendToList;        // the next read adds to the list of the last one
+extern PickList directoryList;  // entry length 12, capacity 500
+extern bool directoryListed;    // the list holds a read and can be picked from
+extern bool appendToList;       // the next read adds to the list of the last one
 
 // Initialisation step of the module.
 void InitDirectoryReader();

@@ -28,7 +28,8 @@ bool ReadFromFile(IndexFile& index, int32_t number, IndexPage& page) {
   const size_t size = static_cast<size_t>(IndexPageSize(index.keyLength));
   uint8_t bytes[kMaxPageSize];
   size_t got = 0;
-  if (TryReadAt(index.file, int64_t{number} * static_cast<int64_t>(size), size, bytes, &got) != 0 || got != size)
+  if (TryReadAt(index.file, int64_t{number} * static_cast<int64_t>(size), size, bytes, &got) != 0 ||
+      got != size)
     return false;
   return UnpackPage(bytes, index.keyLength, page);
 }
@@ -46,7 +47,8 @@ void PrefetchNextChild(IndexFile& index, const IndexPage& parent, int item) {
 }  // namespace
 
 int WalkFile(IndexFile& index, int count, const EntryList& entries) {
-  if (multiUser || index.pathDepth == 0 || !ReadsAheadFromView(index.file) || CachedPageCount(index, true) > 0)
+  if (multiUser || index.pathDepth == 0 || !ReadsAheadFromView(index.file) ||
+      CachedPageCount(index, true) > 0)
     return -1;
   static Level levels[kMaxDepth];
   int depth = index.pathDepth;
@@ -84,13 +86,14 @@ int WalkFile(IndexFile& index, int count, const EntryList& entries) {
     Level& level = levels[at - 1];
     if (level.item >= level.page.count) break;  // past the greatest key
     const IndexItem& item = level.page.Item(level.item + 1);
-    if (item.record == 0 ||
-        CompareKeyBytes(last.key, last.keyLength, item.key, item.keyLength, last.record, item.record) >= 0)
+    if (item.record == 0 || CompareKeyBytes(last.key, last.keyLength, item.key, item.keyLength,
+                                            last.record, item.record) >= 0)
       break;
     ++level.item;
     depth = at;
     last = item;
-    std::memcpy(entries.keys + static_cast<size_t>(taken) * entries.keyStride, item.key, item.keyLength);
+    std::memcpy(entries.keys + static_cast<size_t>(taken) * entries.keyStride, item.key,
+                item.keyLength);
     entries.keyLengths[taken] = item.keyLength;
     entries.records[taken] = item.record;
     ++taken;

@@ -69,7 +69,8 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
     UpperCase(currentKey);
     if (keyValid && !currentKey.empty()) {
       if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
-      if (inMemory && !builder.Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord)) {
+      if (inMemory &&
+          !builder.Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord)) {
         inMemory = false;
         indexOk = builder.WriteTo(index);
         builder.Clear();

@@ -72,7 +72,9 @@ template <typename Page>
 
 }  // namespace
 
-void SetIndexBuildMemory(size_t bytes) { buildMemory = bytes == 0 ? kDefaultIndexBuildMemory : bytes; }
+void SetIndexBuildMemory(size_t bytes) {
+  buildMemory = bytes == 0 ? kDefaultIndexBuildMemory : bytes;
+}
 size_t IndexBuildMemory() { return buildMemory; }
 
 struct alignas(64) IndexBuilder::Leaf {
@@ -101,7 +103,8 @@ struct IndexBuilder::Item {
 
 template <typename T>
 size_t IndexBuilder::Blocks<T>::Needed(int32_t more) const {
-  const size_t wanted = (static_cast<size_t>(count) + static_cast<size_t>(more) + kPerBlock - 1) >> kShift;
+  const size_t wanted =
+      (static_cast<size_t>(count) + static_cast<size_t>(more) + kPerBlock - 1) >> kShift;
   return wanted > blocks.size() ? (wanted - blocks.size()) * kPerBlock * sizeof(T) : 0;
 }
 
@@ -143,7 +146,8 @@ bool IndexBuilder::Room(int length) {
   if (depth_ + 1 >= kMaxDepth) return false;
   const bool newKeyBlock = keyBlocks_.empty() || keyUsed_ + 5 + length > kKeyBlockBytes;
   // The key may split a leaf and a page on every level above, and add a root.
-  const size_t needed = (newKeyBlock ? kKeyBlockBytes : 0) + leaves_.Needed(1) + inners_.Needed(depth_ + 1);
+  const size_t needed =
+      (newKeyBlock ? kKeyBlockBytes : 0) + leaves_.Needed(1) + inners_.Needed(depth_ + 1);
   if (MemoryUsed() + needed > memoryLimit_) return false;
   return TryAllocate([&] {
     if (newKeyBlock) {
@@ -201,7 +205,8 @@ int IndexBuilder::Before(const Page& page, uint64_t prefix, uint32_t key, int32_
   do {
     const uint8_t* item = KeyAt(page.key[before]);
     if (CompareKeyBytes(reinterpret_cast<const char*>(text + 5), text[4],
-                        reinterpret_cast<const char*>(item + 5), item[4], record, RecordOf(item)) < 0)
+                        reinterpret_cast<const char*>(item + 5), item[4], record,
+                        RecordOf(item)) < 0)
       break;
     ++before;
   } while (before < page.count && page.prefix[before] == prefix);
@@ -285,7 +290,10 @@ void IndexBuilder::Insert(uint64_t prefix, uint32_t key, int32_t record) {
     const int before = Before(inner, prefix, key, record);
     path[level] = {at, before};
     at = before == 0 ? inner.leftmost : inner.child[before - 1];
-    if (level + 2 < depth_) Prefetch(inners_[at]); else Prefetch(leaves_[at]);
+    if (level + 2 < depth_)
+      Prefetch(inners_[at]);
+    else
+      Prefetch(leaves_[at]);
   }
 
   Item x{prefix, key, -1};
@@ -327,8 +335,10 @@ template <typename Page>
   for (int k = 0; k < page.count; ++k) {
     __builtin_prefetch(KeyAt(page.key[k]));
     if constexpr (requires { page.child; }) {
-      if (page.height == 1) __builtin_prefetch(&leaves_[page.child[k]].number);
-      else __builtin_prefetch(&inners_[page.child[k]].number);
+      if (page.height == 1)
+        __builtin_prefetch(&leaves_[page.child[k]].number);
+      else
+        __builtin_prefetch(&inners_[page.child[k]].number);
     }
   }
 }

@@ -58,13 +58,15 @@ class IndexBuilder {
     static constexpr size_t kPerBlock = size_t{1} << kShift;
     std::vector<std::unique_ptr<T[]>> blocks;
     int32_t count = 0;
-    T& operator[](int32_t i) { return blocks[static_cast<size_t>(i) >> kShift][static_cast<size_t>(i) & (kPerBlock - 1)]; }
+    T& operator[](int32_t i) {
+      return blocks[static_cast<size_t>(i) >> kShift][static_cast<size_t>(i) & (kPerBlock - 1)];
+    }
     size_t Bytes() const { return blocks.size() * kPerBlock * sizeof(T); }
     // Bytes more for room for `more` entries.
     size_t Needed(int32_t more) const;
     void Reserve(int32_t more);
   };
-  static constexpr int kKeyBlockShift = 18;   // 256 KB of keys a block
+  static constexpr int kKeyBlockShift = 18;  // 256 KB of keys a block
   static constexpr size_t kKeyBlockBytes = size_t{1} << kKeyBlockShift;
 
   const uint8_t* KeyAt(uint32_t offset) const;

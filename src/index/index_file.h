@@ -14,10 +14,9 @@
 
 #include "dos/data_file.h"
 
-
 inline constexpr int kMaxKeyLength = 30;
-inline constexpr int kMaxItems = 10;     // items in a full page
-inline constexpr int kMinItems = 5;      // items in every page but the root
+inline constexpr int kMaxItems = 10;  // items in a full page
+inline constexpr int kMinItems = 5;   // items in every page but the root
 // Deepest tree a walk follows. A tree built from at most 2^31 records stays
 // far below it; a deeper descent means a damaged file.
 inline constexpr int kMaxDepth = 16;
@@ -27,24 +26,24 @@ constexpr int IndexPageSize(int keyLength) { return 10 * keyLength + 95; }
 
 struct IndexPathEntry {
   int32_t page = 0;
-  int item = 0;   // 0 on an upper level: the position lies in the leftmost subtree
+  int item = 0;  // 0 on an upper level: the position lies in the leftmost subtree
 };
 
 // One open index file with its header and current position.
 struct IndexFile {
-  DataFile file;               // block size pageSize: block numbers are page numbers
-  int32_t firstFreePage = 0;   // header fields, see index_format.h
+  DataFile file;              // block size pageSize: block numbers are page numbers
+  int32_t firstFreePage = 0;  // header fields, see index_format.h
   int32_t freePageCount = 0;
   int32_t rootPage = 0;
   uint16_t pageSize = 0;
-  int32_t changeCounter = 0;   // compared for a change only; wraps as a 32-bit value
-  int32_t recordsInFile = 0;   // records in the file, header included: next page to append
-  uint8_t keyLength = 0;       // 1..30
-  int32_t workRoot = 0;        // root as this station knows it; to rootPage at a flush
-  int pathDepth = 0;           // 0: no current position
+  int32_t changeCounter = 0;       // compared for a change only; wraps as a 32-bit value
+  int32_t recordsInFile = 0;       // records in the file, header included: next page to append
+  uint8_t keyLength = 0;           // 1..30
+  int32_t workRoot = 0;            // root as this station knows it; to rootPage at a flush
+  int pathDepth = 0;               // 0: no current position
   IndexPathEntry path[kMaxDepth];  // path[0] is the root, path[pathDepth-1] the current page
   bool open = false;
-  bool damageReported = false; // the damage message was shown once for this file
+  bool damageReported = false;  // the damage message was shown once for this file
 };
 
 // Key of the current index entry, at most 30 characters.

@@ -62,9 +62,9 @@ struct IndexItem {
 };
 
 struct IndexPage {
-  int count = 0;          // 0..10
+  int count = 0;  // 0..10
   int32_t leftmost = 0;
-  IndexItem items[kMaxItems];   // items[0] is item 1
+  IndexItem items[kMaxItems];  // items[0] is item 1
 
   IndexItem& Item(int i) { return items[i - 1]; }
   const IndexItem& Item(int i) const { return items[i - 1]; }

@@ -32,9 +32,12 @@ bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, i
   while (left <= right) {
     const int k = (left + right) / 2;
     const IndexItem& item = p->Item(k);
-    const int c = CompareKeyBytes(currentKey.data(), static_cast<int>(currentKey.size()),
-                                  item.key, item.keyLength, currentRecord, item.record);
-    if (c < 0) right = k - 1; else left = k + 1;
+    const int c = CompareKeyBytes(currentKey.data(), static_cast<int>(currentKey.size()), item.key,
+                                  item.keyLength, currentRecord, item.record);
+    if (c < 0)
+      right = k - 1;
+    else
+      left = k + 1;
   }
   const int r = right;
   IndexItem x;
@@ -88,8 +91,7 @@ void AddKey(IndexFile& index) {
     }
   }
   if (indexOk) {
-    index.changeCounter =
-        static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) + 1000u);
+    index.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) + 1000u);
   }
   index.pathDepth = 0;
 }

@@ -34,8 +34,8 @@ void CutKey(const IndexFile& index) {
 }
 
 int CompareWithItem(const std::string& key, int32_t record, const IndexItem& item) {
-  return CompareKeyBytes(key.data(), static_cast<int>(key.size()), item.key, item.keyLength,
-                         record, item.record);
+  return CompareKeyBytes(key.data(), static_cast<int>(key.size()), item.key, item.keyLength, record,
+                         item.record);
 }
 
 // Pushes an entry onto the path; false (damage) when the path is full.
@@ -61,7 +61,8 @@ bool DescendingSearch(IndexFile& index) {
   int from = 0;
   while (page != 0) {
     if (!Push(index, page, 0)) return false;
-    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, from) : GetPage(index, page);
+    const IndexPage* p =
+        parent != nullptr ? GetChildPage(index, parent, from) : GetPage(index, page);
     if (p == nullptr) return false;
     // R: the number of items whose key is below currentKey. Every entry's
     // record number is at least 1, so an equal key compares as greater.
@@ -69,7 +70,10 @@ bool DescendingSearch(IndexFile& index) {
     int right = p->count;
     while (left <= right) {
       const int k = (left + right) / 2;
-      if (CompareWithItem(currentKey, 0, p->Item(k)) < 0) right = k - 1; else left = k + 1;
+      if (CompareWithItem(currentKey, 0, p->Item(k)) < 0)
+        right = k - 1;
+      else
+        left = k + 1;
     }
     Bottom(index).item = right;
     page = p->Child(right);
@@ -267,8 +271,8 @@ int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
     // same check of the order, and left to a step of its own otherwise.
     while (taken < count && at.item < page.count && page.Child(at.item) == 0) {
       const IndexItem& next = page.Item(at.item + 1);
-      if (next.record == 0 ||
-          CompareKeyBytes(last->key, last->keyLength, next.key, next.keyLength, last->record, next.record) >= 0)
+      if (next.record == 0 || CompareKeyBytes(last->key, last->keyLength, next.key, next.keyLength,
+                                              last->record, next.record) >= 0)
         break;
       ++at.item;
       PutEntry(entries, taken++, next.key, next.keyLength, next.record);
@@ -297,7 +301,8 @@ void PrevKey(IndexFile& index) {
     item = at.item;
   }
   while (page != 0) {
-    const IndexPage* p = parent != nullptr ? GetChildPage(index, parent, item) : GetPage(index, page);
+    const IndexPage* p =
+        parent != nullptr ? GetChildPage(index, parent, item) : GetPage(index, page);
     if (p == nullptr) return FailStep(index);
     if (!Push(index, page, p->count)) return FailStep(index);
     page = p->Child(p->count);

@@ -24,7 +24,7 @@ struct Entry {
   NeighbourRows rows;
   Window window;
   bool windowShown = false;
-  std::string lastText;   // the text after the previous turn of the editor
+  std::string lastText;  // the text after the previous turn of the editor
   int lastPos = 1;
 };
 
@@ -56,8 +56,14 @@ void FollowTyping(Entry& entry) {
   }
   if (entry.windowShown) {
     NeighbourWalk walk{
-        [&] { PrevKey(index); return indexOk; },
-        [&] { NextKey(index); return indexOk; },
+        [&] {
+          PrevKey(index);
+          return indexOk;
+        },
+        [&] {
+          NextKey(index);
+          return indexOk;
+        },
         [&] { return index.pathDepth > 0; },
         [] { return currentKey; },
     };
@@ -77,7 +83,10 @@ void Navigate(IndexFile& index, const std::string& lastText) {
       break;
     case kKeyDown:
       RefreshIndex(index, true);
-      if (keyValid) NextKey(index); else SearchKey(index);
+      if (keyValid)
+        NextKey(index);
+      else
+        SearchKey(index);
       if (!indexOk) NextKey(index);  // from the greatest key to the smallest
       break;
     case kKeyPgUp: {
@@ -91,7 +100,10 @@ void Navigate(IndexFile& index, const std::string& lastText) {
         if (currentKey == lastText) {
           --c;
           PrevKey(index);
-          if (indexOk) NextKey(index); else PrevKey(index);
+          if (indexOk)
+            NextKey(index);
+          else
+            PrevKey(index);
         }
       } while (currentKey == lastText && c >= ' ');
       break;

@@ -4,8 +4,8 @@
 #include "screen/text_utils.h"
 #include "screen/video.h"
 
-void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk,
-                       const std::string& editText, bool present) {
+void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk, const std::string& editText,
+                       bool present) {
   const uint8_t saved = currentAttribute;
   UseFrameColour();
 
@@ -15,7 +15,10 @@ void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk,
     std::string text;
     if (!ended) {
       ++steps;
-      if (walk.prev()) text = walk.text(); else ended = true;
+      if (walk.prev())
+        text = walk.text();
+      else
+        ended = true;
     }
     WriteAt(PadTo(text, rows.width), rows.left, row);
   }
@@ -27,10 +30,16 @@ void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk,
   for (int row = rows.middle + 1; row <= rows.bottom; ++row) {
     std::string text;
     if (first && !present) {
-      if (walk.atEntry()) text = walk.text(); else ended = true;
+      if (walk.atEntry())
+        text = walk.text();
+      else
+        ended = true;
     } else if (!ended) {
       ++steps;
-      if (walk.next()) text = walk.text(); else ended = true;
+      if (walk.next())
+        text = walk.text();
+      else
+        ended = true;
     }
     first = false;
     WriteAt(PadTo(text, rows.width), rows.left, row);

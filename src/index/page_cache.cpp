@@ -177,7 +177,9 @@ void SetFlags(uint64_t position, uint8_t flags) { RingAt(position)[2] = flags; }
 int32_t WhereOfRing(uint64_t position) {
   return static_cast<int32_t>(-static_cast<int64_t>(position % cache->ringBytes / 8) - 1);
 }
-uint64_t RingOffsetOf(int32_t where) { return static_cast<uint64_t>(-(static_cast<int64_t>(where) + 1)) * 8; }
+uint64_t RingOffsetOf(int32_t where) {
+  return static_cast<uint64_t>(-(static_cast<int64_t>(where) + 1)) * 8;
+}
 
 // ---- the lookup table
 
@@ -215,7 +217,8 @@ void Counted(const IndexFile* owner, int delta) {
   count += delta;
   if (count == 0) {
     auto& owners = cache->owners;
-    owners.erase(std::find_if(owners.begin(), owners.end(), [&](const auto& o) { return o.first == owner; }));
+    owners.erase(std::find_if(owners.begin(), owners.end(),
+                              [&](const auto& o) { return o.first == owner; }));
   }
 }
 
@@ -284,7 +287,8 @@ const uint8_t* WantedPage(const IndexFile& file, int32_t page) {
   for (size_t at = PlaceOf(page, mask);; at = (at + 1) & mask) {
     const uint32_t i = c.places[at];
     if (i == 0) return nullptr;
-    if (c.wanted[i - 1] == page) return c.wantedBytes.data() + static_cast<size_t>(i - 1) * IndexPageSize(file.keyLength);
+    if (c.wanted[i - 1] == page)
+      return c.wantedBytes.data() + static_cast<size_t>(i - 1) * IndexPageSize(file.keyLength);
   }
 }
 
@@ -294,8 +298,8 @@ int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes) 
   const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
   if (!quietPages) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
   size_t got = 0;
-  if (TryReadAt(file.file, int64_t{page} * static_cast<int64_t>(size), size * static_cast<size_t>(count), bytes,
-                &got) != 0)
+  if (TryReadAt(file.file, int64_t{page} * static_cast<int64_t>(size),
+                size * static_cast<size_t>(count), bytes, &got) != 0)
     return 0;
   return static_cast<int32_t>(got / size);
 }
@@ -315,11 +319,13 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
   }
   if (const uint8_t* wanted = WantedPage(file, page)) return wanted;
   const int32_t aheadEnd = c.aheadFirst + c.aheadCount;
-  const bool follows = (c.lastOwner == &file && page > c.lastRead && page - c.lastRead <= kFollowing) ||
-                       (mine && page >= aheadEnd && page - aheadEnd < kFollowing);
+  const bool follows =
+      (c.lastOwner == &file && page > c.lastRead && page - c.lastRead <= kFollowing) ||
+      (mine && page >= aheadEnd && page - aheadEnd < kFollowing);
   c.lastOwner = &file;
   c.lastRead = page;
-  const int32_t count = follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
+  const int32_t count =
+      follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
   if (count > 1) {
     c.aheadOwner = nullptr;
     c.aheadCount = 0;
@@ -439,7 +445,8 @@ bool MoveToRing(Slot& slot) {
   const uint64_t total = (sizeof(RingHeader) + CompactPageSize(slot.page) + 7) / 8 * 8;
   if (!MakeRoom(total)) return false;
   const uint8_t flags = static_cast<uint8_t>(kAlive | (slot.dirty ? kChanged : 0));
-  PutHeader(cache->head, RingHeader{static_cast<uint16_t>(total), flags, 0, slot.number, slot.owner});
+  PutHeader(cache->head,
+            RingHeader{static_cast<uint16_t>(total), flags, 0, slot.number, slot.owner});
   CompactPage(slot.page, RingAt(cache->head) + sizeof(RingHeader));
   SetWhere(slot.owner, slot.number, WhereOfRing(cache->head));
   cache->head += total;
@@ -594,15 +601,15 @@ void InitIndexCache(int slots) {
     made->slots.assign(hot, Slot{});
     made->table.assign(size, Entry{});
     made->ring.assign(ringBytes / 8 + 2, 0);  // a header read at the last word stays inside
-    made->held.assign(size, Held{});  // taken now, as the rest
+    made->held.assign(size, Held{});          // taken now, as the rest
     made->held.clear();
     made->owners.reserve(16);
   } catch (const std::bad_alloc&) {
     std::set_new_handler(handler);
     delete cache;
     cache = nullptr;
-    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) + size * (sizeof(Entry) + sizeof(Held)) +
-                           ringBytes + sizeof(Cache);
+    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) +
+                           size * (sizeof(Entry) + sizeof(Held)) + ringBytes + sizeof(Cache);
     ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(bytes) + " bytes.");
     host::ExitProgram(0);
   }
@@ -637,10 +644,12 @@ int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
   int given = 0;
   for (; given < count && wanted.size() < room; ++given) {
     const int32_t page = pages[given];
-    if (page >= 1 && page < file.recordsInFile && WantedPage(file, page) == nullptr) wanted.push_back(page);
+    if (page >= 1 && page < file.recordsInFile && WantedPage(file, page) == nullptr)
+      wanted.push_back(page);
   }
   std::sort(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end());
-  wanted.erase(std::unique(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end()), wanted.end());
+  wanted.erase(std::unique(wanted.begin() + static_cast<ptrdiff_t>(first), wanted.end()),
+               wanted.end());
   if (wanted.size() == first) return given;
   c.wantedBytes.resize(wanted.size() * size);
   c.span.resize(kSpanBytes);
@@ -649,12 +658,14 @@ int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
   for (size_t from = first; from < wanted.size();) {
     size_t to = from + 1;
     while (to < wanted.size() &&
-           static_cast<int64_t>(wanted[to] - wanted[to - 1] - 1) * static_cast<int64_t>(size) <= kGapBytes &&
+           static_cast<int64_t>(wanted[to] - wanted[to - 1] - 1) * static_cast<int64_t>(size) <=
+               kGapBytes &&
            static_cast<size_t>(wanted[to] - wanted[from] + 1) * size <= kSpanBytes)
       ++to;
     size_t got = 0;
     const size_t bytes = static_cast<size_t>(wanted[to - 1] - wanted[from] + 1) * size;
-    if (TryReadAt(file.file, int64_t{wanted[from]} * static_cast<int64_t>(size), bytes, c.span.data(), &got) != 0)
+    if (TryReadAt(file.file, int64_t{wanted[from]} * static_cast<int64_t>(size), bytes,
+                  c.span.data(), &got) != 0)
       got = 0;
     for (size_t k = from; k < to; ++k) {
       const size_t at = static_cast<size_t>(wanted[k] - wanted[from]) * size;
@@ -740,7 +751,8 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
 IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had) {
   EnsureCache();
   const int slot = SlotOf(had);
-  if (slot >= 0 && cache->slots[slot].owner == &file && cache->slots[slot].number == page) return HandOut(slot);
+  if (slot >= 0 && cache->slots[slot].owner == &file && cache->slots[slot].number == page)
+    return HandOut(slot);
   return GetPage(file, page);
 }
 
@@ -809,7 +821,8 @@ std::vector<Held>& PagesOf(const IndexFile& file) {
 }
 
 bool Changed(const Held& page) {
-  return page.where >= 0 ? cache->slots[page.where].dirty : (FlagsAt(RingOffsetOf(page.where)) & kChanged) != 0;
+  return page.where >= 0 ? cache->slots[page.where].dirty
+                         : (FlagsAt(RingOffsetOf(page.where)) & kChanged) != 0;
 }
 
 const IndexPage& PageOf(const Held& page) {
@@ -838,7 +851,8 @@ void FlushPages(IndexFile& file) {
   // Written in page order, so that the file grows front to back; changed
   // pages that follow each other go in one transfer.
   std::vector<Held>& held = PagesOf(file);
-  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.number < b.number; });
+  std::sort(held.begin(), held.end(),
+            [](const Held& a, const Held& b) { return a.number < b.number; });
   const int pageSize = IndexPageSize(file.keyLength);
   bool failed = false;
   for (size_t i = 0; i < held.size() && !failed;) {

@@ -62,8 +62,14 @@ void FollowTyping(Pick& pick) {
   }
   if (pick.windowShown) {
     NeighbourWalk walk{
-        [&] { PrevEntry(list); return list.current != 0; },
-        [&] { NextEntry(list); return list.current != 0; },
+        [&] {
+          PrevEntry(list);
+          return list.current != 0;
+        },
+        [&] {
+          NextEntry(list);
+          return list.current != 0;
+        },
         [&] { return list.current != 0; },
         [&] { return CurrentEntry(list); },
     };
@@ -82,7 +88,10 @@ void Navigate(PickList& list, std::string& entry, bool present, const std::strin
       entry = CurrentEntry(list);
       break;
     case kKeyDown:
-      if (present) NextEntry(list); else FindEntry(list, entry);
+      if (present)
+        NextEntry(list);
+      else
+        FindEntry(list, entry);
       if (list.current == 0) NextEntry(list);
       entry = CurrentEntry(list);
       break;
@@ -94,7 +103,10 @@ void Navigate(PickList& list, std::string& entry, bool present, const std::strin
         if (entry == lastText) {
           --c;
           PrevEntry(list);
-          if (list.current != 0) NextEntry(list); else PrevEntry(list);
+          if (list.current != 0)
+            NextEntry(list);
+          else
+            PrevEntry(list);
           entry = CurrentEntry(list);
         }
       } while (entry == lastText && c >= ' ');
@@ -150,7 +162,10 @@ bool FindEntry(PickList& list, const std::string& text) {
       list.current = mid;
       return true;
     }
-    if (c < 0) lo = (lo + hi + 1) / 2; else hi = mid;
+    if (c < 0)
+      lo = (lo + hi + 1) / 2;
+    else
+      hi = mid;
   }
   if (CompareEntries(EntryAt(list, lo), text) < 0) {
     list.current = 0;
@@ -182,11 +197,17 @@ std::string CurrentEntry(const PickList& list) {
 }
 
 void NextEntry(PickList& list) {
-  if (list.current < list.count) ++list.current; else list.current = 0;
+  if (list.current < list.count)
+    ++list.current;
+  else
+    list.current = 0;
 }
 
 void PrevEntry(PickList& list) {
-  if (list.current > 0) --list.current; else list.current = list.count;
+  if (list.current > 0)
+    --list.current;
+  else
+    list.current = list.count;
 }
 
 void SetPickListWindow(int left, int top, int right, int bottom) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 struct PickList {
-  int capacity = 0;             // most entries the list can hold
-  int entryLength = 0;          // most characters an entry keeps
-  int current = 0;              // 1..count; 0: no current entry
+  int capacity = 0;     // most entries the list can hold
+  int entryLength = 0;  // most characters an entry keeps
+  int current = 0;      // 1..count; 0: no current entry
   int count = 0;
   std::vector<std::string> entries;  // sized once for the capacity
 };

@@ -9,10 +9,10 @@
 // from the item of the position on, on every upper level those after its
 // item. In a tree whose leaves all lie below levels below the page of the
 // position, a child of a page on level d (0 the root) has height
-// depth - 2 - d + below, a leaf height 0. Those subtrees, in walk order, are opened level by level: the pages of
-// the subtrees of some height are read together, then replaced by their
-// children, until only leaves are left among the first that are wanted.
-// A damaged tree only makes the guess about what comes next wrong.
+// depth - 2 - d + below, a leaf height 0. Those subtrees, in walk order, are opened level by level:
+// the pages of the subtrees of some height are read together, then replaced by their children,
+// until only leaves are left among the first that are wanted. A damaged tree only makes the guess
+// about what comes next wrong.
 #include <algorithm>
 #include <vector>
 
@@ -42,7 +42,8 @@ std::vector<int32_t>& Numbers() {
 
 // Appends the children of page from child `first` on (0: the leftmost)
 // with the given height, up to `limit` subtrees in all.
-void AddChildren(std::vector<Subtree>& list, const IndexPage& page, int first, int height, size_t limit) {
+void AddChildren(std::vector<Subtree>& list, const IndexPage& page, int first, int height,
+                 size_t limit) {
   for (int i = std::max(first, 0); i <= page.count && list.size() < limit; ++i) {
     const int32_t child = page.Child(i);
     if (child != 0) list.push_back(Subtree{child, height});

@@ -66,12 +66,14 @@ void ShellTerminate() {
 
 void ClipboardReplace(const std::string& text) {
   if (!shellLinked) return;
-  if (host::TheWpShell().ClipboardReplace(shellProgramNumber, clipboardDataType, Cut(text)).ah != 0) Bell();
+  if (host::TheWpShell().ClipboardReplace(shellProgramNumber, clipboardDataType, Cut(text)).ah != 0)
+    Bell();
 }
 
 void ClipboardAppend(const std::string& text) {
   if (!shellLinked) return;
-  if (host::TheWpShell().ClipboardAppend(shellProgramNumber, clipboardDataType, Cut(text)).ah != 0) Bell();
+  if (host::TheWpShell().ClipboardAppend(shellProgramNumber, clipboardDataType, Cut(text)).ah != 0)
+    Bell();
 }
 
 void ClipboardAppendLine(const std::string& text) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-extern bool shellLinked;             // set once by LinkToShell
-extern uint8_t shellProgramNumber;   // the number the shell gave at registration
-extern uint8_t clipboardDataType;    // 3 card text, 1 while a file is sent
+extern bool shellLinked;            // set once by LinkToShell
+extern uint8_t shellProgramNumber;  // the number the shell gave at registration
+extern uint8_t clipboardDataType;   // 3 card text, 1 while a file is sent
 
 // Initialisation step: not linked, program number 0, data type 3.
 void InitShellLink();

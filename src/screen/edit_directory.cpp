@@ -16,7 +16,8 @@ std::string FullDirectory(std::string text) {
   if (!text.empty() && text.back() == ':') text += '.';
   text = ExpandPath(text);
   UpperCase(text);
-  if (text.size() >= 3 && text.compare(text.size() - 3, 3, "*.*") == 0) text.resize(text.size() - 3);
+  if (text.size() >= 3 && text.compare(text.size() - 3, 3, "*.*") == 0)
+    text.resize(text.size() - 3);
   if (text.size() > 1 && text.back() == '\\' && text[text.size() - 2] != ':') text.pop_back();
   return text;
 }

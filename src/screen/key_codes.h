@@ -38,4 +38,6 @@ constexpr uint8_t FunctionKey(int n) { return static_cast<uint8_t>(58 + n); }
 constexpr uint8_t ShiftFunctionKey(int n) { return static_cast<uint8_t>(83 + n); }
 constexpr uint8_t CtrlFunctionKey(int n) { return static_cast<uint8_t>(93 + n); }
 constexpr uint8_t AltFunctionKey(int n) { return static_cast<uint8_t>(103 + n); }
-constexpr uint8_t AltDigitKey(int digit) { return static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit); }
+constexpr uint8_t AltDigitKey(int digit) {
+  return static_cast<uint8_t>(digit == 0 ? 129 : 119 + digit);
+}

@@ -45,7 +45,8 @@ void ReadKeyUpper() {
 }
 
 void KeypadAsArrows() {
-  bool keypadChar = lastKey == '+' || lastKey == '-' || lastKey == '.' || (lastKey >= '0' && lastKey <= '9');
+  bool keypadChar =
+      lastKey == '+' || lastKey == '-' || lastKey == '.' || (lastKey >= '0' && lastKey <= '9');
   if (keypadChar && lastScanCode > 70) {
     lastKey = 0;
     lastExtKey = lastScanCode;

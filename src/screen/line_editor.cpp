@@ -26,7 +26,8 @@ enum class Outcome { Editing, Accepted, Cancelled };
 
 // The character at a 1-based position; positions past the end count as blank.
 char At(int position) {
-  return position >= 1 && position <= static_cast<int>(editText.size()) ? editText[position - 1] : ' ';
+  return position >= 1 && position <= static_cast<int>(editText.size()) ? editText[position - 1]
+                                                                        : ' ';
 }
 
 bool WordStartAt(int position) { return At(position - 1) == ' ' && At(position) != ' '; }
@@ -35,7 +36,8 @@ void DrawField(int column, int row, int width) {
   WriteAt(editText + std::string(static_cast<size_t>(width) - editText.size(), ' '), column, row);
   int x = column + editPos - 1;
   if (x > host::kScreenColumns)
-    host::TheConsole().SetCursorPosition(x - host::kScreenColumns, std::min(row + 1, host::kScreenRows));
+    host::TheConsole().SetCursorPosition(x - host::kScreenColumns,
+                                         std::min(row + 1, host::kScreenRows));
   else
     host::TheConsole().SetCursorPosition(x, row);
 }

@@ -7,12 +7,12 @@
 
 #include "screen/keyboard.h"
 
-extern std::string editText;   // the text being edited (at most 80 characters)
-extern int editPos;            // cursor position in it, from 1
-extern bool insertMode;        // insert (true, underline cursor) or overwrite; kept between calls
-extern bool fieldChanged;      // the last edit ended with a text other than its proposal
-extern bool fieldFull;         // no room for another character this turn
-extern bool replaceOnFirstKey; // the next printable key replaces the proposal
+extern std::string editText;    // the text being edited (at most 80 characters)
+extern int editPos;             // cursor position in it, from 1
+extern bool insertMode;         // insert (true, underline cursor) or overwrite; kept between calls
+extern bool fieldChanged;       // the last edit ended with a text other than its proposal
+extern bool fieldFull;          // no room for another character this turn
+extern bool replaceOnFirstKey;  // the next printable key replaces the proposal
 
 void SetEditHook(KeyProcedure hook);
 void ClearEditHook();

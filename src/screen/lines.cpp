@@ -26,7 +26,8 @@ void Vertical(char c, int column, int y1, int y2) {
   if (column < 1 || column > host::kScreenColumns) return;
   y2 = std::min(std::max(y2, y1), y1 + host::kScreenRows - 1);
   for (int row = y1; row <= y2; ++row)
-    if (host::Cell* cell = CellAt(column, row)) *cell = host::Cell{static_cast<uint8_t>(c), currentAttribute};
+    if (host::Cell* cell = CellAt(column, row))
+      *cell = host::Cell{static_cast<uint8_t>(c), currentAttribute};
   host::TheConsole().Changed();
 }
 

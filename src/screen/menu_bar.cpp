@@ -28,7 +28,7 @@ bool backToBar = false;
 
 namespace {
 
-constexpr uint8_t kJoinedBlank = 255;  // a single blank inside an item; shows as a blank
+constexpr uint8_t kJoinedBlank = 255;    // a single blank inside an item; shows as a blank
 constexpr uint8_t kHangingCorner = 194;  // "┬"
 
 Window barWindow;
@@ -36,9 +36,13 @@ CursorState menuCursorState;  // the look of the screen before the bar was drawn
 
 bool Vertical() { return menuArea.y2 > menuArea.y1; }
 
-uint8_t TextAt(int position) { return static_cast<uint8_t>(menuText[static_cast<size_t>(position - 1)]); }
+uint8_t TextAt(int position) {
+  return static_cast<uint8_t>(menuText[static_cast<size_t>(position - 1)]);
+}
 
-bool Enabled(int item) { return item >= 1 && item <= 255 && enabledItems[static_cast<size_t>(item)]; }
+bool Enabled(int item) {
+  return item >= 1 && item <= 255 && enabledItems[static_cast<size_t>(item)];
+}
 
 bool AnyEnabled() {
   for (int i = 1; i <= itemCount; ++i)
@@ -51,7 +55,8 @@ bool AnyEnabled() {
 void NextEnabled() {
   int choice = menuChoice;
   if (choice < 1 || choice > itemCount) choice = 1;
-  for (int tries = 0; tries < itemCount && !Enabled(choice); ++tries) choice = choice >= itemCount ? 1 : choice + 1;
+  for (int tries = 0; tries < itemCount && !Enabled(choice); ++tries)
+    choice = choice >= itemCount ? 1 : choice + 1;
   menuChoice = static_cast<int8_t>(choice);
 }
 
@@ -59,7 +64,8 @@ void NextEnabled() {
 void PrevEnabled() {
   int choice = menuChoice;
   if (choice < 1) choice = itemCount;
-  for (int tries = 0; tries < itemCount && !Enabled(choice); ++tries) choice = choice <= 1 ? itemCount : choice - 1;
+  for (int tries = 0; tries < itemCount && !Enabled(choice); ++tries)
+    choice = choice <= 1 ? itemCount : choice - 1;
   menuChoice = static_cast<int8_t>(choice);
 }
 
@@ -118,9 +124,12 @@ void RunMenu(bool insidePullDown) {
       const bool extended = lastKey == 0;
       if (!extended) {
         if (!cancelKeys[lastKey] && !acceptKeys[lastKey]) {
-          if (lastKey == kKeySpace || lastKey == kKeyTab) move = Move::kNext;
-          else if (lastKey == kKeyBackspace) move = Move::kPrevious;
-          else Beep(165, 70);
+          if (lastKey == kKeySpace || lastKey == kKeyTab)
+            move = Move::kNext;
+          else if (lastKey == kKeyBackspace)
+            move = Move::kPrevious;
+          else
+            Beep(165, 70);
         }
       } else if (lastExtKey == kKeyConsumed) {
         DrawAllItems();
@@ -214,7 +223,8 @@ MenuItemSet MenuItemsOf(std::initializer_list<int> items) {
 
 MenuItemSet MenuItemRange(int first, int last) {
   MenuItemSet set;
-  for (int item = std::max(first, 0); item <= last && item < 256; ++item) set.set(static_cast<size_t>(item));
+  for (int item = std::max(first, 0); item <= last && item < 256; ++item)
+    set.set(static_cast<size_t>(item));
   return set;
 }
 
@@ -268,8 +278,10 @@ void LayoutMenu() {
     }
     while (TextAt(j) == ' ' && j < length) {
       ++j;
-      if (enabledSeen > 1) column += step;
-      else if (!vertical && itemCount == 1) column += 1;
+      if (enabledSeen > 1)
+        column += step;
+      else if (!vertical && itemCount == 1)
+        column += 1;
     }
     MenuItem& item = menuItems[itemCount];
     item.column = static_cast<uint8_t>(column);
@@ -291,7 +303,8 @@ void LayoutMenu() {
   menuLetters.reset();
   for (int i = 1; i <= itemCount; ++i) {
     MenuItem& item = menuItems[i];
-    if (item.letter >= 'a' && item.letter <= 'z') item.letter = static_cast<uint8_t>(item.letter - 'a' + 'A');
+    if (item.letter >= 'a' && item.letter <= 'z')
+      item.letter = static_cast<uint8_t>(item.letter - 'a' + 'A');
     if (Enabled(i)) menuLetters.set(item.letter);
   }
   enabledItems &= MenuItemRange(1, itemCount);

@@ -31,8 +31,8 @@ struct MenuItem {
   uint8_t textPosition = 0;  // position of its first character in menuText (from 1)
 };
 
-extern std::string menuText;          // as prepared by SetMenuText
-extern MenuArea menuArea;             // vertical when y2 > y1
+extern std::string menuText;                   // as prepared by SetMenuText
+extern MenuArea menuArea;                      // vertical when y2 > y1
 extern MenuItem menuItems[kMaxMenuItems + 1];  // entries 1..itemCount
 extern int itemCount;
 extern int8_t menuChoice;             // current item; negative after a cancelled run

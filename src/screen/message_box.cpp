@@ -100,7 +100,8 @@ bool AskYesNo(const std::string& question) {
   CursorState shape;
   SaveCursor(shape);
   NormalCursor();
-  messageText = (question.empty() ? std::string("Ja of Nee") : question) + " ? (J/N) " + std::string(3, kPlaceholder);
+  messageText = (question.empty() ? std::string("Ja of Nee") : question) + " ? (J/N) " +
+                std::string(3, kPlaceholder);
   OpenMessage();
 
   host::Console& console = host::TheConsole();

@@ -30,7 +30,8 @@ Rect ClampRaised(int x1, int y1, int x2, int y2) {
 }
 
 void BlankRow(host::Cell* video, int row, int x1, int x2) {
-  std::fill(video + Offset(x1, row), video + Offset(x2, row) + 1, host::Cell{' ', currentAttribute});
+  std::fill(video + Offset(x1, row), video + Offset(x2, row) + 1,
+            host::Cell{' ', currentAttribute});
 }
 
 void CopyRow(host::Cell* video, int from, int to, int x1, int x2) {
@@ -51,9 +52,11 @@ void WriteAt(const std::string& text, int column, int row) {
   int start = Offset(column, row);
   int count = std::min(length, kScreenCells - start);
   host::Cell* cell = console.Video() + start;
-  for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), currentAttribute};
+  for (int i = 0; i < count; ++i)
+    cell[i] = host::Cell{static_cast<uint8_t>(text[i]), currentAttribute};
   int behind = start + length;
-  console.SetCursorPosition(behind % kScreenColumns + 1, (behind / kScreenColumns) % kScreenRows + 1);
+  console.SetCursorPosition(behind % kScreenColumns + 1,
+                            (behind / kScreenColumns) % kScreenRows + 1);
 }
 
 void WriteRowText(const std::string& text, int row) {
@@ -76,7 +79,8 @@ void ScrollUp(int x1, int y1, int x2, int y2, int lines) {
   int height = r.y2 - r.y1 + 1;
   if (lines <= 0 || lines > height) lines = height;
   host::Console& console = host::TheConsole();
-  for (int row = r.y1; row + lines <= r.y2; ++row) CopyRow(console.Video(), row + lines, row, r.x1, r.x2);
+  for (int row = r.y1; row + lines <= r.y2; ++row)
+    CopyRow(console.Video(), row + lines, row, r.x1, r.x2);
   for (int row = r.y2 - lines + 1; row <= r.y2; ++row) BlankRow(console.Video(), row, r.x1, r.x2);
   console.Changed();
 }
@@ -86,12 +90,15 @@ void ScrollDown(int x1, int y1, int x2, int y2, int lines) {
   int height = r.y2 - r.y1 + 1;
   if (lines <= 0 || lines > height) lines = height;
   host::Console& console = host::TheConsole();
-  for (int row = r.y2; row - lines >= r.y1; --row) CopyRow(console.Video(), row - lines, row, r.x1, r.x2);
+  for (int row = r.y2; row - lines >= r.y1; --row)
+    CopyRow(console.Video(), row - lines, row, r.x1, r.x2);
   for (int row = r.y1; row < r.y1 + lines; ++row) BlankRow(console.Video(), row, r.x1, r.x2);
   console.Changed();
 }
 
-void ScrollRowsUp(int topRow, int bottomRow, int lines) { ScrollUp(1, topRow, kScreenColumns, bottomRow, lines); }
+void ScrollRowsUp(int topRow, int bottomRow, int lines) {
+  ScrollUp(1, topRow, kScreenColumns, bottomRow, lines);
+}
 
 void ScrollRowsDown(int topRow, int bottomRow, int lines) {
   ScrollDown(1, topRow, kScreenColumns, bottomRow, lines);

@@ -139,7 +139,8 @@ bool CopyFromView(Table& table, const std::vector<uint64_t>& order) {
 }  // namespace
 
 int ExpectedRecordRoom(const Table& table) {
-  return static_cast<int>(std::max<size_t>(1, kExpectedBytes / std::max<size_t>(1, table.recordLength)));
+  return static_cast<int>(
+      std::max<size_t>(1, kExpectedBytes / std::max<size_t>(1, table.recordLength)));
 }
 
 void ExpectRecords(Table& table, const int32_t* numbers, int count) {

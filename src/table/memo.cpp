@@ -85,7 +85,8 @@ MemoBlock ReadMemoBlock(Table& table, int32_t b) {
     count = ReadBlocks(memo.file, b * kMemoBlockSize, kMemoBlockSize, memo.blockBuffer.data());
   }
   MemoBlock block;
-  const char* mark = static_cast<const char*>(std::memchr(memo.blockBuffer.data(), kMemoEndMark, size_t(count)));
+  const char* mark =
+      static_cast<const char*>(std::memchr(memo.blockBuffer.data(), kMemoEndMark, size_t(count)));
   if (mark != nullptr) {
     block.count = int(mark - memo.blockBuffer.data()) + 1;
     block.endMark = true;

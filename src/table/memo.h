@@ -16,9 +16,9 @@ inline constexpr char kMemoEndMark = 0x1A;
 
 // The memo file of one table, reached through Table::memo.
 struct MemoFile {
-  DataFile file;               // opened with a block size of one byte
-  std::string blockBuffer;     // 512 bytes: the block read last
-  int32_t rememberedMemo = 0;  // first block of the memo read last; 0 = none
+  DataFile file;                 // opened with a block size of one byte
+  std::string blockBuffer;       // 512 bytes: the block read last
+  int32_t rememberedMemo = 0;    // first block of the memo read last; 0 = none
   int32_t rememberedLength = 0;  // the length that read returned
 };
 

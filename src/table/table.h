@@ -52,8 +52,8 @@ struct Table {
   uint16_t recordLength = 0;     // deletion flag included
   uint16_t headerLength = 0;     // position of record 1
   int32_t recordCount = 0;
-  int32_t bufferedRecord = -1;   // record held in recordBuffer; -1 = none
-  std::string recordBuffer;      // recordLength bytes, exactly as stored
+  int32_t bufferedRecord = -1;     // record held in recordBuffer; -1 = none
+  std::string recordBuffer;        // recordLength bytes, exactly as stored
   std::unique_ptr<MemoFile> memo;  // the memo file record, or null
   bool memoOpen = false;           // the memo file is open
   // Where the file stands after the last record read (-1: not known), so

@@ -44,19 +44,20 @@ TEST_F(CalendarTest, DayNumbersWeekdaysAndWeeks) {
   const DayCase cases[] = {
       {1, 1, 1, 0, 0, 1},
       {1, 12, 31, 364, 0, 53},
-      {4, 12, 31, 1460, 4, 53},            // year 4 is a leap year
-      {400, 12, 31, 146096, 6, 53},        // the last day of a 400-year cycle
-      {1900, 3, 1, 693654, 3, 9},          // 1900 has no 29 February
+      {4, 12, 31, 1460, 4, 53},      // year 4 is a leap year
+      {400, 12, 31, 146096, 6, 53},  // the last day of a 400-year cycle
+      {1900, 3, 1, 693654, 3, 9},    // 1900 has no 29 February
       {1990, 10, 24, k24Oct1990, 2, 43},
       {1991, 1, 1, 726832, 1, 1},
       {1996, 2, 29, 728717, 3, 9},
-      {2000, 2, 29, 730178, 1, 10},      // 1 January 2000 is a Saturday
+      {2000, 2, 29, 730178, 1, 10},  // 1 January 2000 is a Saturday
       {2000, 12, 31, 730484, 6, 53},
-      {2012, 12, 31, 734867, 0, 54},       // a leap year that starts on a Sunday
+      {2012, 12, 31, 734867, 0, 54},  // a leap year that starts on a Sunday
       {9999, 12, 31, 3652058, 4, 53},
   };
   for (const DayCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                 std::to_string(c.day));
     EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.dayNumber);
     CalendarDate date = DateOfDayNumber(c.dayNumber);
     EXPECT_EQ(date.year, c.year);
@@ -68,10 +69,13 @@ TEST_F(CalendarTest, DayNumbersWeekdaysAndWeeks) {
 }
 
 TEST_F(CalendarTest, DaysInMonthFollowsTheLeapRule) {
-  struct Case { int year, month, days; };
+  struct Case {
+    int year, month, days;
+  };
   const Case cases[] = {{1990, 1, 31}, {1990, 2, 28}, {1996, 2, 29}, {1900, 2, 28},
                         {2000, 2, 29}, {1990, 4, 30}, {1990, 9, 30}, {1990, 12, 31}};
-  for (const Case& c : cases) EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+  for (const Case& c : cases)
+    EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
 // Every day of the first 3000 years and some way on: reading a day number
@@ -80,11 +84,12 @@ TEST_F(CalendarTest, DayNumbersRoundTripDayByDay) {
   CalendarDate previous = DateOfDayNumber(0);
   for (int32_t n = 1; n <= 1100000; ++n) {
     CalendarDate date = DateOfDayNumber(n);
-    bool nextDay = date.year == previous.year && date.month == previous.month && date.day == previous.day + 1;
-    bool nextMonth = date.year == previous.year && date.month == previous.month + 1 && date.day == 1 &&
-                     previous.day == DaysInMonth(previous.year, previous.month);
-    bool nextYear = date.year == previous.year + 1 && date.month == 1 && date.day == 1 && previous.month == 12 &&
-                    previous.day == 31;
+    bool nextDay =
+        date.year == previous.year && date.month == previous.month && date.day == previous.day + 1;
+    bool nextMonth = date.year == previous.year && date.month == previous.month + 1 &&
+                     date.day == 1 && previous.day == DaysInMonth(previous.year, previous.month);
+    bool nextYear = date.year == previous.year + 1 && date.month == 1 && date.day == 1 &&
+                    previous.month == 12 && previous.day == 31;
     ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day number " << n;
     ASSERT_EQ(DayNumber(date.year, date.month, date.day), n);
     previous = date;
@@ -110,7 +115,7 @@ TEST_F(CalendarTest, FormatDateWritesEveryDirective) {
       {k24Oct1990, "%-3D", "dag"},           // right-aligned, cut to its last characters
       {k24Oct1990, "%10D|", "woensdag  |"},  // left-aligned, padded on the right
       {k24Oct1990, "%-10M", "   oktober"},
-      {k24Oct1990, "%+2d", "24"},            // "+" has no effect
+      {k24Oct1990, "%+2d", "24"},  // "+" has no effect
       {k24Oct1990, "%6d", "000024"},
       {k24Oct1990, "%-6y", "001990"},
       {726744, "%d.%m.%y", "5.10.1990"},
@@ -119,7 +124,7 @@ TEST_F(CalendarTest, FormatDateWritesEveryDirective) {
       {k24Oct1990, "100%% %5x", "100% %5"},  // other letters write their directive
       {k24Oct1990, "%d%", "24"},             // a format ending in a directive
       {k24Oct1990, "", ""},
-      {-1, "%2d-%2m-%4y", "          "},     // a blank date gives blanks
+      {-1, "%2d-%2m-%4y", "          "},  // a blank date gives blanks
       {-1, "%D", "      "},
       {-1, "", ""},
   };
@@ -155,27 +160,27 @@ TEST_F(CalendarTest, ParseDateReadsDatesAndRefusesOthers) {
       {"19901324", "%4y%2m%2d", -2},
       {"19901000", "%4y%2m%2d", -2},
       {"1990102x", "%4y%2m%2d", -2},
-      {"00000101", "%4y%2m%2d", -2},         // there is no year 0
-      {"000101-5", "%4y%2m%2d", -2},         // a negative day is no date either
+      {"00000101", "%4y%2m%2d", -2},  // there is no year 0
+      {"000101-5", "%4y%2m%2d", -2},  // a negative day is no date either
       {"        ", "%4y%2m%2d", -1},
       {"", "%4y%2m%2d", -1},
       {"   \t", "%4y%2m%2d", -1},
       {"24-10-90", "%2d-%2m-%2y", k24Oct1990},
-      {"24/10/1990", "%2d-%2m-%4y", k24Oct1990},   // ordinary characters skip any character
+      {"24/10/1990", "%2d-%2m-%4y", k24Oct1990},  // ordinary characters skip any character
       {"24-10-990", "%2d-%2m-%3y", k24Oct1990},
       {"24 oktober 1990", "%d %M %4y", k24Oct1990},
       {"24 okt 1990", "%d %3M %4y", k24Oct1990},
       {"24  o  1990", "%d %3M %4y", k24Oct1990},  // the piece is stripped of blanks
       {"24 xyz 1990", "%d %3M %4y", -2},
-      {"24 Okt 1990", "%d %3M %4y", -2},         // names are compared exactly
+      {"24 Okt 1990", "%d %3M %4y", -2},  // names are compared exactly
       {"woensdag 24-10-1990", "%D %2d-%2m-%4y", k24Oct1990},
       {"wo.24-10-90", "%2D.%2d-%2m-%-2y", k24Oct1990},
-      {"5", "%d", 726744},                          // month and year from today
-      {"24", "%w%d", k24Oct1990},                   // a week number reads nothing
-      {"ab24", "%%%d", k24Oct1990},                 // other letters skip their length
-      {"abc24", "%-5x%d", k24Oct1990},              // the sign is not counted
+      {"5", "%d", 726744},              // month and year from today
+      {"24", "%w%d", k24Oct1990},       // a week number reads nothing
+      {"ab24", "%%%d", k24Oct1990},     // other letters skip their length
+      {"abc24", "%-5x%d", k24Oct1990},  // the sign is not counted
       {" 5", "%2d", 726744},
-      {"99999999999999999999", "%20y", -2},         // too large for a number
+      {"99999999999999999999", "%20y", -2},  // too large for a number
       {"31-11-1990", "%2d-%2m-%4y", -2},
       // a width of 0 is no width: digits are read as a run, names whole
       {"24 oktober 1990", "%0d %0M %4y", k24Oct1990},
@@ -189,7 +194,12 @@ TEST_F(CalendarTest, ParseDateReadsDatesAndRefusesOthers) {
 }
 
 TEST_F(CalendarTest, ShortYearsAreCompletedFromTheCurrentYear) {
-  struct Case { int todayYear; const char* text; const char* format; int year; };
+  struct Case {
+    int todayYear;
+    const char* text;
+    const char* format;
+    int year;
+  };
   const Case cases[] = {
       {1990, "24-10-90", "%2d-%2m-%2y", 1990},
       {2024, "24-10-90", "%2d-%2m-%2y", 2090},
@@ -198,7 +208,8 @@ TEST_F(CalendarTest, ShortYearsAreCompletedFromTheCurrentYear) {
   };
   for (const Case& c : cases) {
     SetToday(c.todayYear, 3, 1);
-    EXPECT_EQ(ParseDate(c.text, c.format), DayNumber(c.year, 10, 24)) << c.todayYear << " " << c.text;
+    EXPECT_EQ(ParseDate(c.text, c.format), DayNumber(c.year, 10, 24))
+        << c.todayYear << " " << c.text;
   }
 }
 
@@ -208,7 +219,8 @@ TEST_F(CalendarTest, StoredDatesRoundTrip) {
   EXPECT_EQ(StoredDateDayNumber("19901024"), k24Oct1990);
   EXPECT_EQ(StoredDateDayNumber("        "), -1);
   EXPECT_EQ(StoredDateDayNumber("19900229"), -2);
-  for (int32_t n : {0, 693654, 730178, 3652058}) EXPECT_EQ(StoredDateDayNumber(StoredDateText(n)), n);
+  for (int32_t n : {0, 693654, 730178, 3652058})
+    EXPECT_EQ(StoredDateDayNumber(StoredDateText(n)), n);
 }
 
 // Whether a stored text gives the day number the format gives and, for a
@@ -223,7 +235,8 @@ TEST_F(CalendarTest, StoredDatesRoundTrip) {
   if (n < 0) return ::testing::AssertionSuccess();
   CalendarDate back = DateOfDayNumber(n);
   if (date.year != back.year || date.month != back.month || date.day != back.day) {
-    return ::testing::AssertionFailure() << text << ": parts " << date.year << "-" << date.month << "-" << date.day;
+    return ::testing::AssertionFailure()
+           << text << ": parts " << date.year << "-" << date.month << "-" << date.day;
   }
   return ::testing::AssertionSuccess();
 }
@@ -242,13 +255,18 @@ TEST_F(CalendarTest, StoredDigitsReadAsTheFormatReadsThem) {
       }
     }
   }
-  for (const char* text : {"1990102 ", " 9901024", "-9901024", "+9901024", "1990-1-2", "19901024 ", "1990102"}) {
+  for (const char* text :
+       {"1990102 ", " 9901024", "-9901024", "+9901024", "1990-1-2", "19901024 ", "1990102"}) {
     EXPECT_TRUE(ReadAsTheFormatReadsIt(text));
   }
 }
 
 TEST_F(CalendarTest, DateFieldFormsAndTexts) {
-  struct Case { int form, width; const char* format; const char* text; };
+  struct Case {
+    int form, width;
+    const char* format;
+    const char* text;
+  };
   const Case cases[] = {
       {5, 15, "%4D %2d-%2m-%4y", "woen 24-10-1990"},
       {5, 13, "%4D %2d-%2m-%-2y", "woen 24-10-90"},
@@ -256,7 +274,7 @@ TEST_F(CalendarTest, DateFieldFormsAndTexts) {
       {4, 14, "%3D.%2d-%2m-%4y", "woe.24-10-1990"},
       {0, 8, "%2d-%2m-%-2y", "24-10-90"},
       {0, 10, "%2d-%2m-%4y", "24-10-1990"},
-      {2, 10, "%2d-%2m-%-2y", "24-10-90"},         // no weekday below form 3
+      {2, 10, "%2d-%2m-%-2y", "24-10-90"},  // no weekday below form 3
       {12, 20, "%11D %2d-%2m-%-2y", "woensdag    24-10-90"},
       {5, 3, "%4D %2d-%2m-%-2y", "woen 24-10-90"},  // too narrow: the short form
   };
@@ -285,7 +303,10 @@ TEST_F(CalendarTest, InitTimeTextsReadsTheSystemClock) {
   InitTimeTexts();
   EXPECT_EQ(TodayDayNumber(), 728717);
   EXPECT_EQ(TimeText(), "17:45:09");
-  if (old) setenv("NOLK_CLOCK", saved.c_str(), 1); else unsetenv("NOLK_CLOCK");
+  if (old)
+    setenv("NOLK_CLOCK", saved.c_str(), 1);
+  else
+    unsetenv("NOLK_CLOCK");
 }
 
 TEST_F(CalendarTest, NamesAreTheDutchOnes) {
@@ -293,8 +314,10 @@ TEST_F(CalendarTest, NamesAreTheDutchOnes) {
   EXPECT_STREQ(dayNames[6], "zondag");
   EXPECT_STREQ(monthNames[1], "januari");
   EXPECT_STREQ(monthNames[12], "december");
-  for (int m = 1; m <= 12; ++m) EXPECT_EQ(ParseDate(std::string("1 ") + monthNames[m] + " 1990", "%d %M %4y"),
-                                          DayNumber(1990, m, 1)) << monthNames[m];
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_EQ(ParseDate(std::string("1 ") + monthNames[m] + " 1990", "%d %M %4y"),
+              DayNumber(1990, m, 1))
+        << monthNames[m];
 }
 
 }  // namespace

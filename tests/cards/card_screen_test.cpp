@@ -40,7 +40,8 @@ class CardScreenTest : public CardsTest {
 };
 
 TEST_F(CardScreenTest, ValuesAreWrittenAtTheirPlacesInTheHighColour) {
-  Card("10,5", {"NAAM      ,14,4,0", "GEBDAT    ,14,5,0", "%014 3", "%013 11", "%255 ", "LID       ,14,6,0"});
+  Card("10,5", {"NAAM      ,14,4,0", "GEBDAT    ,14,5,0", "%014 3", "%013 11", "%255 ",
+                "LID       ,14,6,0"});
   ShowCardFields(cardLayout);
   EXPECT_EQ(console().Text(13, 4, 14), ".Jansen      .");
   EXPECT_EQ(console().Text(14, 5, 12), "wo.24-10-90.");

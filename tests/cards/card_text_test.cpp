@@ -34,7 +34,8 @@ void AddText(Attributes& attributes, int sub, const std::string& text) {
   size_t start = 0;
   for (;;) {
     size_t end = text.find("\r\n", start);
-    attributes.push_back({sub, text.substr(start, end == std::string::npos ? std::string::npos : end - start)});
+    attributes.push_back(
+        {sub, text.substr(start, end == std::string::npos ? std::string::npos : end - start)});
     if (end == std::string::npos) break;
     start = end + 2;
   }
@@ -90,8 +91,8 @@ class CardTextTest : public CardsTest {
   }
 
   // Prints the current card through layout into a file; lines gets the result.
-  std::string Print(const OutputLayout& layout, int* lines = nullptr, const ColumnTotals& totals = ColumnTotals(),
-                    bool useTotals = false) {
+  std::string Print(const OutputLayout& layout, int* lines = nullptr,
+                    const ColumnTotals& totals = ColumnTotals(), bool useTotals = false) {
     TextFile file;
     EXPECT_TRUE(CreateTextFile(file, "C:\\UIT.TXT"));
     int written = PrintCardText(layout, totals, file, useTotals);
@@ -111,7 +112,8 @@ TEST_F(CardTextTest, AlignedItemsArePaddedToTheirColumn) {
   EXPECT_EQ(lines, 0);
 
   // Without align the values follow each other; a value is written trimmed.
-  const OutputLayout& loose = Layout({{"NAAM"}, {"PLAATS", {{5, "N"}}}, {"LAND", Before("|", {{5, "N"}})}});
+  const OutputLayout& loose =
+      Layout({{"NAAM"}, {"PLAATS", {{5, "N"}}}, {"LAND", Before("|", {{5, "N"}})}});
   EXPECT_EQ(Print(loose), "JansenUtrecht|Nederland");
 }
 
@@ -126,12 +128,9 @@ TEST_F(CardTextTest, LineEndsInsideAValueMoveThePaddingOfTheNextItem) {
     int blanks;
     int lines;
   } cases[] = {
-      {"Dorpsstraat 1\r\nBus 2", 20, 1},
-      {"ABCDEFG\r\nHIJ", 22, 1},
-      {"Kerkweg 12\rB", 24, 0},
-      {"Laan\n van de Vrede 100", 4, 1},
-      {"Heerenstraat 100 a\nb", 6, 1},
-      {"Weg\r\n2\r\n3\r\nvier en vijf", 13, 3},
+      {"Dorpsstraat 1\r\nBus 2", 20, 1}, {"ABCDEFG\r\nHIJ", 22, 1},
+      {"Kerkweg 12\rB", 24, 0},          {"Laan\n van de Vrede 100", 4, 1},
+      {"Heerenstraat 100 a\nb", 6, 1},   {"Weg\r\n2\r\n3\r\nvier en vijf", 13, 3},
       {"Ringweg 1234567890 Oost", 2, 0},
   };
   const OutputLayout& layout = Layout({{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}});
@@ -157,11 +156,10 @@ TEST_F(CardTextTest, ALabelKeepsItsLinesWhenAnItemIsLeftOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Put("ADRES", c.adres);
-    const OutputLayout& label =
-        Layout({{"NAAM", After("\r\n")},
-                {"ADRES", After("\r\n", {{6, c.leaveOut ? "J" : "N"}})},
-                {"PLAATS", After("\r\n")},
-                {"LAND", After("\r\n")}});
+    const OutputLayout& label = Layout({{"NAAM", After("\r\n")},
+                                        {"ADRES", After("\r\n", {{6, c.leaveOut ? "J" : "N"}})},
+                                        {"PLAATS", After("\r\n")},
+                                        {"LAND", After("\r\n")}});
     int lines = 0;
     EXPECT_EQ(Print(label, &lines), c.text);
     EXPECT_EQ(lines, 4);
@@ -170,13 +168,15 @@ TEST_F(CardTextTest, ALabelKeepsItsLinesWhenAnItemIsLeftOut) {
 
 TEST_F(CardTextTest, AnItemLeftOutStillMovesTheItemsAfterIt) {
   Put("NAAM", "");
-  const OutputLayout& layout = Layout({{"NAAM", Before("Naam: ", {{6, "J"}})}, {"PLAATS", Before("te ")}});
+  const OutputLayout& layout =
+      Layout({{"NAAM", Before("Naam: ", {{6, "J"}})}, {"PLAATS", Before("te ")}});
   // "Naam: " and the 20 columns of NAAM are skipped over, not written.
   EXPECT_EQ(Print(layout), std::string(26, ' ') + "te Utrecht");
 }
 
 TEST_F(CardTextTest, AWidthOfZeroWritesTheTextsButNeverTheValue) {
-  const OutputLayout& layout = Layout({{"NAAM", With({Before("<"), After(">"), {{3, "0"}}})}, {"PLAATS"}});
+  const OutputLayout& layout =
+      Layout({{"NAAM", With({Before("<"), After(">"), {{3, "0"}}})}, {"PLAATS"}});
   EXPECT_EQ(Print(layout), "<>Utrecht");
 }
 
@@ -194,17 +194,36 @@ TEST_F(CardTextTest, ValuesShowInTheirKindAndForm) {
 // its trailing characters below 33, for every kind, item width, value and a
 // record that ends inside or before the field.
 TEST_F(CardTextTest, AStoredValuePrintsAsItsItemText) {
-  UseFields({{"NAAM", 'C', 20}, {"LANG", 'C', 100}, {"BEDRAG", 'N', 8, 2}, {"LID", 'L', 1}, {"GEBDAT", 'D', 8}});
-  const std::string values[] = {"Jansen", "", "  voor", "tab\t\x01", "\x89\xFF\x80 ", std::string(100, 'x'),
-                                "x\r\ny", "Y", "J", "T", "N", "F", "?", "  12.50", "19991231"};
+  UseFields({{"NAAM", 'C', 20},
+             {"LANG", 'C', 100},
+             {"BEDRAG", 'N', 8, 2},
+             {"LID", 'L', 1},
+             {"GEBDAT", 'D', 8}});
+  const std::string values[] = {"Jansen",
+                                "",
+                                "  voor",
+                                "tab\t\x01",
+                                "\x89\xFF\x80 ",
+                                std::string(100, 'x'),
+                                "x\r\ny",
+                                "Y",
+                                "J",
+                                "T",
+                                "N",
+                                "F",
+                                "?",
+                                "  12.50",
+                                "19991231"};
   const char* fields[] = {"NAAM", "LANG", "BEDRAG", "LID", "GEBDAT"};
   const std::string record = table.recordBuffer;
   for (const char* field : fields) {
     for (const char* width : {"", "0", "1", "2", "3", "6", "8", "20", "80", "100"}) {
-      const OutputLayout& layout = Layout({{field, *width ? Attributes{{3, width}} : Attributes{}}});
+      const OutputLayout& layout =
+          Layout({{field, *width ? Attributes{{3, width}} : Attributes{}}});
       for (const std::string& value : values) {
         for (size_t cut : {record.size(), size_t{30}, size_t{5}, size_t{0}}) {
-          SCOPED_TRACE(std::string(field) + " width " + width + " value \"" + value + "\" cut " + std::to_string(cut));
+          SCOPED_TRACE(std::string(field) + " width " + width + " value \"" + value + "\" cut " +
+                       std::to_string(cut));
           table.recordBuffer = record;
           Put(field, value);
           table.recordBuffer.resize(cut);
@@ -242,30 +261,61 @@ TEST_F(CardTextTest, ControlDCodesAreReplacedWhenWritten) {
     std::string text;
     std::string result;
   } cases[] = {
-      {"Pagina \x04" "0", "Pagina 3"},
-      {"\x04" "1", "24-10-90"},
-      {"\x04" "2", "24-10-1990"},
-      {"\x04" "3", "24 oktober 1990"},
-      {"\x04" "4", "woensdag"},
-      {"om \x04" "5 uur", "om 09:05 uur"},
-      {"\x04" "6", "09:05:03"},
-      {"[\x04" "7]", "[]"},
-      {"[\x04" "9]", "[]"},  // no network connection: no user name
-      {"\x04" "0/\x04" "0\x04", "3/3"},
-      {"\x04" "\x04" "0", "0"},  // the code after a 4 is the next character, here a 4
+      {"Pagina \x04"
+       "0",
+       "Pagina 3"},
+      {"\x04"
+       "1",
+       "24-10-90"},
+      {"\x04"
+       "2",
+       "24-10-1990"},
+      {"\x04"
+       "3",
+       "24 oktober 1990"},
+      {"\x04"
+       "4",
+       "woensdag"},
+      {"om \x04"
+       "5 uur",
+       "om 09:05 uur"},
+      {"\x04"
+       "6",
+       "09:05:03"},
+      {"[\x04"
+       "7]",
+       "[]"},
+      {"[\x04"
+       "9]",
+       "[]"},  // no network connection: no user name
+      {"\x04"
+       "0/\x04"
+       "0\x04",
+       "3/3"},
+      {"\x04"
+       "\x04"
+       "0",
+       "0"},  // the code after a 4 is the next character, here a 4
   };
   for (const Case& c : cases) EXPECT_EQ(SubstituteCodes(c.text), c.result) << c.text;
   EXPECT_EQ(SubstituteCodes(std::nullopt), "");
-  EXPECT_EQ(SubstituteCodes(std::string(250, 'x') + "\x04" "3").size(), 255u);
+  EXPECT_EQ(SubstituteCodes(std::string(250, 'x') + "\x04"
+                                                    "3")
+                .size(),
+            255u);
 
-  const OutputLayout& layout = Layout({{"NAAM", With({Before("Pagina \x04" "0 "), After(" \x04" "5\r\n")})}});
+  const OutputLayout& layout = Layout({{"NAAM", With({Before("Pagina \x04"
+                                                             "0 "),
+                                                      After(" \x04"
+                                                            "5\r\n")})}});
   EXPECT_EQ(Print(layout), "Pagina 3 Jansen 09:05\r\n");
   ::unsetenv("NOLK_CLOCK");
 }
 
 TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
-  const OutputLayout& footer =
-      Layout({{"NAAM", Before("Totaal ")}, {"BEDRAG", Before(": ")}, {"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}}});
+  const OutputLayout& footer = Layout({{"NAAM", Before("Totaal ")},
+                                       {"BEDRAG", Before(": ")},
+                                       {"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}}});
   ColumnTotals totals;
   StartTotals(totals, footer);
   ASSERT_EQ(totals.count, 2);
@@ -278,8 +328,10 @@ TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
   Put("BEDRAG", "    3.00");
   // With totals the numeric items show the sum in their width and decimals;
   // the other items show the card.
-  EXPECT_EQ(Print(footer, nullptr, totals, true), "Totaal Jansen" + std::string(14, ' ') + ":    18.00  18.0");
-  EXPECT_EQ(Print(footer, nullptr, totals, false), "Totaal Jansen" + std::string(14, ' ') + ":     3.00   3.0");
+  EXPECT_EQ(Print(footer, nullptr, totals, true),
+            "Totaal Jansen" + std::string(14, ' ') + ":    18.00  18.0");
+  EXPECT_EQ(Print(footer, nullptr, totals, false),
+            "Totaal Jansen" + std::string(14, ' ') + ":     3.00   3.0");
   FreeTotals(totals);
   EXPECT_EQ(totals.count, 0);
   EXPECT_TRUE(totals.entries.empty());
@@ -298,7 +350,13 @@ TEST_F(CardTextTest, TotalsOfARecordCutShortAddWhatItHolds) {
   const struct {
     size_t cut;
     double sum;
-  } cases[] = {{record.size(), 1234.5}, {offset + 8, 1234.5}, {offset + 6, 1234}, {offset + 3, 12}, {offset + 2, 1}, {offset, 0}, {0, 0}};
+  } cases[] = {{record.size(), 1234.5},
+               {offset + 8, 1234.5},
+               {offset + 6, 1234},
+               {offset + 3, 12},
+               {offset + 2, 1},
+               {offset, 0},
+               {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cut);
     table.recordBuffer = record;
@@ -318,10 +376,22 @@ TEST_F(CardTextTest, TotalsOfARecordCutShortAddWhatItHolds) {
 TEST_F(CardTextTest, TotalsAddTheNearestDoubleOfEachValue) {
   UseFields({{"BEDRAG", 'N', 26, 4}});
   const OutputLayout& footer = Layout({{"BEDRAG"}});
-  std::vector<std::string> values = {"999999999999999",  "9999999999999999", "0.1",   "-0.0", "+.5", "5.",
-                                     "1.5e3",            "123456789012.345", "-7.77", "0.3",  ".07",
-                                     "0.0000000000000000000001", "0.00000000000000000000001",
-                                     "12345678901234.5", "1234567890123.456", "4503599627370497"};
+  std::vector<std::string> values = {"999999999999999",
+                                     "9999999999999999",
+                                     "0.1",
+                                     "-0.0",
+                                     "+.5",
+                                     "5.",
+                                     "1.5e3",
+                                     "123456789012.345",
+                                     "-7.77",
+                                     "0.3",
+                                     ".07",
+                                     "0.0000000000000000000001",
+                                     "0.00000000000000000000001",
+                                     "12345678901234.5",
+                                     "1234567890123.456",
+                                     "4503599627370497"};
   uint32_t state = 12345;
   auto next = [&state](uint32_t n) {
     state = state * 1103515245u + 12345u;
@@ -356,8 +426,9 @@ TEST_F(CardTextTest, APrinterThatFailsEndsTheCard) {
   ScopedFileSystem use(faults);
   TextFile printer;
   ASSERT_TRUE(CreateTextFile(printer, "LPT2"));
-  faults.FailAfter(3, FsOp::kWrite, "LPT2", 160, kAlways);  // "A:", "Jansen" and the line end go through
-  console().PushKey('A');      // Afbreken
+  faults.FailAfter(3, FsOp::kWrite, "LPT2", 160,
+                   kAlways);  // "A:", "Jansen" and the line end go through
+  console().PushKey('A');     // Afbreken
   EXPECT_EQ(PrintCardText(layout, ColumnTotals(), printer, false), 1);
   EXPECT_EQ(faults.Calls(FsOp::kWrite, "LPT2"), 4);  // nothing more was tried
   faults.Clear();
@@ -387,8 +458,11 @@ TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
     std::string adres;
   } cases[] = {
       {"wide gap", items, ""},
-      {"label", {{"NAAM", After("\r\n")}, {"ADRES", After("\r\n", {{6, "J"}})}, {"PLAATS", After("\r\n")}}, ""},
-      {"line ends in a value", {{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}, {"LAND", Before("\r\n\r\n")}},
+      {"label",
+       {{"NAAM", After("\r\n")}, {"ADRES", After("\r\n", {{6, "J"}})}, {"PLAATS", After("\r\n")}},
+       ""},
+      {"line ends in a value",
+       {{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}, {"LAND", Before("\r\n\r\n")}},
        "Weg\r\n2\r\n3\r\nvier en vijf"},
       {"columns, kinds and a width of 0",
        {{"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}},
@@ -440,11 +514,13 @@ TEST_F(MemoCardTextTest, AMemoWithLinesGivenTakesExactlyThatMany) {
       {2, "Jansen   een\r\n" + indent + "twee\r\n" + indent + "drie\r\n"},
       {3, "Jansen   een\r\n" + indent + "twee\r\n" + indent + "drie\r\n"},
       // A wrapped line keeps the blank it was cut after.
-      {4, "Jansen   Een tekst die over \r\n" + indent + "meer dan twee \r\n" + indent + "regels loopt\r\n"},
+      {4, "Jansen   Een tekst die over \r\n" + indent + "meer dan twee \r\n" + indent +
+              "regels loopt\r\n"},
       {5, "Zonder   \r\n\r\n\r\n"},  // no memo: two empty line ends, then the text after
   };
   // NAAM fills columns 1-9, the memo starts in column 10.
-  const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{3, "20"}, {4, "3"}})}});
+  const OutputLayout& layout =
+      Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{3, "20"}, {4, "3"}})}});
   for (const Case& c : cases) {
     currentRecord = c.record;
     int lines = 0;
@@ -465,7 +541,8 @@ TEST_F(MemoCardTextTest, AMemoWithoutLinesGivenTakesAllItsLines) {
   currentRecord = 2;
   const OutputLayout& leftOut = Layout({{"NAAM"}, {"NOTITIE", After("|", {{6, "J"}})}, {"NAAM"}});
   EXPECT_EQ(Print(leftOut), "Zonder" + std::string(54, ' ') + "Zonder");
-  const OutputLayout& lineEnd = Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{6, "J"}})}, {"NAAM"}});
+  const OutputLayout& lineEnd =
+      Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{6, "J"}})}, {"NAAM"}});
   EXPECT_EQ(Print(lineEnd), "ZonderZonder\r\n");
 }
 
@@ -476,12 +553,13 @@ TEST_F(MemoCardTextTest, AMemoOfWidthZeroWritesNoTextAndEnds) {
     const char* lines;
     std::string text;
   } cases[] = {
-      {"0", "Jansen   |"},                            // as many lines as the memo has: none fit
+      {"0", "Jansen   |"},  // as many lines as the memo has: none fit
       {"2", "Jansen   \r\n" + std::string(9, ' ') + "|"},  // still the lines asked for
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("|", {{3, "0"}, {4, c.lines}})}});
+    const OutputLayout& layout =
+        Layout({{"NAAM"}, {"NOTITIE", After("|", {{3, "0"}, {4, c.lines}})}});
     EXPECT_EQ(Print(layout), c.text);
   }
 }

@@ -19,14 +19,19 @@ class FieldTextTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    UseFields({{"BEDRAG", 'N', 8, 2}, {"LID", 'L', 1}, {"GEBDAT", 'D', 8}, {"NAAM", 'C', 10}, {"KORT", 'C', 4}});
+    UseFields({{"BEDRAG", 'N', 8, 2},
+               {"LID", 'L', 1},
+               {"GEBDAT", 'D', 8},
+               {"NAAM", 'C', 10},
+               {"KORT", 'C', 4}});
   }
   // FieldDisplayText of a main-table field by name.
   std::string Show(const std::string& name, char kind, int displayWidth, int decimals = 0,
                    bool withDateForm = true) {
     int n = FindField(table, name);
     const FieldDef& def = table.fields[n];
-    return FieldDisplayText(kind, n, def.offset, def.width, displayWidth, decimals, kMainSlot, withDateForm)
+    return FieldDisplayText(kind, n, def.offset, def.width, displayWidth, decimals, kMainSlot,
+                            withDateForm)
         .str();
   }
 };
@@ -38,9 +43,8 @@ TEST_F(FieldTextTest, Numbers) {
     int decimals;
     const char* shown;
   } cases[] = {
-      {"12.5", 8, 2, "    12.5"},      // the field's own width: as stored
-      {"12.5", 10, 2, "     12.50"},
-      {"12.5", 6, 0, "    13"},
+      {"12.5", 8, 2, "    12.5"},  // the field's own width: as stored
+      {"12.5", 10, 2, "     12.50"},  {"12.5", 6, 0, "    13"},
       {"-3,75", 10, 1, "      -3.8"},  // a comma counts as the point
       {"12.5", 3, 2, "12.50"},         // more room needed: written in full
       {"", 10, 2, "        "},         // blank stays blank at the field width
@@ -49,7 +53,8 @@ TEST_F(FieldTextTest, Numbers) {
     std::string stored = c.stored;
     stored.insert(0, 8 - std::min<size_t>(8, stored.size()), ' ');
     Put("BEDRAG", stored);
-    EXPECT_EQ(Show("BEDRAG", 'N', c.displayWidth, c.decimals), c.shown) << c.stored << " " << c.displayWidth;
+    EXPECT_EQ(Show("BEDRAG", 'N', c.displayWidth, c.decimals), c.shown)
+        << c.stored << " " << c.displayWidth;
   }
 }
 
@@ -58,8 +63,8 @@ TEST_F(FieldTextTest, YesNo) {
     const char* stored;
     const char* wide;
     const char* narrow;
-  } cases[] = {{"J", "Ja ", "J"}, {"T", "Ja ", "J"}, {"Y", "Ja ", "J"},
-               {"N", "Nee", "N"}, {"F", "Nee", "N"}, {" ", "   ", " "}, {"?", "   ", " "}};
+  } cases[] = {{"J", "Ja ", "J"}, {"T", "Ja ", "J"}, {"Y", "Ja ", "J"}, {"N", "Nee", "N"},
+               {"F", "Nee", "N"}, {" ", "   ", " "}, {"?", "   ", " "}};
   for (const auto& c : cases) {
     Put("LID", c.stored);
     EXPECT_EQ(Show("LID", 'L', 3), c.wide) << c.stored;
@@ -100,15 +105,17 @@ TEST_F(FieldTextTest, Dates) {
 // leap days and the ends of the calendar; texts that are no date, or no
 // eight digits, are shown as stored or read as dates are read.
 TEST_F(FieldTextTest, DatesShowTheirDayNumbersForm) {
-  const char* stored[] = {"19901024", "00010101", "99991231", "20000229", "19000229", "19000228", "20240229",
-                          "19991301", "19990230", "19990100", "00000101", "1990-1-1", "1990 1 1", " 19901024"};
+  const char* stored[] = {"19901024", "00010101", "99991231", "20000229", "19000229",
+                          "19000228", "20240229", "19991301", "19990230", "19990100",
+                          "00000101", "1990-1-1", "1990 1 1", " 19901024"};
   for (const char* text : stored) {
     Put("GEBDAT", text);
     CalendarDate date;
     const int32_t day = StoredDateDayNumber(std::string(text).substr(0, 8), &date);
     for (int form = 0; form <= 14; ++form) {
       for (int width : {0, 2, 8, 10, 11, 14, 20, 40, 80}) {
-        SCOPED_TRACE(std::string(text) + " form " + std::to_string(form) + " width " + std::to_string(width));
+        SCOPED_TRACE(std::string(text) + " form " + std::to_string(form) + " width " +
+                     std::to_string(width));
         FieldText expected(std::string(text).substr(0, 8));
         if (day != -2) expected = DateFieldText(day, form, width);
         expected.resize(static_cast<size_t>(width));
@@ -130,7 +137,8 @@ TEST_F(FieldTextTest, ReadsStopAtTheEndOfTheRecord) {
   // KORT is the last field; read as a date it would reach past the record.
   Put("KORT", "1990");
   int n = FindField(table, "KORT");
-  EXPECT_EQ(FieldDisplayText('D', n, table.fields[n].offset, 8, 8, 0, kMainSlot, false).str(), "1990    ");
+  EXPECT_EQ(FieldDisplayText('D', n, table.fields[n].offset, 8, 8, 0, kMainSlot, false).str(),
+            "1990    ");
 }
 
 TEST_F(FieldTextTest, TheDeletionFlagIsFieldZero) {

@@ -67,10 +67,10 @@ TEST_F(FormulaTest, NumberExpressions) {
       {"7 / 0 + 1", 1, true},
       {"2 * -3", 0, true},
       {".5 * 4", 2, false},
-      {"1.5.2 + 1", 1, false},       // not a valid number: 0
-      {"3 4", 3, false},             // tokens after the expression are ignored
+      {"1.5.2 + 1", 1, false},  // not a valid number: 0
+      {"3 4", 3, false},        // tokens after the expression are ignored
       {"((2))", 2, false},
-      {"(2 + 3 * 4", 14, false},     // the token after it counts as ")"
+      {"(2 + 3 * 4", 14, false},  // the token after it counts as ")"
       {"PRIJS * AANTAL", 37.5, false},
       {"PRIJS*AANTAL", 37.5, false},
       {"prijs * aantal", 37.5, false},
@@ -79,8 +79,8 @@ TEST_F(FormulaTest, NumberExpressions) {
       {"DATUM - 726763", 0, false},  // 24 October 1990 as a day number
       {"1E5", 0, true},              // a field reference, not a number
       {"ABS(5)", 0, true},
-      {"NAAM", 0, true},             // a text field in a number
-      {"1:PRIJS", 0, true},          // slots 1-5 hold no table
+      {"NAAM", 0, true},     // a text field in a number
+      {"1:PRIJS", 0, true},  // slots 1-5 hold no table
       {")", 0, true},
       {"", 0, false},
       {"   ", 0, true},
@@ -119,7 +119,7 @@ TEST_F(FormulaTest, TextExpressions) {
       {"\"it's\"", "it's", false},
       {"'say \"hi\"'", "say \"hi\"", false},
       {"'Kleine Letters'", "Kleine Letters", false},
-      {"'open", "open", false},   // an unclosed literal runs to the end
+      {"'open", "open", false},  // an unclosed literal runs to the end
       {"DATUM", "19901024", false},
       {"NAAM + PRIJS", "Jan          12.50", true},
       {"NAAM + 5", "Jan       ", true},
@@ -148,13 +148,13 @@ struct ConditionCase {
 TEST_F(FormulaTest, Conditions) {
   const ConditionCase cases[] = {
       {"PLAATS = 'Utrecht'", true, false},
-      {"PLAATS = 'utrecht'", false, false},           // case matters
+      {"PLAATS = 'utrecht'", false, false},  // case matters
       {"PLAATS $ 'Utrecht, Amersfoort'", true, false},
       {"'trec' $ PLAATS", true, false},
       {"'' $ PLAATS", true, false},
       {"PLAATS < 'Zwolle'", true, false},
-      {"'Utr' < PLAATS", true, false},                  // a beginning is smaller
-      {"NAAM >= 'M'", true, false},                     // on texts: not equal
+      {"'Utr' < PLAATS", true, false},  // a beginning is smaller
+      {"NAAM >= 'M'", true, false},     // on texts: not equal
       {"NAAM >= 'Jan'", false, false},
       {"NAAM <> 'Jan'", false, false},
       {"PRIJS >= 12.5 .AND. PRIJS <= 20", true, false},
@@ -164,7 +164,7 @@ TEST_F(FormulaTest, Conditions) {
       {"PRIJS < 12.5", false, false},
       {"PRIJS > 12.5", false, false},
       {"PRIJS # 12.5", false, false},
-      {"PRIJS => 12.5", false, false},                  // every other operator: not equal
+      {"PRIJS => 12.5", false, false},  // every other operator: not equal
       {"PRIJS == 12.5", false, false},
       {"AANTAL < 4", true, false},
       {"AANTAL > 3", false, false},
@@ -234,12 +234,15 @@ TEST_F(FormulaTest, MessagesNameThePositionAndTheToken) {
   } cases[] = {
       {"PRIJS * AANTL", ResultKind::Number,
        "Fout in formule: PRIJS * AANTL (positie 13: \"AANTL\" onbekend veld)."},
-      {"AANTL + 1", ResultKind::Number, "Fout in formule: AANTL + 1 (positie 6: \"AANTL\" onbekend veld)."},
+      {"AANTL + 1", ResultKind::Number,
+       "Fout in formule: AANTL + 1 (positie 6: \"AANTL\" onbekend veld)."},
       {"AANTL + FOUT / 0", ResultKind::Number,  // only the first error is shown
        "Fout in formule: AANTL + FOUT / 0 (positie 6: \"AANTL\" onbekend veld)."},
       {"7 / 0", ResultKind::Number, "Fout in formule: 7 / 0 (positie 5: \" \" delen door nul)."},
-      {"2 * -3", ResultKind::Number, "Fout in formule: 2 * -3 (positie 5: \"-\" geen getalwaarde)."},
-      {"NAAM + 5", ResultKind::Text, "Fout in formule: NAAM + 5 (positie 8: \"5\" geen tekstwaarde)."},
+      {"2 * -3", ResultKind::Number,
+       "Fout in formule: 2 * -3 (positie 5: \"-\" geen getalwaarde)."},
+      {"NAAM + 5", ResultKind::Text,
+       "Fout in formule: NAAM + 5 (positie 8: \"5\" geen tekstwaarde)."},
       {"PRIJS * 2", ResultKind::YesNo,
        "Fout in formule: PRIJS * 2 (positie 9: \" \" vergelijkings operator verwacht)."},
       {"NAAM", ResultKind::YesNo,
@@ -277,7 +280,9 @@ TEST_F(FormulaTest, WithoutReportNothingIsShown) {
 class FormulaFieldTest : public FormulaTest {
  protected:
   int Field(const std::string& name) { return FindField(formulaTable, name); }
-  std::string Shown(const std::string& name) { return SlotFieldText(kFormulaSlot, Field(name)).str(); }
+  std::string Shown(const std::string& name) {
+    return SlotFieldText(kFormulaSlot, Field(name)).str();
+  }
   std::string Stored(const std::string& name) {
     const FieldDef& def = formulaTable.fields[Field(name)];
     return formulaTable.recordBuffer.substr(def.offset, def.width);

@@ -45,7 +45,7 @@ class IndexKeyTest : public CardsTest {
 };
 
 TEST_F(IndexKeyTest, KeysOfFields) {
-  EXPECT_EQ(Key(1, "NAAM"), "JANSEN");      // trailing blanks dropped, upper case
+  EXPECT_EQ(Key(1, "NAAM"), "JANSEN");  // trailing blanks dropped, upper case
   EXPECT_TRUE(keyValid);
   EXPECT_EQ(Key(1, "NR"), "    42");        // leading blanks kept: numbers sort
   EXPECT_EQ(Key(1, "GEBDAT"), "19901024");  // dates sort as stored
@@ -58,9 +58,7 @@ TEST_F(IndexKeyTest, DeletedRecordsAreNotIndexed) {
   EXPECT_FALSE(keyValid);
 }
 
-TEST_F(IndexKeyTest, ARecordBeyondTheLastGivesTheEmptyKey) {
-  EXPECT_EQ(Key(4, "NAAM"), "");
-}
+TEST_F(IndexKeyTest, ARecordBeyondTheLastGivesTheEmptyKey) { EXPECT_EQ(Key(4, "NAAM"), ""); }
 
 TEST_F(IndexKeyTest, WithoutAFieldTheKeyIsTheStartOfTheListLine) {
   ASSERT_TRUE(StartListLayout("3"));

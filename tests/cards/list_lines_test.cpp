@@ -16,7 +16,11 @@ class ListLinesTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    UseFields({{"NAAM", 'C', 20}, {"PLAATS", 'C', 15}, {"GEBDAT", 'D', 8}, {"LID", 'L', 1}, {"NR", 'N', 4}});
+    UseFields({{"NAAM", 'C', 20},
+               {"PLAATS", 'C', 15},
+               {"GEBDAT", 'D', 8},
+               {"LID", 'L', 1},
+               {"NR", 'N', 4}});
     Put("NAAM", "Jansen");
     Put("PLAATS", "Utrecht");
     Put("GEBDAT", "19901024");

@@ -39,13 +39,17 @@ class MemoLineTest : public CardsTest {
 };
 
 TEST_F(MemoLineTest, LinesEndAtReturnsAndTheEndMark) {
-  EXPECT_THAT(Lines("Eerste regel\r\ntweede\x1A", 20, false), ElementsAre("Eerste regel", "tweede"));
+  EXPECT_THAT(Lines("Eerste regel\r\ntweede\x1A", 20, false),
+              ElementsAre("Eerste regel", "tweede"));
   EXPECT_THAT(Lines("Eerste regel\r\ntweede\x1A", 20, true), ElementsAre("Eerste regel", "tweede"));
   EXPECT_THAT(Lines("a\r\n\r\nb\x1A", 20, false), ElementsAre("a", "", "b"));
 }
 
 TEST_F(MemoLineTest, SoftReturnsAreBlanksAndLineFeedsAreSkipped) {
-  EXPECT_THAT(Lines("een\x8D" "twee\ndrie\x1A", 20, false), ElementsAre("een tweedrie"));
+  EXPECT_THAT(Lines("een\x8D"
+                    "twee\ndrie\x1A",
+                    20, false),
+              ElementsAre("een tweedrie"));
 }
 
 TEST_F(MemoLineTest, WordWrap) {

@@ -53,7 +53,8 @@ TEST(ShortTextTest, TrimRightOverTheWholeWidth) {
   for (std::size_t blanks = 0; blanks < FieldText::kCapacity; ++blanks) {
     ExpectTrimmedAsThePlainRule("x" + std::string(blanks, ' '));
     ExpectTrimmedAsThePlainRule(std::string(blanks, ' '));
-    ExpectTrimmedAsThePlainRule("x" + std::string(blanks / 2, ' ') + "\x1F" + std::string(blanks / 2, ' '));
+    ExpectTrimmedAsThePlainRule("x" + std::string(blanks / 2, ' ') + "\x1F" +
+                                std::string(blanks / 2, ' '));
     ExpectTrimmedAsThePlainRule(std::string(blanks, ' ') + "\x82");  // CP437 characters stay
   }
 }

@@ -14,12 +14,15 @@
 namespace {
 
 const std::vector<TestField> kKlantFields = {
-    {"NAAM", 'C', 40}, {"PLAATS", 'C', 20}, {"GEBDAT", 'D', 8}, {"BEDRAG", 'N', 8, 2}, {"BESTAND", 'C', 11},
+    {"NAAM", 'C', 40},     {"PLAATS", 'C', 20},  {"GEBDAT", 'D', 8},
+    {"BEDRAG", 'N', 8, 2}, {"BESTAND", 'C', 11},
 };
 
 class ConfigReaderTest : public CardFileTest {
  protected:
-  void WriteKlantTable() { WriteFile("KLANT.DBF", DbfBytes(kKlantFields, {{{"Jansen", "Utrecht"}}})); }
+  void WriteKlantTable() {
+    WriteFile("KLANT.DBF", DbfBytes(kKlantFields, {{{"Jansen", "Utrecht"}}}));
+  }
 
   bool Read(const std::string& name, bool isMain) {
     std::string n = name;
@@ -27,7 +30,8 @@ class ConfigReaderTest : public CardFileTest {
   }
 
   std::string LineMessage(int line, const std::string& name) {
-    return "Regel " + std::to_string(line) + " van het configuratiebestand " + name + " is onjuist.";
+    return "Regel " + std::to_string(line) + " van het configuratiebestand " + name +
+           " is onjuist.";
   }
 };
 
@@ -36,11 +40,11 @@ TEST_F(ConfigReaderTest, RejectedLineStopsReadingAndNamesItsNumber) {
     std::vector<std::string> lines;
     int badLine;
   } cases[] = {
-      {{"@1", "2.11", "@27", "V,0:A,1,A,A.CFG"}, 2},                     // version above 2.10
-      {{"vooraf", "@1", "2.10", "3.0", "@27", "V,0:A,1,A,A.CFG"}, 4},    // every version line counts
-      {{"@5", "NAAM,C,10,0"}, 1},                                          // section above 1 before a version
-      {{"@1", "2.10", "@31", "%61", "7"}, 3},                              // above 30 before an index
-      {{"@1", "2.10", "@25", "KOPPEL"}, 4},                                // linked tables
+      {{"@1", "2.11", "@27", "V,0:A,1,A,A.CFG"}, 2},                   // version above 2.10
+      {{"vooraf", "@1", "2.10", "3.0", "@27", "V,0:A,1,A,A.CFG"}, 4},  // every version line counts
+      {{"@5", "NAAM,C,10,0"}, 1},              // section above 1 before a version
+      {{"@1", "2.10", "@31", "%61", "7"}, 3},  // above 30 before an index
+      {{"@1", "2.10", "@25", "KOPPEL"}, 4},    // linked tables
   };
   for (const Case& c : cases) {
     ResetConfiguration();
@@ -60,7 +64,8 @@ TEST_F(ConfigReaderTest, VersionLinesUpToTwoTenAreAccepted) {
   struct Case {
     const char* version;
     bool accepted;
-  } cases[] = {{"2.10", true}, {"2.00", true}, {"1.5", true}, {"2.1", true}, {"2.11", false}, {"3.0", false}};
+  } cases[] = {{"2.10", true}, {"2.00", true},  {"1.5", true},
+               {"2.1", true},  {"2.11", false}, {"3.0", false}};
   for (const Case& c : cases) {
     ResetConfiguration();
     WriteKlantTable();
@@ -75,7 +80,8 @@ TEST_F(ConfigReaderTest, VersionLinesUpToTwoTenAreAccepted) {
 
 TEST_F(ConfigReaderTest, LinesBeforeTheFirstSectionAndInUnlistedSectionsAreIgnored) {
   WriteKlantTable();
-  WriteLines("KLANT.DEF", {"commentaar", "@1", "2.10", "@29", "wat dan ook", "", "@27", "V,0:A,1,Lab,A.CFG"});
+  WriteLines("KLANT.DEF",
+             {"commentaar", "@1", "2.10", "@29", "wat dan ook", "", "@27", "V,0:A,1,Lab,A.CFG"});
   Read("KLANT", true);
   EXPECT_EQ(otherConfigurationCount, 1);
   EXPECT_EQ(console().keysRead, 0);
@@ -108,9 +114,10 @@ TEST_F(ConfigReaderTest, MainConfigurationGetsTheExtensionDefAndItsTablePath) {
 }
 
 TEST_F(ConfigReaderTest, MissingTableIsCreatedFromSectionFiveAfterTheQuestion) {
-  WriteLines("NIEUW.DEF", {"@1", "2.10", "@5", "NAAM,C,30,0", "PLAATS,C,20,0", "GEBDAT,D,8,0", "@11", "1,J,N"});
-  AnswerKey(kKeyEnter);   // the file layer's message about the missing table
-  AnswerText("J");        // "dBASE bestand bestaat niet. Opnieuw aanmaken"
+  WriteLines("NIEUW.DEF",
+             {"@1", "2.10", "@5", "NAAM,C,30,0", "PLAATS,C,20,0", "GEBDAT,D,8,0", "@11", "1,J,N"});
+  AnswerKey(kKeyEnter);  // the file layer's message about the missing table
+  AnswerText("J");       // "dBASE bestand bestaat niet. Opnieuw aanmaken"
   AnswerKey(kKeyEnter);
   Read("NIEUW", true);
   EXPECT_TRUE(ShownAtKeyRead("dBASE bestand bestaat niet. Opnieuw aanmaken"));
@@ -154,7 +161,8 @@ TEST_F(ConfigReaderTest, UnreadableTableAsksNothing) {
 
 TEST_F(ConfigReaderTest, IndexDefinitionsNameTheirFilesAndKeyLengths) {
   WriteKlantTable();
-  WriteLines("KLANT.DEF", {"@1", "2.10", "@26", "LEEFTIJD,N,3,0,1", "@11", "1,J,N", "4,N,N", "@30", "1,J,J", "12"});
+  WriteLines("KLANT.DEF", {"@1", "2.10", "@26", "LEEFTIJD,N,3,0,1", "@11", "1,J,N", "4,N,N", "@30",
+                           "1,J,J", "12"});
   Read("KLANT", true);
   ASSERT_EQ(indexCount, 4);
   struct Case {
@@ -164,8 +172,8 @@ TEST_F(ConfigReaderTest, IndexDefinitionsNameTheirFilesAndKeyLengths) {
   } cases[] = {
       {1, "C:\\KLANT.IX1", 30},  // a character field of width 40
       {2, "C:\\KLANT.IX4", 8},
-      {3, "C:\\KLANT.I76", 3},   // formula field 1
-      {4, "C:\\KLANT.I12", 0},   // no such field
+      {3, "C:\\KLANT.I76", 3},  // formula field 1
+      {4, "C:\\KLANT.I12", 0},  // no such field
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexFileName(c.index), c.file);
@@ -189,7 +197,8 @@ TEST_F(ConfigReaderTest, AnEleventhIndexDefinitionDefinesNothing) {
 
 TEST_F(ConfigReaderTest, FormulaFieldLines) {
   WriteKlantTable();
-  WriteLines("KLANT.DEF", {"@1", "2.10", "@26", "TOTAAL    ,N,10,2,BEDRAG*2,5", "KORT,C,0,3", "@11", "1,J,N"});
+  WriteLines("KLANT.DEF",
+             {"@1", "2.10", "@26", "TOTAAL    ,N,10,2,BEDRAG*2,5", "KORT,C,0,3", "@11", "1,J,N"});
   Read("KLANT", true);
   ASSERT_EQ(formulaTable.fieldCount, 2);
   EXPECT_EQ(FieldName(formulaTable, 1), "TOTAAL");
@@ -207,12 +216,9 @@ TEST_F(OtherConfigurationTest, EntryFieldsAndPaths) {
   WriteKlantTable();
   drive().MakeHostDirectory("DATA");
   WriteFile("DATA/KLANT.DBF", DbfBytes(kKlantFields, {}));
-  WriteLines("DATA/KLANT.DEF", {"@1", "2.10", "@27",
-                                "V,0:klant   ,2,Klanten van Utrecht,KLANT.CFG",
+  WriteLines("DATA/KLANT.DEF", {"@1", "2.10", "@27", "V,0:klant   ,2,Klanten van Utrecht,KLANT.CFG",
                                 "F,6:LEEFTIJD,3,Leeftijd,C:\\X\\A.CFG",
-                                "L,9:X,300,Laatste,\\ROOT.CFG",
-                                "D,0:,1,Vandaag,A",
-                                "X"});
+                                "L,9:X,300,Laatste,\\ROOT.CFG", "D,0:,1,Vandaag,A", "X"});
   Read("C:\\DATA\\KLANT", true);
   ASSERT_EQ(otherConfigurationCount, 5);
   struct Case {
@@ -244,7 +250,8 @@ TEST_F(OtherConfigurationTest, EntryFieldsAndPaths) {
 TEST_F(OtherConfigurationTest, ListHoldsTenEntries) {
   WriteKlantTable();
   std::vector<std::string> lines = {"@1", "2.10", "@27"};
-  for (int i = 1; i <= 12; ++i) lines.push_back("V,0:" + std::to_string(i) + ",1,L" + std::to_string(i) + ",A.CFG");
+  for (int i = 1; i <= 12; ++i)
+    lines.push_back("V,0:" + std::to_string(i) + ",1,L" + std::to_string(i) + ",A.CFG");
   WriteLines("KLANT.DEF", lines);
   Read("KLANT", true);
   EXPECT_EQ(otherConfigurationCount, 10);
@@ -276,7 +283,8 @@ TEST_F(ConfigReaderTest, UserConfigurationWithAFailedMainRejectsSectionsAboveThi
 
 TEST_F(ConfigReaderTest, ResetPutsTheConfigurationStateBack) {
   WriteKlantTable();
-  WriteLines("KLANT.DEF", {"@1", "2.10", "@21", "PLAATS", "@11", "1,N,N", "@27", "V,0:A,1,A,A.CFG"});
+  WriteLines("KLANT.DEF",
+             {"@1", "2.10", "@21", "PLAATS", "@11", "1,N,N", "@27", "V,0:A,1,A,A.CFG"});
   Read("KLANT", true);
   CloseTable(mainTable);
   ResetConfiguration();

@@ -22,7 +22,8 @@
 namespace {
 
 const std::vector<TestField> kFields = {
-    {"NAAM", 'C', 40}, {"PLAATS", 'C', 20}, {"GEBDAT", 'D', 8}, {"BEDRAG", 'N', 8, 2}, {"LID", 'L', 1},
+    {"NAAM", 'C', 40},     {"PLAATS", 'C', 20}, {"GEBDAT", 'D', 8},
+    {"BEDRAG", 'N', 8, 2}, {"LID", 'L', 1},
 };
 const std::vector<TestRecord> kRecords = {
     {{"Jansen", "Utrecht", "19700101", "12.50", "J"}},
@@ -152,9 +153,9 @@ TEST_F(ConfigSectionsTest, SwitchIndexWithOneIndexOpensItAgain) {
 
 TEST_F(ConfigSectionsTest, SwitchIndexEndsWhenNoIndexCanBeOpened) {
   struct Case {
-    int from;      // currentIndex when switching starts
+    int from;  // currentIndex when switching starts
     bool forward;
-    int ends;      // currentIndex afterwards
+    int ends;  // currentIndex afterwards
   } cases[] = {
       {1, true, 1},
       {2, false, 2},
@@ -259,7 +260,8 @@ TEST_F(ConfigSectionsTest, LayoutLinesWithoutTheirHeaderAreRejected) {
   for (const Case& c : cases) {
     AnswerKey(kKeyEnter);
     EXPECT_FALSE(ReadMain(c.lines));
-    EXPECT_TRUE(ShownAtKeyRead("Regel " + std::to_string(c.badLine) + " van het configuratiebestand KLANT.DEF is onjuist."))
+    EXPECT_TRUE(ShownAtKeyRead("Regel " + std::to_string(c.badLine) +
+                               " van het configuratiebestand KLANT.DEF is onjuist."))
         << c.badLine;
     Close();
   }

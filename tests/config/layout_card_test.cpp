@@ -132,10 +132,8 @@ TEST_F(CardLayoutTest, FieldsOfEachTypeAreNormalised) {
     int recordWidth;
     int decimals;
   } cases[] = {
-      {"BEDRAG    ,14,4,0", 'N', 14, 14, 2},
-      {"GEBDAT    ,14,4,0", 'D', 8, 8, 0},
-      {"LID       ,14,4,0", 'L', 3, 1, 0},
-      {"NOTITIE   ,14,4,0", 'M', 50, 10, 2},
+      {"BEDRAG    ,14,4,0", 'N', 14, 14, 2}, {"GEBDAT    ,14,4,0", 'D', 8, 8, 0},
+      {"LID       ,14,4,0", 'L', 3, 1, 0},   {"NOTITIE   ,14,4,0", 'M', 50, 10, 2},
       {"TIJD      ,14,4,0", 'T', 5, 5, 0},  // a character field with 1 decimal: a time
   };
   for (const auto& c : cases) {
@@ -164,11 +162,11 @@ TEST_F(CardLayoutTest, AttributesAndANewNormalisation) {
       {"NOTITIE", 10, {{14, "0"}}, 'M', 50, 1},
       {"BEDRAG", 4, {{13, "6"}, {14, "5"}}, 'N', 6, 4},
       {"BEDRAG", 4, {{13, "2"}, {14, "1"}}, 'N', 2, 0},
-      {"NAAM", 4, {{13, "40"}}, 'C', 20, 0},         // not wider than the record
+      {"NAAM", 4, {{13, "40"}}, 'C', 20, 0},            // not wider than the record
       {"NAAM", 4, {{31, "f"}, {13, "5"}}, 'f', 12, 0},  // kinds are kept as written
       {"NAAM", 4, {{31, "K"}}, 'K', 40, 0},
       {"NAAM", 4, {{31, "Q"}}, 'C', 20, 0},
-      {"TIJD", 4, {{13, "8"}}, 'T', 5, 0},           // not wider than the record (5)
+      {"TIJD", 4, {{13, "8"}}, 'T', 5, 0},  // not wider than the record (5)
   };
   for (const auto& c : cases) {
     std::string line = c.field;
@@ -198,8 +196,8 @@ TEST_F(CardLayoutTest, ItemsOffTheScreenArePlacedDownTheCard) {
     places.push_back({cardLayout.items[j].column, cardLayout.items[j].row});
   }
   // Down the left half, then on from the top of the right half.
-  EXPECT_THAT(places, ElementsAre(std::pair(14, 3), std::pair(14, 4), std::pair(14, 5), std::pair(53, 3),
-                                  std::pair(53, 4), std::pair(53, 5)));
+  EXPECT_THAT(places, ElementsAre(std::pair(14, 3), std::pair(14, 4), std::pair(14, 5),
+                                  std::pair(53, 3), std::pair(53, 4), std::pair(53, 5)));
 }
 
 TEST_F(CardLayoutTest, FormulaFieldsAreReadFromSlot6) {
@@ -224,7 +222,8 @@ TEST_F(CardLayoutTest, The76thItemIsReported) {
 
 TEST_F(CardLayoutTest, ItemsBeyondTheCapacityGrowTheArray) {
   ASSERT_TRUE(StartCardLayout("20,1"));
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(CardLine(1, "NAAM      ,14," + std::to_string(4 + i) + ",0"));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(CardLine(1, "NAAM      ,14," + std::to_string(4 + i) + ",0"));
   EXPECT_EQ(cardLayout.items.count, 3);
   EXPECT_EQ(cardLayout.items[3].row, 6);
   EXPECT_THAT(messages, IsEmpty());

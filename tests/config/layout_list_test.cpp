@@ -90,14 +90,14 @@ TEST_F(ListLayoutTest, ColumnsOfEachTypeAreNormalised) {
       {"NOTITIE", {{3, "78"}}, 'M', 78, 0},
       {"NAAM", {{3, "90"}}, 'C', 20, 0},
       {"GROOT", {}, 'N', 14, 1},
-      {"BEDRAG", {{3, "6"}}, 'N', 6, 2},       // one or two decimals are kept
+      {"BEDRAG", {{3, "6"}}, 'N', 6, 2},  // one or two decimals are kept
       {"BEDRAG", {{4, "7"}}, 'N', 8, 6},
       {"BEDRAG", {{3, "2"}}, 'N', 2, 0},
       {"GEBDAT", {}, 'D', 8, 0},
       {"GEBDAT", {{3, "11"}}, 'D', 11, 3},
       {"GEBDAT", {{3, "25"}}, 'D', 20, 12},
       {"LID", {{3, "5"}}, 'L', 3, 0},
-      {"NAAM", {{3, "0"}}, 'C', 20, 0},         // width 0 leaves the width alone
+      {"NAAM", {{3, "0"}}, 'C', 20, 0},  // width 0 leaves the width alone
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(StartListLayout("2"));

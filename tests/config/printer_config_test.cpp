@@ -15,7 +15,8 @@
 
 namespace {
 
-const std::vector<TestField> kFields = {{"NAAM", 'C', 20}, {"PLAATS", 'C', 15}, {"BEDRAG", 'N', 8, 2}};
+const std::vector<TestField> kFields = {
+    {"NAAM", 'C', 20}, {"PLAATS", 'C', 15}, {"BEDRAG", 'N', 8, 2}};
 
 class PrinterConfigTest : public CardFileTest {
  protected:
@@ -42,20 +43,71 @@ class PrinterConfigTest : public CardFileTest {
 };
 
 TEST_F(PrinterConfigTest, MainConfigurationFillsProfilesAndLayouts) {
-  WriteMain({"@41", "%11", "Laser", "%12", "lpt2", "%13", "<27>E", "%14", "<27>&l1O", "%15", "<12>",
-             "%16", "66",
-             "@43", "%11", "Bestand", "%12", "PRN.TXT",
-             "@70", "2", "@71", "%1", "NAAM      ,0", "%199", "", "%199", "", "%1", "PLAATS    ,0",
-             "@72", "1", "@73", "%1", "PLAATS    ,0",
-             "@110", "1", "@111", "%1", "NAAM      ,0", "%3", "10",
-             "@116", "1", "@117", "%1", "BEDRAG    ,0",
-             "@136", "1", "@137", "%1", "BEDRAG    ,0", "%99", "Totaal: ",
-             "@118", "1", "@119", "%1", "NAAM      ,0"});  // unused sections
+  WriteMain({"@41",
+             "%11",
+             "Laser",
+             "%12",
+             "lpt2",
+             "%13",
+             "<27>E",
+             "%14",
+             "<27>&l1O",
+             "%15",
+             "<12>",
+             "%16",
+             "66",
+             "@43",
+             "%11",
+             "Bestand",
+             "%12",
+             "PRN.TXT",
+             "@70",
+             "2",
+             "@71",
+             "%1",
+             "NAAM      ,0",
+             "%199",
+             "",
+             "%199",
+             "",
+             "%1",
+             "PLAATS    ,0",
+             "@72",
+             "1",
+             "@73",
+             "%1",
+             "PLAATS    ,0",
+             "@110",
+             "1",
+             "@111",
+             "%1",
+             "NAAM      ,0",
+             "%3",
+             "10",
+             "@116",
+             "1",
+             "@117",
+             "%1",
+             "BEDRAG    ,0",
+             "@136",
+             "1",
+             "@137",
+             "%1",
+             "BEDRAG    ,0",
+             "%99",
+             "Totaal: ",
+             "@118",
+             "1",
+             "@119",
+             "%1",
+             "NAAM      ,0"});  // unused sections
   ASSERT_TRUE(Read("C:\\KLANT.DEF", true));
   const PrinterDef& laser = printerDefs[1];
   EXPECT_EQ(laser.name, "Laser");
   EXPECT_EQ(laser.device, "lpt2");
-  EXPECT_EQ(laser.startText, "\x1B" "E");
+  EXPECT_EQ(laser.startText,
+            "\x1B"
+            "E");
   EXPECT_EQ(laser.pageText, "\x1B&l1O");
   EXPECT_EQ(laser.endText, "\f");
   EXPECT_EQ(laser.pageLength, 66);
@@ -81,14 +133,10 @@ TEST_F(PrinterConfigTest, MainConfigurationFillsProfilesAndLayouts) {
 }
 
 TEST_F(PrinterConfigTest, UserConfigurationNamesADeviceAgainAndKeepsLayouts) {
-  WriteMain({"@41", "%11", "Laser", "%12", "LPT1", "%13", "<27>E", "%16", "0",
-             "@42", "%12", "LPT2", "%13", "<27>E",
-             "@116", "1", "@117", "%1", "BEDRAG    ,0"});
-  WriteLines("KLANT.CFG", {"@1", "2.10", "@2", "KLANT",
-                           "@41", "%12", "LPT3",
-                           "@42", "%12", "LPT1", "%13", "<27>(s3B",
-                           "@116", "0",
-                           "@72", "1"});
+  WriteMain({"@41", "%11", "Laser", "%12", "LPT1", "%13", "<27>E", "%16", "0", "@42", "%12", "LPT2",
+             "%13", "<27>E", "@116", "1", "@117", "%1", "BEDRAG    ,0"});
+  WriteLines("KLANT.CFG", {"@1", "2.10", "@2", "KLANT", "@41", "%12", "LPT3", "@42", "%12", "LPT1",
+                           "%13", "<27>(s3B", "@116", "0", "@72", "1"});
   ASSERT_TRUE(Read("C:\\KLANT.CFG", false));
   EXPECT_EQ(printerDefs[1].name, "Laser");
   EXPECT_EQ(printerDefs[1].device, "LPT3");
@@ -108,7 +156,8 @@ TEST_F(PrinterConfigTest, UserConfigurationNamesADeviceAgainAndKeepsLayouts) {
   }
   EXPECT_NE(mainLine, 0);
   EXPECT_GT(userLine, mainLine);
-  EXPECT_TRUE(console().Row(userLine - 1).find("Gebruikers gegevens uit C:\\KLANT.CFG:") != std::string::npos);
+  EXPECT_TRUE(console().Row(userLine - 1).find("Gebruikers gegevens uit C:\\KLANT.CFG:") !=
+              std::string::npos);
 }
 
 TEST_F(PrinterConfigTest, LayoutLinesWithoutTheirHeaderOrItemAreRejected) {

@@ -36,7 +36,8 @@ class OutputLayoutTest : public CardsTest {
     CardsTest::TearDown();
   }
   // A layout of one item for line, with the attribute lines after it.
-  OutputItem Item(const std::string& line, const std::vector<std::pair<int, std::string>>& attributes = {}) {
+  OutputItem Item(const std::string& line,
+                  const std::vector<std::pair<int, std::string>>& attributes = {}) {
     OutputLayout layout;
     StartOutputLayout(layout, "1");
     EXPECT_TRUE(OutputLine(layout, 1, line));
@@ -51,16 +52,26 @@ TEST_F(OutputLayoutTest, SectionsAddressTheClipboardAndPrinterLayouts) {
     OutputLayout* layout;
   };
   const Case cases[] = {
-      {70, &cardClipboardLayout},          {71, &cardClipboardLayout},
-      {72, &listClipboardLayout},          {73, &listClipboardLayout},
-      {110, &printerDefs[1].cardLayout},   {111, &printerDefs[1].cardLayout},
-      {112, &printerDefs[1].lineLayout},   {115, &printerDefs[1].headerLayout},
-      {116, &printerDefs[1].footerLayout}, {117, &printerDefs[1].footerLayout},
-      {123, &printerDefs[2].lineLayout},   {130, &printerDefs[3].cardLayout},
-      {137, &printerDefs[3].footerLayout}, {118, nullptr},
-      {119, nullptr},                      {129, nullptr},
-      {69, nullptr},                       {74, nullptr},
-      {109, nullptr},                      {138, nullptr},
+      {70, &cardClipboardLayout},
+      {71, &cardClipboardLayout},
+      {72, &listClipboardLayout},
+      {73, &listClipboardLayout},
+      {110, &printerDefs[1].cardLayout},
+      {111, &printerDefs[1].cardLayout},
+      {112, &printerDefs[1].lineLayout},
+      {115, &printerDefs[1].headerLayout},
+      {116, &printerDefs[1].footerLayout},
+      {117, &printerDefs[1].footerLayout},
+      {123, &printerDefs[2].lineLayout},
+      {130, &printerDefs[3].cardLayout},
+      {137, &printerDefs[3].footerLayout},
+      {118, nullptr},
+      {119, nullptr},
+      {129, nullptr},
+      {69, nullptr},
+      {74, nullptr},
+      {109, nullptr},
+      {138, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(OutputLayoutOfSection(c.section), c.layout) << c.section;
 }
@@ -94,7 +105,8 @@ TEST_F(OutputLayoutTest, MoreThan75ItemsAreReportedAndTheLayoutStaysEmpty) {
   AnswerMessages();
   EXPECT_TRUE(OutputLine(layout, 1, "NAAM      ,0"));
   EXPECT_EQ(layout.items.count, 75);
-  EXPECT_THAT(messages, ElementsAre("Veldnummer 76 buiten bereik.", "Veldnummer 76 buiten bereik."));
+  EXPECT_THAT(messages,
+              ElementsAre("Veldnummer 76 buiten bereik.", "Veldnummer 76 buiten bereik."));
 }
 
 TEST_F(OutputLayoutTest, LinesWithoutLayoutOrItemAreRejected) {
@@ -146,17 +158,17 @@ TEST_F(OutputLayoutTest, ItemsOfEachKindAreNormalised) {
   };
   const Case cases[] = {
       {"NAAM      ,0", {}, 'C', 20, 0, 20},
-      {"NAAM      ,0", {{3, "30"}}, 'C', 30, 0, 20},   // kept until normalised again
+      {"NAAM      ,0", {{3, "30"}}, 'C', 30, 0, 20},             // kept until normalised again
       {"NAAM      ,0", {{3, "30"}, {255, ""}}, 'C', 20, 0, 20},  // no wider than the record
       {"NAAM      ,0", {{3, "5"}}, 'C', 5, 0, 20},
-      {"NAAM      ,0", {{3, "0"}}, 'C', 0, 0, 20},     // width 0: texts only
+      {"NAAM      ,0", {{3, "0"}}, 'C', 0, 0, 20},  // width 0: texts only
       {"BEDRAG    ,0", {}, 'N', 8, 2, 8},
       {"BEDRAG    ,0", {{3, "5"}, {4, "4"}, {255, ""}}, 'N', 5, 3, 8},
-      {"GROOT     ,0", {}, 'N', 14, 1, 20},            // at most 14
+      {"GROOT     ,0", {}, 'N', 14, 1, 20},                   // at most 14
       {"KORT      ,0", {{4, "1"}, {255, ""}}, 'N', 2, 0, 2},  // below 3: no decimals
       {"GEBDAT    ,0", {}, 'D', 8, 0, 8},
       {"GEBDAT    ,0", {{3, "10"}, {4, "0"}, {255, ""}}, 'D', 10, 0, 8},
-      {"GEBDAT    ,0", {{4, "1"}, {255, ""}}, 'D', 11, 3, 8},   // form 1 becomes 3
+      {"GEBDAT    ,0", {{4, "1"}, {255, ""}}, 'D', 11, 3, 8},  // form 1 becomes 3
       {"GEBDAT    ,0", {{3, "20"}, {4, "5"}, {255, ""}}, 'D', 15, 5, 8},
       {"GEBDAT    ,0", {{4, "12"}, {255, ""}}, 'D', 18, 10, 8},  // form at most 10
       {"LID       ,0", {}, 'L', 3, 0, 1},
@@ -165,7 +177,8 @@ TEST_F(OutputLayoutTest, ItemsOfEachKindAreNormalised) {
       {"NOTITIE   ,0", {{3, "90"}, {4, "3"}, {255, ""}}, 'M', 80, 3, 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + " with " + std::to_string(c.attributes.size()) + " attributes");
+    SCOPED_TRACE(std::string(c.line) + " with " + std::to_string(c.attributes.size()) +
+                 " attributes");
     OutputItem item = Item(c.line, c.attributes);
     EXPECT_EQ(item.kind, c.kind);
     EXPECT_EQ(item.width, c.width);
@@ -176,8 +189,8 @@ TEST_F(OutputLayoutTest, ItemsOfEachKindAreNormalised) {
 }
 
 TEST_F(OutputLayoutTest, FlagsAndTextsOfTheLastItem) {
-  OutputItem item = Item("NAAM      ,0", {{5, "j"}, {6, "Yes"}, {99, "Naam:"}, {99, ""}, {99, "  derde "},
-                                          {199, ""}});
+  OutputItem item = Item(
+      "NAAM      ,0", {{5, "j"}, {6, "Yes"}, {99, "Naam:"}, {99, ""}, {99, "  derde "}, {199, ""}});
   EXPECT_TRUE(item.align);
   EXPECT_TRUE(item.leaveOutWhenEmpty);
   EXPECT_EQ(item.textBefore, "Naam:\r\n\r\n  derde ");
@@ -211,7 +224,9 @@ TEST_F(OutputLayoutTest, ControlTextsDecodeTheirCodes) {
     std::string text;
   };
   const Case cases[] = {
-      {"<27>E<27>&l1O", "\x1B" "E\x1B&l1O"},
+      {"<27>E<27>&l1O",
+       "\x1B"
+       "E\x1B&l1O"},
       {"<300>A", "A"},
       {"<A", "A"},
       {"<<65>", "A"},
@@ -235,9 +250,13 @@ TEST_F(OutputLayoutTest, PrinterLinesSetTheFieldsOfTheirProfile) {
   const PrinterDef& p = printerDefs[2];
   EXPECT_EQ(p.name, "Laserprinter op de tweede");
   EXPECT_EQ(p.device, "c:\\uitvoer\\lijs");
-  EXPECT_EQ(p.startText, "\x1B" "E");
+  EXPECT_EQ(p.startText,
+            "\x1B"
+            "E");
   EXPECT_EQ(p.pageText, "\f" + std::string(24, 'p'));
-  EXPECT_EQ(p.endText, "\x1B" "E einde");
+  EXPECT_EQ(p.endText,
+            "\x1B"
+            "E einde");
   EXPECT_EQ(p.pageLength, 72);
   EXPECT_EQ(printerDefs[1].name, "-");
   EXPECT_EQ(printerDefs[3].pageLength, 60);
@@ -256,7 +275,9 @@ TEST_F(OutputLayoutTest, NamingTheDeviceAgainStartsTheControlTextsAfresh) {
   PrinterLine(1, 13, "<27>E");
   PrinterLine(1, 16, "0");
   PrinterLine(1, 12, "LPT1");  // the first device keeps what came before
-  EXPECT_EQ(printerDefs[1].startText, "\x1B" "E");
+  EXPECT_EQ(printerDefs[1].startText,
+            "\x1B"
+            "E");
   EXPECT_EQ(printerDefs[1].pageLength, 0);
   PrinterLine(1, 14, "<12>");
   PrinterLine(1, 15, "x");

@@ -25,7 +25,8 @@ class DataFileTest : public DosTest {
 TEST_F(DataFileTest, MissingFileShowsPathTextAndKeyPrompt) {
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(OpenFile(file_, "C:\\DATA\\KLANT.DBF", 1));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"C:\\DATA\\KLANT.DBF: Bestand niet gevonden. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"C:\\DATA\\KLANT.DBF: Bestand niet gevonden. " + Prompt()}));
   EXPECT_EQ(file_.mode, FileMode::kClosed);
   EXPECT_TRUE(lastFailed);
   // Shown in the error colour after the console bell, in the box at 3, 2.
@@ -53,7 +54,8 @@ TEST_F(DataFileTest, DriveNotReadyAsksEvenWithMessagesOff) {
   showErrors = false;
   console().PushKey(kKeyEnter);  // Opnieuw, the answer shown
   EXPECT_TRUE(OpenFile(file_, "KLANT.DBF", 1));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"KLANT.DBF: Schijf niet gereed. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"KLANT.DBF: Schijf niet gereed. " + RetryQuestion()}));
   EXPECT_EQ(faults.Calls(FsOp::kOpen, "KLANT.DBF"), 2);
   EXPECT_EQ(file_.mode, FileMode::kReadWrite);
   EXPECT_FALSE(lastFailed);
@@ -68,7 +70,8 @@ TEST_F(DataFileTest, WriteProtectedMediumAsksTheRetryQuestion) {
   console().PushKey('o');  // Opnieuw: still protected
   console().PushKey('a');  // Afbreken
   EXPECT_EQ(WriteBlocks(file_, 0, 4, "abcd"), 0);
-  const std::string message = "Schrijven naar C:\\DATA\\KLANT.DBF: Schijf beveiligd. " + RetryQuestion();
+  const std::string message =
+      "Schrijven naar C:\\DATA\\KLANT.DBF: Schijf beveiligd. " + RetryQuestion();
   EXPECT_EQ(Messages(), (std::vector<std::string>{message, message}));
   EXPECT_TRUE(lastFailed);
   EXPECT_EQ(file_.mode, FileMode::kReadWrite);  // an open file stays open
@@ -103,7 +106,8 @@ TEST_F(DataFileTest, AccessDeniedIsRetriedSilentlyTwice) {
   console().PushKey(kKeyEnter);
   EXPECT_EQ(ReadBlocks(file_, 0, 2, buffer), 0);
   EXPECT_EQ(console().tones, twoBeeps);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Lezen SHARED.DBF: Operatie niet toegestaan. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Lezen SHARED.DBF: Operatie niet toegestaan. " + Prompt()}));
   EXPECT_TRUE(lastFailed);
   EXPECT_EQ(faults.Calls(FsOp::kRead, "SHARED.DBF"), 3 + 3);
   CloseFile(file_);
@@ -125,7 +129,8 @@ TEST_F(DataFileTest, ShortReadsAndReadingOn) {
   // No block at all: code 100.
   console().PushKey(kKeyEnter);
   EXPECT_EQ(ReadBlocks(file_, 3, 1, buffer), 0);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Lezen BLOCKS.DAT: Fout bij lezen van schijf. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Lezen BLOCKS.DAT: Fout bij lezen van schijf. " + Prompt()}));
   EXPECT_TRUE(lastFailed);
   EXPECT_EQ(FileSizeOf(file_), 3);
   CloseFile(file_);
@@ -138,7 +143,9 @@ TEST_F(DataFileTest, ShortWriteIsDiskFull) {
   faults.Fail(FsOp::kWrite, "FULL.DAT", 101);
   console().PushKey(kKeyEnter);
   EXPECT_EQ(WriteBlocks(file_, 0, 2, "abcd"), 0);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Schrijven naar FULL.DAT: Fout bij schrijven naar schijf. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Schrijven naar FULL.DAT: Fout bij schrijven naar schijf. " +
+                                      Prompt()}));
   CloseFile(file_);
 }
 
@@ -184,7 +191,10 @@ TEST_F(DataFileTest, CreateConfirmAsksBeforeReplacing) {
 TEST_F(DataFileTest, CreateInMissingDirectory) {
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(CreateFile(file_, "C:\\NODIR\\X.DBF", 1));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Cre\x89" "er C:\\NODIR\\X.DBF: Bestandenpad niet gevonden. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Cre\x89"
+                                      "er C:\\NODIR\\X.DBF: Bestandenpad niet gevonden. " +
+                                      Prompt()}));
 }
 
 TEST_F(DataFileTest, CloseFailureIsShownAndTheFileEndsClosed) {
@@ -194,7 +204,8 @@ TEST_F(DataFileTest, CloseFailureIsShownAndTheFileEndsClosed) {
   faults.Fail(FsOp::kClose, "X.DAT", 162);
   console().PushKey('O');
   CloseFile(file_);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Sluit X.DAT: Opdracht niet uitgevoerd. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Sluit X.DAT: Opdracht niet uitgevoerd. " +
+                                                  RetryQuestion()}));
   EXPECT_FALSE(lastFailed);
   EXPECT_EQ(file_.mode, FileMode::kClosed);
   // Reading a closed file is refused without touching the host.

@@ -19,12 +19,12 @@
 class RecordingConsole : public FakeConsole {
  public:
   struct Wait {
-    std::string message;   // the message box text as shown, lines joined by blanks
+    std::string message;            // the message box text as shown, lines joined by blanks
     std::vector<std::string> rows;  // the screen rows, trailing blanks removed
-    uint8_t textAttr;      // attribute of the character before the cursor
-    uint8_t atCursor;      // character under the cursor
-    int bells;             // console bells sounded so far
-    int cursorStart;       // the cursor shape: start and end scan line
+    uint8_t textAttr;               // attribute of the character before the cursor
+    uint8_t atCursor;               // character under the cursor
+    int bells;                      // console bells sounded so far
+    int cursorStart;                // the cursor shape: start and end scan line
     int cursorEnd;
   };
 

@@ -27,7 +27,8 @@ TEST(FaultPattern, Matching) {
       {"C:\\DATA\\*", "C:\\OTHER\\KLANT.DBF", false},
       {"*", "", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(FaultPatternMatches(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(FaultPatternMatches(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
 }
 
 TEST(FaultFs, RulesAreUsedUpAndCallsCounted) {

@@ -19,8 +19,13 @@ TEST_F(FileOpsTest, FileExists) {
     const char* name;
     bool exists;
   } cases[] = {
-      {"KLANT.DBF", true}, {"C:\\DATA\\KAART\\Klant.Dbf", true}, {"*.DBF", true}, {"NOPE.DBF", false},
-      {"", false},         {"SUB", false},                        {"C:\\NODIR\\X", false},
+      {"KLANT.DBF", true},
+      {"C:\\DATA\\KAART\\Klant.Dbf", true},
+      {"*.DBF", true},
+      {"NOPE.DBF", false},
+      {"", false},
+      {"SUB", false},
+      {"C:\\NODIR\\X", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
   EXPECT_TRUE(console().waits.empty());
@@ -33,7 +38,8 @@ TEST_F(FileOpsTest, FileExistsShowsOnlyTheRetryQuestion) {
   faults.Fail(FsOp::kFindFirst, "*", 152);
   console().PushKey('A');
   EXPECT_FALSE(FileExists("A:\\KLANT.DBF"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"A:\\KLANT.DBF: Schijf niet gereed. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"A:\\KLANT.DBF: Schijf niet gereed. " + RetryQuestion()}));
   EXPECT_TRUE(showErrors);
 }
 
@@ -43,7 +49,8 @@ TEST_F(FileOpsTest, DeleteFile) {
   EXPECT_FALSE(drive_.HostFileExists("data/kaart/oud.ndx"));
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(DeleteFile("OUD.NDX"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Verwijder OUD.NDX: Bestand niet gevonden. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Verwijder OUD.NDX: Bestand niet gevonden. " + Prompt()}));
 }
 
 TEST_F(FileOpsTest, PrinterReady) {

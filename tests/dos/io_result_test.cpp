@@ -69,7 +69,8 @@ TEST_F(IoResultTest, TextIsCutTo80Characters) {
   console().PushKey(kKeyEnter);
   const std::string head = std::string(39, 'x') + " ";
   EXPECT_TRUE(CheckIoResult(2, head + std::string(50, 'y')));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{head + std::string(40, 'y') + ": Bestand niet gevonden. " + Prompt()}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{head + std::string(40, 'y') +
+                                                  ": Bestand niet gevonden. " + Prompt()}));
   EXPECT_TRUE(lastFailed);
 }
 
@@ -132,7 +133,8 @@ TEST_F(IoResultTest, RetryQuestionIsAskedWithTheUnderlineCursorAndLeavesNoTrace)
   EXPECT_EQ(console().CursorEnd(), before.endLine);
   EXPECT_EQ(currentAttribute, before.attribute);
   EXPECT_EQ(messageColour, 15);
-  for (int row = 1; row <= host::kScreenRows; ++row) EXPECT_EQ(console().Row(row), std::string(80, '.')) << row;
+  for (int row = 1; row <= host::kScreenRows; ++row)
+    EXPECT_EQ(console().Row(row), std::string(80, '.')) << row;
   EXPECT_EQ(lastError, 0);
   EXPECT_TRUE(lastFailed);
 }

@@ -48,7 +48,8 @@ TEST_F(PathsTest, ExpandPathAgainstTheCurrentDirectory) {
 
 TEST_F(PathsTest, ExpandPathOfAnotherDrive) {
   drive_.MakeHostDirectory("a/sub");
-  host::DosFileSystem fs("A=" + drive_.HostPath("a") + ",C=" + drive_.Root(), drive_.HostPath("data/kaart"));
+  host::DosFileSystem fs("A=" + drive_.HostPath("a") + ",C=" + drive_.Root(),
+                         drive_.HostPath("data/kaart"));
   ScopedFileSystem use(fs);
   ASSERT_EQ(fs.ChangeDirectory("A:\\SUB"), 0);
   ASSERT_EQ(fs.SetCurrentDrive('C'), 0);
@@ -58,7 +59,8 @@ TEST_F(PathsTest, ExpandPathOfAnotherDrive) {
   // A drive that is not there: its message, and its root.
   console().PushKey(kKeyEnter);
   EXPECT_EQ(ExpandPath("q:x"), "Q:\\X");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Dir. schijf Q: Ongeldige schijfeenheid. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Dir. schijf Q: Ongeldige schijfeenheid. " + Prompt()}));
 }
 
 TEST_F(PathsTest, ExpandPathRetriesReadingTheCurrentDirectory) {
@@ -67,7 +69,8 @@ TEST_F(PathsTest, ExpandPathRetriesReadingTheCurrentDirectory) {
   faults.Fail(FsOp::kCurrentDirectory, "*", 152);
   console().PushKey(kKeyEnter);
   EXPECT_EQ(ExpandPath("x"), "C:\\DATA\\KAART\\X");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Huidige dir.: Schijf niet gereed. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Huidige dir.: Schijf niet gereed. " + RetryQuestion()}));
 }
 
 TEST(PathParts, ExtractDirectoryAndFileName) {
@@ -108,7 +111,8 @@ TEST(PathParts, ForceExtension) {
       {"KLANT.A", ".NDX", "KLANT.NDX"},
       {"K LANT", "CFG", "KLANT.CFG"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ForceExtension(c.name, c.extension), c.result) << c.name << " " << c.extension;
+  for (const Case& c : cases)
+    EXPECT_EQ(ForceExtension(c.name, c.extension), c.result) << c.name << " " << c.extension;
 }
 
 TEST(PathParts, ShortenPath) {
@@ -132,8 +136,14 @@ TEST_F(PathsTest, DirectoryExistsLeavesTheCurrentDirectory) {
     const char* path;
     bool exists;
   } cases[] = {
-      {"C:\\DATA\\ARCHIEF", true}, {"..\\archief", true}, {"C:\\", true},   {"C:\\DATA\\KAART\\", true},
-      {"C:\\DATA\\NOPE", false},   {"KLANT.DBF", false},  {"Q:\\", false}, {"", false},
+      {"C:\\DATA\\ARCHIEF", true},
+      {"..\\archief", true},
+      {"C:\\", true},
+      {"C:\\DATA\\KAART\\", true},
+      {"C:\\DATA\\NOPE", false},
+      {"KLANT.DBF", false},
+      {"Q:\\", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DirectoryExists(c.path), c.exists) << c.path;
@@ -144,7 +154,8 @@ TEST_F(PathsTest, DirectoryExistsLeavesTheCurrentDirectory) {
 
 TEST_F(PathsTest, DirectoryExistsOnAnotherDriveLeavesThatDriveAsWell) {
   drive_.MakeHostDirectory("d/sub");
-  host::DosFileSystem fs("C=" + drive_.Root() + ",D=" + drive_.HostPath("d"), drive_.HostPath("data/kaart"));
+  host::DosFileSystem fs("C=" + drive_.Root() + ",D=" + drive_.HostPath("d"),
+                         drive_.HostPath("data/kaart"));
   ScopedFileSystem use(fs);
   EXPECT_TRUE(DirectoryExists("D:\\SUB"));
   std::string dir;

@@ -73,9 +73,10 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 TEST(RunTimeErrorDeathTest, DivisionByZero) {
-  EXPECT_EXIT(RunUntilFault([] { std::printf("%d", Divide(100, zero)); }), ::testing::ExitedWithCode(200),
-              "box: Programma be\x89indigd\\. \\[[0-9]+:[0-9]+\\] Deling door nul\\. Druk op een toets\\.\n"
-              "waits=1 attr=7 cursor=6/7\n");
+  EXPECT_EXIT(
+      RunUntilFault([] { std::printf("%d", Divide(100, zero)); }), ::testing::ExitedWithCode(200),
+      "box: Programma be\x89indigd\\. \\[[0-9]+:[0-9]+\\] Deling door nul\\. Druk op een toets\\.\n"
+      "waits=1 attr=7 cursor=6/7\n");
 }
 
 TEST(RunTimeErrorDeathTest, OutOfMemory) {
@@ -86,12 +87,14 @@ TEST(RunTimeErrorDeathTest, OutOfMemory) {
                 std::printf("%p", p);
               }),
               ::testing::ExitedWithCode(203),
-              "box: Programma be\x89indigd\\. \\[0:0\\] Onvoldoende geheugen op Heap\\. Corrigeer met ZRSTACK\\. "
+              "box: Programma be\x89indigd\\. \\[0:0\\] Onvoldoende geheugen op Heap\\. Corrigeer "
+              "met ZRSTACK\\. "
               "Druk op een toets\\.\nwaits=1");
 }
 
 TEST(RunTimeErrorDeathTest, NormalEndShowsNothing) {
-  EXPECT_EXIT(RunUntilFault([] { host::ExitProgram(0); }), ::testing::ExitedWithCode(0), "^waits=0 attr=7 cursor=6/7\n$");
+  EXPECT_EXIT(RunUntilFault([] { host::ExitProgram(0); }), ::testing::ExitedWithCode(0),
+              "^waits=0 attr=7 cursor=6/7\n$");
 }
 
 TEST(RunTimeErrorReport, WithoutAnErrorAddressNothingIsShown) {

@@ -36,7 +36,9 @@ TEST_F(TextFileTest, LinesAndTheirEnds) {
       {"een\rtwee", {"een", "twee"}},
       {"\r\n\r\nx", {"", "", "x"}},
       {"", {}},
-      {"een\r\n\x1A" "rest\r\n", {"een"}},
+      {"een\r\n\x1A"
+       "rest\r\n",
+       {"een"}},
       {"een\x1Atwee", {"een"}},
       {"\x1A", {}},
       {longLine + "\r\nnext", {std::string(255, 'a'), "next"}},
@@ -83,7 +85,8 @@ TEST_F(TextFileTest, MissingFile) {
   TextFile file;
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(OpenTextFile(file, "C:\\KAART.CFG"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"C:\\KAART.CFG: Bestand niet gevonden. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"C:\\KAART.CFG: Bestand niet gevonden. " + Prompt()}));
   std::string line;
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(ReadTextLine(file, line, false));
@@ -101,7 +104,8 @@ TEST_F(TextFileTest, ReadFailureAsksAndCarriesOn) {
   std::string line;
   EXPECT_TRUE(ReadTextLine(file, line, false));
   EXPECT_EQ(line, "een");
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"NET.CFG: Schijf niet gereed. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"NET.CFG: Schijf niet gereed. " + RetryQuestion()}));
   CloseTextFile(file);
 
   // Giving up ends the file with the failure; the program goes on.
@@ -123,7 +127,8 @@ TEST_F(TextFileTest, WriteFailureIsShownOnceAtTheFlush) {
   EXPECT_TRUE(WriteTextLine(file, "buffered"));
   console().PushKey(kKeyEnter);
   EXPECT_FALSE(CloseTextFile(file));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"VOL.TXT: Fout bij schrijven naar schijf. " + Prompt()}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"VOL.TXT: Fout bij schrijven naar schijf. " + Prompt()}));
   EXPECT_TRUE(lastFailed);
 }
 

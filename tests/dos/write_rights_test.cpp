@@ -21,7 +21,8 @@ class WriteRightsTest : public DosTest {
   // Creates tried on a scratch name with an extension of one to three digits.
   static int ScratchCreates(const FaultFileSystem& faults) {
     int n = 0;
-    for (const char* pattern : {"TESTRGHT.?", "TESTRGHT.??", "TESTRGHT.???"}) n += faults.Calls(FsOp::kCreate, pattern);
+    for (const char* pattern : {"TESTRGHT.?", "TESTRGHT.??", "TESTRGHT.???"})
+      n += faults.Calls(FsOp::kCreate, pattern);
     return n;
   }
 };
@@ -58,7 +59,8 @@ TEST_F(WriteRightsTest, WriteProtectedDiskAsksTheRetryQuestion) {
   faults.Fail(FsOp::kCreate, "TESTRGHT.*", 150, kAlways);
   console().PushKey('A');
   EXPECT_FALSE(TestWriteRights("KLANT.DBF"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Test schrijfrechten: Schijf beveiligd. " + RetryQuestion()}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Test schrijfrechten: Schijf beveiligd. " +
+                                                  RetryQuestion()}));
   EXPECT_TRUE(showErrors);
 }
 

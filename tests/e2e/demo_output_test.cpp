@@ -73,8 +73,9 @@ bool AllDigits(const std::string& text) {
 bool Amount(const std::string& columns, double& value) {
   std::string text = Trim(columns);
   size_t point = text.find('.');
-  if (columns.empty() || columns.back() == ' ' || point == std::string::npos || point + 3 != text.size() ||
-      !AllDigits(text.substr(0, point)) || !AllDigits(text.substr(point + 1))) {
+  if (columns.empty() || columns.back() == ' ' || point == std::string::npos ||
+      point + 3 != text.size() || !AllDigits(text.substr(0, point)) ||
+      !AllDigits(text.substr(point + 1))) {
     return false;
   }
   value = std::strtod(text.c_str(), nullptr);
@@ -86,7 +87,8 @@ bool Amount(const std::string& columns, double& value) {
 int LiveCards(const std::string& dbf) {
   auto word = [&](size_t at, int size) {
     uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(dbf[at + i]);
+    for (int i = size - 1; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(dbf[at + i]);
     return value;
   };
   uint32_t count = word(4, 4), header = word(8, 2), length = word(10, 2);
@@ -131,7 +133,8 @@ class DemoOutputTest : public ::testing::Test {
   int cards = 0;
 };
 
-const std::vector<std::string> kFirstCardLabel = {"Anouk Bakker", "Prinsengracht 89", "2026 YD  Haarlem"};
+const std::vector<std::string> kFirstCardLabel = {"Anouk Bakker", "Prinsengracht 89",
+                                                  "2026 YD  Haarlem"};
 const std::string kFirstListLine = "Bakker, Anouk                  Haarlem            023-6250750";
 
 TEST_F(DemoOutputTest, CurrentCardPrintsLineByLineOnBothProfiles) {
@@ -141,15 +144,22 @@ TEST_F(DemoOutputTest, CurrentCardPrintsLineByLineOnBothProfiles) {
     std::string start, end;  // the profile's control texts, and a form feed from the port
     std::vector<std::string> lines;
   } cases[] = {
-      {"S-F7 K L", "LPT1.OUT", kEsc + "E", kEsc + "E\f",
+      {"S-F7 K L",
+       "LPT1.OUT",
+       kEsc + "E",
+       kEsc + "E\f",
        {"Naam     : Bakker, Anouk", "Adres    : Prinsengracht 89", "         : 2026 YD  Haarlem",
-        "Telefoon : 023-6250750", "Notitie  : Lid sinds 1990.", "           Telefonisch alleen 's avonds bereikbaar.",
-        "", "", ""}},  // the note always takes five lines
-      {"S-F7 K N", "DEMO.PRN", "", "",
-       {"Lidnummer    279", "Naam       Anouk Bakker", "Adres      Prinsengracht 89", "           2026 YD  Haarlem",
-        "Telefoon   023-6250750", "Geboren    zaterdag  02-05-70", "Lid sinds  19-05-90",
-        "Contributie  25.00 per maand,  300.00 per jaar", "Notitie    Lid sinds 1990.",
-        "           Telefonisch alleen 's avonds bereikbaar."}},
+        "Telefoon : 023-6250750", "Notitie  : Lid sinds 1990.",
+        "           Telefonisch alleen 's avonds bereikbaar.", "", "",
+        ""}},  // the note always takes five lines
+      {"S-F7 K N",
+       "DEMO.PRN",
+       "",
+       "",
+       {"Lidnummer    279", "Naam       Anouk Bakker", "Adres      Prinsengracht 89",
+        "           2026 YD  Haarlem", "Telefoon   023-6250750", "Geboren    zaterdag  02-05-70",
+        "Lid sinds  19-05-90", "Contributie  25.00 per maand,  300.00 per jaar",
+        "Notitie    Lid sinds 1990.", "           Telefonisch alleen 's avonds bereikbaar."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -158,7 +168,8 @@ TEST_F(DemoOutputTest, CurrentCardPrintsLineByLineOnBothProfiles) {
     ASSERT_EQ(output.substr(0, c.start.size()), c.start);
     ASSERT_GE(output.size(), c.start.size() + c.end.size());
     ASSERT_EQ(output.substr(output.size() - c.end.size()), c.end);
-    Lines lines = SplitLines(output.substr(c.start.size(), output.size() - c.start.size() - c.end.size()));
+    Lines lines =
+        SplitLines(output.substr(c.start.size(), output.size() - c.start.size() - c.end.size()));
     EXPECT_TRUE(lines.well) << output;
     EXPECT_EQ(lines.lines, c.lines);
   }
@@ -179,7 +190,8 @@ TEST_F(DemoOutputTest, LaserListHasFullPagesOfOneLineACardWithRunningTotals) {
     ASSERT_EQ(page.lines.size(), 66u);  // the profile's page length
     EXPECT_EQ(page.lines[0], "Ledenlijst van 24 oktober 1990");
     EXPECT_EQ(page.lines[1], "");
-    EXPECT_EQ(page.lines[2], "Naam                           Plaats             Telefoon    Contrib.");
+    EXPECT_EQ(page.lines[2],
+              "Naam                           Plaats             Telefoon    Contrib.");
     EXPECT_EQ(page.lines[3], std::string(70, '-'));
     size_t row = 4;
     for (; row < page.lines.size() && !page.lines[row].empty(); ++row) {
@@ -195,7 +207,8 @@ TEST_F(DemoOutputTest, LaserListHasFullPagesOfOneLineACardWithRunningTotals) {
     for (; row < 63; ++row) EXPECT_EQ(page.lines[row], "");
     EXPECT_EQ(page.lines[63], std::string(70, '-'));
     double total = -1;
-    EXPECT_EQ(Cut(page.lines[64], 1, 60), std::string("Totaal contributie t/m deze pagina").append(26, ' '));
+    EXPECT_EQ(Cut(page.lines[64], 1, 60),
+              std::string("Totaal contributie t/m deze pagina").append(26, ' '));
     EXPECT_TRUE(Amount(Cut(page.lines[64], 61, 10), total)) << page.lines[64];
     EXPECT_DOUBLE_EQ(total, sum);
     EXPECT_EQ(page.lines[65], std::string(31, ' ') + "Pagina " + std::to_string(p + 1));
@@ -211,13 +224,15 @@ TEST_F(DemoOutputTest, FileListIsOneLineACardWithoutPages) {
   EXPECT_TRUE(file.well);
   ASSERT_EQ(file.lines.size(), 4u + cards + 2u);
   EXPECT_EQ(file.lines[0], "Adressenlijst van de vereniging, 24-10-1990 09:05");
-  EXPECT_EQ(file.lines[2], "  Nr Naam                     Adres                     Postc.  Plaats");
+  EXPECT_EQ(file.lines[2],
+            "  Nr Naam                     Adres                     Postc.  Plaats");
   EXPECT_EQ(file.lines[3], std::string(80, '-'));
   for (int k = 0; k < cards; ++k) {
     const std::string& line = file.lines[4 + k];
-    EXPECT_TRUE(AllDigits(Trim(Cut(line, 1, 4))) && Cut(line, 4, 2) != "  " && Cut(line, 5, 1) == " " &&
-                Cut(line, 6, 1) != " " && Cut(line, 31, 1) != " " && AllDigits(Cut(line, 57, 4)) &&
-                Cut(line, 61, 1) == " " && Cut(line, 64, 1) == " " && Cut(line, 65, 1) != " " && line.size() <= 80)
+    EXPECT_TRUE(AllDigits(Trim(Cut(line, 1, 4))) && Cut(line, 4, 2) != "  " &&
+                Cut(line, 5, 1) == " " && Cut(line, 6, 1) != " " && Cut(line, 31, 1) != " " &&
+                AllDigits(Cut(line, 57, 4)) && Cut(line, 61, 1) == " " && Cut(line, 64, 1) == " " &&
+                Cut(line, 65, 1) != " " && line.size() <= 80)
         << line;
   }
   EXPECT_EQ(file.lines[4 + cards], std::string(80, '-'));
@@ -233,7 +248,7 @@ TEST_F(DemoOutputTest, ClipboardGetsTheLabelOrOneListLine) {
     const char* keys;
     std::vector<std::string> lines;
   } cases[] = {
-      {"W S W T", kFirstCardLabel},       // card view: the address label
+      {"W S W T", kFirstCardLabel},      // card view: the address label
       {"F5 W S W T", {kFirstListLine}},  // list view: the card's list line
   };
   for (const Case& c : cases) {
@@ -253,8 +268,9 @@ TEST_F(DemoOutputTest, ClipboardListIsOneLineACardEachFollowedByItsLetter) {
   ASSERT_FALSE(lines.lines.empty());
   EXPECT_EQ(lines.lines[0], kFirstListLine);
   auto listLine = [](const std::string& line) {
-    return line.find(", ") < 30 && Cut(line, 31, 1) == " " && Cut(line, 32, 1) != " " && Cut(line, 50, 1) == " " &&
-           Cut(line, 51, 1) == "0" && Cut(line, 51, 12).find('-') != std::string::npos;
+    return line.find(", ") < 30 && Cut(line, 31, 1) == " " && Cut(line, 32, 1) != " " &&
+           Cut(line, 50, 1) == " " && Cut(line, 51, 1) == "0" &&
+           Cut(line, 51, 12).find('-') != std::string::npos;
   };
   // Between two list lines only whole letters, one after a card.
   int listed = 0, appended = 0;

@@ -12,8 +12,10 @@ namespace {
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   return quoted + "'";
 }
@@ -27,13 +29,15 @@ std::string TrimRight(std::string text) {
 
 std::string NolkRun::Row(int n, int row) const {
   int index = n > 0 ? n - 1 : static_cast<int>(snapshots.size()) + n;
-  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25) return "<none>";
+  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25)
+    return "<none>";
   return TrimRight(snapshots[index][row - 1]);
 }
 
 std::string NolkRun::Columns(int n, int row, int column, int length) const {
   int index = n > 0 ? n - 1 : static_cast<int>(snapshots.size()) + n;
-  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25) return "<none>";
+  if (index < 0 || index >= static_cast<int>(snapshots.size()) || row < 1 || row > 25)
+    return "<none>";
   const std::string& text = snapshots[index][row - 1];
   // Each screen column is one UTF-8 character.
   std::string result;
@@ -41,9 +45,12 @@ std::string NolkRun::Columns(int n, int row, int column, int length) const {
   for (size_t i = 0; i < text.size();) {
     size_t n = 1;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
+    if (c >= 0xF0)
+      n = 4;
+    else if (c >= 0xE0)
+      n = 3;
+    else if (c >= 0xC0)
+      n = 2;
     if (col >= column && col < column + length) result += text.substr(i, n);
     i += n;
     ++col;
@@ -91,7 +98,8 @@ std::string ScratchDirectory::Read(const std::string& relative) const {
 
 NolkRun ScratchDirectory::Run(const std::string& keys, const std::vector<std::string>& parameters,
                               const std::map<std::string, std::string>& env) const {
-  std::filesystem::path keysFile = path_ / ".keys", screenFile = path_ / ".screen", traceFile = path_ / ".trace";
+  std::filesystem::path keysFile = path_ / ".keys", screenFile = path_ / ".screen",
+                        traceFile = path_ / ".trace";
   std::ofstream(keysFile) << keys << "\n";
   std::filesystem::remove(screenFile);
   std::filesystem::remove(traceFile);

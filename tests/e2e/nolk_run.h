@@ -29,7 +29,9 @@ class ScratchDirectory {
   // Writes bytes to a file relative to the directory.
   void Write(const std::string& relative, const std::string& bytes) const;
   std::string Read(const std::string& relative) const;
-  bool Exists(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(path_ / relative);
+  }
 
   // Runs nolk in the directory with the key script and the parameters;
   // env adds or (with an empty value) removes environment variables.

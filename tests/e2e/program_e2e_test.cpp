@@ -79,7 +79,8 @@ TEST_F(ProgramE2eTest, WelcomeScreenListsTheConfigurationsOfTheTypedDirectory) {
 
 TEST_F(ProgramE2eTest, BarViewsUnavailableItemsAndTheEndsOfTheCards) {
   WriteKlant();
-  NolkRun run = dir.Run("F5 Snap F5 F4 F6 F8 Home End Snap F3 Snap Enter Snap Enter F7 F7", {"KLANT"});
+  NolkRun run =
+      dir.Run("F5 Snap F5 F4 F6 F8 Home End Snap F3 Snap Enter Snap Enter F7 F7", {"KLANT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.Row(1, 1), "Zoek   Kaart  Dos  Afdruk   Einde");
   EXPECT_EQ(run.Row(1, 3), "* Naam                 Plaats");
@@ -91,7 +92,8 @@ TEST_F(ProgramE2eTest, BarViewsUnavailableItemsAndTheEndsOfTheCards) {
   for (const std::string& t : run.trace) {
     if (t.rfind("beep ", 0) == 0) beeps.push_back(t);
   }
-  EXPECT_EQ(beeps, (std::vector<std::string>{"beep 100 100", "beep 100 100", "beep 100 100", "beep 100 180"}));
+  EXPECT_EQ(beeps, (std::vector<std::string>{"beep 100 100", "beep 100 100", "beep 100 100",
+                                             "beep 100 180"}));
 }
 
 TEST_F(ProgramE2eTest, SearchCompletesTheKeyAndTabKeepsTheCard) {
@@ -120,14 +122,16 @@ TEST_F(ProgramE2eTest, ConfigurationErrorsNameTheirLine) {
   for (const Case& c : cases) {
     dir.Write("KLANT.DEF", CrLfLines(c.lines));
     NolkRun run = dir.Run("Snap Enter Snap F7", {"KLANT.DEF"});
-    EXPECT_TRUE(run.Shows("Regel " + std::to_string(c.line) + " van het configuratiebestand ")) << c.line;
+    EXPECT_TRUE(run.Shows("Regel " + std::to_string(c.line) + " van het configuratiebestand "))
+        << c.line;
     EXPECT_EQ(run.Row(2, 14), " Welkom bij het openingsscherm van Nolk.");
     EXPECT_EQ(run.status, 0);
   }
 }
 
 TEST_F(ProgramE2eTest, MissingTableIsCreatedAfterTheQuestionAndIsThenUsable) {
-  dir.Write("NIEUW.DEF", CrLfLines({"@1", "2.10", "@5", "NAAM,C,20,0", "PLAATS,C,15,0", "@11", "1,J,N"}));
+  dir.Write("NIEUW.DEF",
+            CrLfLines({"@1", "2.10", "@5", "NAAM,C,20,0", "PLAATS,C,15,0", "@11", "1,J,N"}));
   NolkRun run = dir.Run("Enter Snap J F7 F7", {"NIEUW"});
   EXPECT_TRUE(run.Shows("dBASE bestand bestaat niet. Opnieuw aanmaken ? (J/N) Nee"));
   EXPECT_EQ(run.status, 0);

@@ -19,8 +19,8 @@ namespace {
 // How the other station makes the index file need a rebuild.
 struct IndexRemoval {
   const char* name;
-  bool deleted;       // deleted, else emptied in place
-  std::string keys;   // the other station's: an emptied index is reported first
+  bool deleted;      // deleted, else emptied in place
+  std::string keys;  // the other station's: an emptied index is reported first
 };
 void PrintTo(const IndexRemoval& removal, std::ostream* out) { *out << removal.name; }
 
@@ -45,7 +45,8 @@ TEST_P(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
     } else {
       WriteFile("KLANT.IX1", "");
     }
-    std::string command = "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys '" + GetParam().keys + "' KLANT >/dev/null 2>&1";
+    std::string command = "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys '" +
+                          GetParam().keys + "' KLANT >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
   };
   AnswerExt(kKeyDown);  // before the rebuild
@@ -68,6 +69,8 @@ TEST_P(TwoStationsTest, BrowsingStationNoticesARebuiltIndex) {
 INSTANTIATE_TEST_SUITE_P(IndexRemovals, TwoStationsTest,
                          ::testing::Values(IndexRemoval{"EmptiedInPlace", false, "Enter F7 F7"},
                                            IndexRemoval{"Deleted", true, "F7 F7"}),
-                         [](const ::testing::TestParamInfo<IndexRemoval>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<IndexRemoval>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

@@ -49,7 +49,8 @@ TEST_F(WpShellE2eTest, ShellMenuAnswerDecidesWhetherTheProgramGoesOn) {
       {"exit 0", 3},  // carry on: the program waits for keys until they run out
   };
   for (const Case& c : cases) {
-    NolkRun run = dir.Run("C-F1 +1", {"KLANT"}, {{"NOLK_WPSHELL", shell}, {"NOLK_WPSHELL_MENU", c.menu}});
+    NolkRun run =
+        dir.Run("C-F1 +1", {"KLANT"}, {{"NOLK_WPSHELL", shell}, {"NOLK_WPSHELL_MENU", c.menu}});
     EXPECT_EQ(run.status, c.status) << c.menu;
   }
 }

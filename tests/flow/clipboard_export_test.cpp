@@ -65,11 +65,41 @@ class ClipboardTest : public CardFileTest {
   // Reads DATA\KLANT.DEF with clipboard layouts and the file-name field
   // BRIEF; the first card (Bakker) is current.
   void Open(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> lines = {
-        "@1", "2.10", "@11", "1,J,N", "@21", "BRIEF",
-        "@70", "1", "@71", "%1", "NAAM      ,0", "%199", "", "%199", "",
-        "@72", "2", "@73", "%1", "NAAM      ,0", "%5", "N", "%99", "\x04" "0. ",
-        "%1", "PLAATS    ,0", "%5", "N", "%99", ", ", "%199", "", "%199", ""};
+    std::vector<std::string> lines = {"@1",
+                                      "2.10",
+                                      "@11",
+                                      "1,J,N",
+                                      "@21",
+                                      "BRIEF",
+                                      "@70",
+                                      "1",
+                                      "@71",
+                                      "%1",
+                                      "NAAM      ,0",
+                                      "%199",
+                                      "",
+                                      "%199",
+                                      "",
+                                      "@72",
+                                      "2",
+                                      "@73",
+                                      "%1",
+                                      "NAAM      ,0",
+                                      "%5",
+                                      "N",
+                                      "%99",
+                                      "\x04"
+                                      "0. ",
+                                      "%1",
+                                      "PLAATS    ,0",
+                                      "%5",
+                                      "N",
+                                      "%99",
+                                      ", ",
+                                      "%199",
+                                      "",
+                                      "%199",
+                                      ""};
     lines.insert(lines.end(), extra.begin(), extra.end());
     WriteLines("DATA/KLANT.DEF", lines);
     std::string name = "C:\\DATA\\KLANT.DEF";
@@ -100,8 +130,9 @@ TEST_F(ClipboardTest, WithoutWpShellTheMenuOffersOnlyDos) {
   Open();
   std::string screen = Menu("\x1B");
   EXPECT_TRUE(Shows(screen, "ga naar DOS"));
-  for (const char* item : {"ga naar WP-Shell", "prikbord Schoonmaken", "kaart Toevoegen aan prikbord",
-                           "Lijst bewaren op prikbord", "autom.bewaren"})
+  for (const char* item :
+       {"ga naar WP-Shell", "prikbord Schoonmaken", "kaart Toevoegen aan prikbord",
+        "Lijst bewaren op prikbord", "autom.bewaren"})
     EXPECT_FALSE(Shows(screen, item)) << item;
 }
 
@@ -110,8 +141,9 @@ TEST_F(ClipboardTest, AddingTheCardSwitchesAutomaticSavingOff) {
   Open();
   std::string screen = Menu("T");
   EXPECT_FALSE(Shows(screen, "ga naar DOS"));
-  for (const char* item : {"ga naar WP-Shell", "prikbord Schoonmaken", "kaart Toevoegen aan prikbord",
-                           "Lijst bewaren op prikbord", "Uitzetten autom.bewaren kaart"})
+  for (const char* item :
+       {"ga naar WP-Shell", "prikbord Schoonmaken", "kaart Toevoegen aan prikbord",
+        "Lijst bewaren op prikbord", "Uitzetten autom.bewaren kaart"})
     EXPECT_TRUE(Shows(screen, item)) << item;
   EXPECT_FALSE(Shows(screen, "Aanzetten autom.bewaren kaart"));
   EXPECT_EQ(shell->Contents(), "oud\r\nBakker\r\n");
@@ -177,7 +209,11 @@ TEST_F(ClipboardTest, AFileNameFieldAppendsItsFileFromTheTablesDirectory) {
       {3, "de Vries\r\nBrief\r\n"},        // "BRIEF   TXT": BRIEF.TXT
       {2, "Bakker\r\n"},                   // no name
       // Names that would leave the directory are not opened.
-      {4, "Z1\r\n"}, {5, "Z2\r\n"}, {6, "Z3\r\n"}, {7, "Z4\r\n"}, {8, "Z5\r\n"},
+      {4, "Z1\r\n"},
+      {5, "Z2\r\n"},
+      {6, "Z3\r\n"},
+      {7, "Z4\r\n"},
+      {8, "Z5\r\n"},
   };
   for (const Case& c : cases) {
     currentRecord = c.record;

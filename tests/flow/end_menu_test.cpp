@@ -61,8 +61,9 @@ TEST_F(EndMenuTest, MenuTextHasOneItemForEachRelatedConfiguration) {
   AnswerKey(kKeyEscape);
   EXPECT_FALSE(EndMenu(FunctionKey(7)));
   const std::string hold(1, '\xFF');
-  EXPECT_EQ(menuText, "Einde" + hold + "Nolk  Laad" + hold + "andere" + hold + "configuratie  Klanten" + hold + "uit" +
-                          hold + "Utr" + hold + "(1)  Laatste" + std::string(9, '\xFF') + "(2)");
+  EXPECT_EQ(menuText, "Einde" + hold + "Nolk  Laad" + hold + "andere" + hold +
+                          "configuratie  Klanten" + hold + "uit" + hold + "Utr" + hold +
+                          "(1)  Laatste" + std::string(9, '\xFF') + "(2)");
   EXPECT_EQ(itemCount, 4);
 }
 

@@ -30,13 +30,16 @@ std::string Repeat(const std::string& s, int n) {
 class MainMenuTest : public KlantTest {
  protected:
   // Reads KLANT and runs the main menu with the answers, then "Einde Nolk".
-  void RunSession(const KlantOptions& options, const std::vector<host::KeyPress>& keys, bool end = true) {
+  void RunSession(const KlantOptions& options, const std::vector<host::KeyPress>& keys,
+                  bool end = true) {
     WriteKlant(options);
     name = "C:\\KLANT.DEF";
     ASSERT_TRUE(ReadSessionConfiguration(name, true));
     for (const host::KeyPress& k : keys) {
-      if (k.ch != 0) AnswerKey(k.ch);
-      else AnswerExt(k.ext);
+      if (k.ch != 0)
+        AnswerKey(k.ch);
+      else
+        AnswerExt(k.ext);
     }
     if (end) {
       AnswerExt(FunctionKey(7));
@@ -58,7 +61,8 @@ TEST_F(MainMenuTest, CardViewShowsTheBarTheFirstCardItsStatusLineAndTheList) {
   EXPECT_EQ(RowAtRead(1, 2), Repeat(kLine, 80));
   EXPECT_EQ(RowAtRead(1, 3), "Naam:    Bakker");
   EXPECT_EQ(RowAtRead(1, 4), "Plaats:  Zwolle");
-  EXPECT_EQ(RowAtRead(1, 6), Repeat(kLine, 2) + "C:\\KLANT.DBF" + Repeat(kLine, 59) + "Einde" + Repeat(kLine, 2));
+  EXPECT_EQ(RowAtRead(1, 6),
+            Repeat(kLine, 2) + "C:\\KLANT.DBF" + Repeat(kLine, 59) + "Einde" + Repeat(kLine, 2));
   // The list area starts two rows below the card; the current card is in
   // the middle of it.
   for (int row = 7; row < 16; ++row) EXPECT_EQ(RowAtRead(1, row), "") << row;
@@ -89,9 +93,9 @@ TEST_F(MainMenuTest, F5SwitchesToTheListViewAndBack) {
 
 TEST_F(MainMenuTest, UnavailableItemsOnlyBeep) {
   std::vector<host::KeyPress> keys;
-  for (uint8_t ext : {FunctionKey(4), FunctionKey(6), FunctionKey(8), FunctionKey(9), kKeyIns, kKeyDel,
-                      ShiftFunctionKey(3), ShiftFunctionKey(8), CtrlFunctionKey(5), AltFunctionKey(4),
-                      AltFunctionKey(5), AltFunctionKey(8)})
+  for (uint8_t ext : {FunctionKey(4), FunctionKey(6), FunctionKey(8), FunctionKey(9), kKeyIns,
+                      kKeyDel, ShiftFunctionKey(3), ShiftFunctionKey(8), CtrlFunctionKey(5),
+                      AltFunctionKey(4), AltFunctionKey(5), AltFunctionKey(8)})
     keys.push_back(Ext(ext));
   keys.push_back(Key('*'));
   RunSession({}, keys);
@@ -100,7 +104,8 @@ TEST_F(MainMenuTest, UnavailableItemsOnlyBeep) {
 }
 
 TEST_F(MainMenuTest, HomeAndEndBeepAtTheEnds) {
-  RunSession({}, {Ext(kKeyHome), Ext(kKeyEnd), Ext(kKeyEnd), Ext(kKeyDown), Ext(kKeyHome), Ext(kKeyUp)});
+  RunSession(
+      {}, {Ext(kKeyHome), Ext(kKeyEnd), Ext(kKeyEnd), Ext(kKeyDown), Ext(kKeyHome), Ext(kKeyUp)});
   EXPECT_EQ(RowAtRead(2, 3), "Naam:    Bakker");
   EXPECT_EQ(RowAtRead(3, 3), "Naam:    Mulder");
   EXPECT_EQ(RowAtRead(3, 16), "  Mulder               Breda");
@@ -108,7 +113,8 @@ TEST_F(MainMenuTest, HomeAndEndBeepAtTheEnds) {
   EXPECT_EQ(RowAtRead(4, 3), "Naam:    Mulder");
   EXPECT_EQ(RowAtRead(6, 3), "Naam:    Bakker");
   EXPECT_EQ(RowAtRead(7, 3), "Naam:    Bakker");
-  EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{100, 180}, {70, 220}, {70, 220}, {100, 180}}));
+  EXPECT_EQ(console().tones,
+            (std::vector<FakeConsole::Sound>{{100, 180}, {70, 220}, {70, 220}, {100, 180}}));
 }
 
 TEST_F(MainMenuTest, BeepsFollowTheConfiguredScales) {
@@ -128,8 +134,8 @@ TEST_F(MainMenuTest, F3ShowsTheTwoModeMessagesAndRunsNoItem) {
 TEST_F(MainMenuTest, CardHeightDecidesStatusLineAndListArea) {
   struct Case {
     int rows;
-    int statusRow;   // 0: none
-    int listFirst;   // first row of the list area; 0: none
+    int statusRow;  // 0: none
+    int listFirst;  // first row of the list area; 0: none
   } cases[] = {{19, 22, 23}, {20, 23, 0}, {21, 24, 0}, {22, 25, 0}, {23, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -161,7 +167,8 @@ TEST_F(MainMenuTest, CardWithoutListAreaMovesOneCardAPage) {
 }
 
 TEST_F(MainMenuTest, SmallListAreaScrolls) {
-  RunSession({.backgroundRows = 19}, {Ext(kKeyDown), Ext(kKeyDown), Ext(kKeyUp), Ext(kKeyUp), Ext(kKeyUp)});
+  RunSession({.backgroundRows = 19},
+             {Ext(kKeyDown), Ext(kKeyDown), Ext(kKeyUp), Ext(kKeyUp), Ext(kKeyUp)});
   // Start: the area is rows 23-25 and the current card on row 24.
   EXPECT_EQ(RowAtRead(1, 23), "");
   EXPECT_EQ(RowAtRead(1, 24), "  Bakker               Zwolle");
@@ -196,15 +203,18 @@ TEST_F(MainMenuTest, DeletedCardIsMarkedBlocked) {
 TEST_F(MainMenuTest, BackgroundLinesNotTheHeaderDecideTheRowsOfTheCard) {
   // A card of 8 header rows with 4 background lines occupies rows 3-6.
   WriteFile("KLANT.DBF", DbfBytes(KlantFields(), KlantRecords()));
-  WriteLines("KLANT.DEF", {"@1", "2.10", "@11", "1,J,N", "@59", "8,2", "@60", "Naam:", "", "", "", "@61", "%1",
-                           "NAAM      ,10,3,0", "@62", "2,1", "@63", "%1", "NAAM      ,0", "%1", "PLAATS    ,0"});
+  WriteLines("KLANT.DEF",
+             {"@1",    "2.10", "@11", "1,J,N", "@59",          "8,2", "@60",
+              "Naam:", "",     "",    "",      "@61",          "%1",  "NAAM      ,10,3,0",
+              "@62",   "2,1",  "@63", "%1",    "NAAM      ,0", "%1",  "PLAATS    ,0"});
   name = "C:\\KLANT.DEF";
   ASSERT_TRUE(ReadSessionConfiguration(name, true));
   AnswerExt(FunctionKey(7));
   AnswerExt(FunctionKey(7));
   RunMainMenu(name, showWelcome);
   EXPECT_EQ(RowAtRead(1, 3), "Naam:    Bakker");
-  EXPECT_EQ(RowAtRead(1, 7), Repeat(kLine, 2) + "C:\\KLANT.DBF" + Repeat(kLine, 59) + "Einde" + Repeat(kLine, 2));
+  EXPECT_EQ(RowAtRead(1, 7),
+            Repeat(kLine, 2) + "C:\\KLANT.DBF" + Repeat(kLine, 59) + "Einde" + Repeat(kLine, 2));
   // The list area is rows 8-25, the current card in its middle.
   for (int row = 8; row < 16; ++row) EXPECT_EQ(RowAtRead(1, row), "") << row;
   EXPECT_EQ(RowAtRead(1, 16), "  Bakker               Zwolle");
@@ -214,8 +224,8 @@ TEST_F(MainMenuTest, BackgroundLinesNotTheHeaderDecideTheRowsOfTheCard) {
 TEST_F(MainMenuTest, ListHeaderNamesTheColumnsAtTheirPlaces) {
   // Numeric names stand right-aligned over their column, formula fields
   // with their slot; the header lines up with the list lines below it.
-  RunSession({.extra = {"@26", "DUBBEL,N,10,2,BEDRAG * 2", "@62", "3,1", "@63", "%1", "NAAM      ,0", "%1",
-                        "BEDRAG    ,0", "%1", "DUBBEL    ,6"}},
+  RunSession({.extra = {"@26", "DUBBEL,N,10,2,BEDRAG * 2", "@62", "3,1", "@63", "%1",
+                        "NAAM      ,0", "%1", "BEDRAG    ,0", "%1", "DUBBEL    ,6"}},
              {Ext(FunctionKey(5))});
   EXPECT_EQ(RowAtRead(2, 3), "* Naam" + std::string(17, ' ') + "  Bedrag   6:Dubbel");
   EXPECT_EQ(RowAtRead(2, 14), "  Bakker" + std::string(19, ' ') + "7.00      14.00");
@@ -259,7 +269,10 @@ TEST_F(PagingTest, PageKeysInTheListView) {
 TEST_F(MainMenuTest, EscapeInTheBarMovesToEinde) {
   RunSession({}, {Key(kKeyEscape), Key(kKeyEnter), Ext(FunctionKey(7))}, false);
   EXPECT_NE(ScreensAtKeyReads()[2].find("Einde\xFFNolk"), std::string::npos);
-  EXPECT_NE(ScreensAtKeyReads()[2].find("Laad\xFF" "andere\xFF" "configuratie"), std::string::npos);
+  EXPECT_NE(ScreensAtKeyReads()[2].find("Laad\xFF"
+                                        "andere\xFF"
+                                        "configuratie"),
+            std::string::npos);
   EXPECT_TRUE(endRequested);
   EXPECT_EQ(AnswersLeft(), 0u);
 }

@@ -57,21 +57,60 @@ std::string Times(const std::string& text, int n) {
 // of NAAM and BEDRAG, a header "Pagina n" and a footer with the total of BEDRAG.
 std::vector<std::string> ProfileLines(const std::string& device, int pageLength, bool header = true,
                                       bool footer = true) {
-  std::vector<std::string> lines = {
-      "@41", "%11", "-",
-      "@42", "%11", "Bestand", "%12", device, "%13", "S", "%14", "P", "%15", "E",
-      "%16", std::to_string(pageLength),
-      "@43", "%11", "X",
-      "@120", "1", "@121", "%1", "NAAM      ,0", "%199", "", "%199", "",
-      "@122", "2", "@123", "%1", "NAAM      ,0", "%5", "N", "%1", "BEDRAG    ,0", "%5", "N", "%99", " ",
-      "%199", "", "%199", ""};
+  std::vector<std::string> lines = {"@41",
+                                    "%11",
+                                    "-",
+                                    "@42",
+                                    "%11",
+                                    "Bestand",
+                                    "%12",
+                                    device,
+                                    "%13",
+                                    "S",
+                                    "%14",
+                                    "P",
+                                    "%15",
+                                    "E",
+                                    "%16",
+                                    std::to_string(pageLength),
+                                    "@43",
+                                    "%11",
+                                    "X",
+                                    "@120",
+                                    "1",
+                                    "@121",
+                                    "%1",
+                                    "NAAM      ,0",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    "",
+                                    "@122",
+                                    "2",
+                                    "@123",
+                                    "%1",
+                                    "NAAM      ,0",
+                                    "%5",
+                                    "N",
+                                    "%1",
+                                    "BEDRAG    ,0",
+                                    "%5",
+                                    "N",
+                                    "%99",
+                                    " ",
+                                    "%199",
+                                    "",
+                                    "%199",
+                                    ""};
   if (header) {
     lines.insert(lines.end(), {"@124", "1", "@125", "%1", "NAAM      ,0", "%3", "0", "%99",
-                               "Pagina \x04" "0", "%199", "", "%199", ""});
+                               "Pagina \x04"
+                               "0",
+                               "%199", "", "%199", ""});
   }
   if (footer) {
-    lines.insert(lines.end(), {"@126", "1", "@127", "%1", "BEDRAG    ,0", "%99", "Totaal:", "%199", "",
-                               "%199", ""});
+    lines.insert(lines.end(), {"@126", "1", "@127", "%1", "BEDRAG    ,0", "%99", "Totaal:", "%199",
+                               "", "%199", ""});
   }
   return lines;
 }
@@ -184,7 +223,9 @@ TEST_F(PrintCardsTest, TheMenusOfferOnlyWhatCanBeChosen) {
   const std::string kinds = ScreensAtKeyReads()[0];
   // The menu shows the blanks inside an item as character 255.
   EXPECT_NE(kinds.find("huidige\xFFKaart"), std::string::npos);
-  EXPECT_NE(kinds.find("Lijst\xFFvan\xFF" "alle\xFFkaarten"), std::string::npos);
+  EXPECT_NE(kinds.find("Lijst\xFFvan\xFF"
+                       "alle\xFFkaarten"),
+            std::string::npos);
   EXPECT_EQ(kinds.find("Selectie"), std::string::npos);
 
   AnswerText("L");
@@ -192,10 +233,10 @@ TEST_F(PrintCardsTest, TheMenusOfferOnlyWhatCanBeChosen) {
   PrintCards();
   const std::string printers = ScreensAtKeyReads().back();
   EXPECT_NE(printers.find("Bestand"), std::string::npos);
-  EXPECT_EQ(printers.find(" - "), std::string::npos);   // "-": not a printer
-  EXPECT_EQ(printers.find(" X "), std::string::npos);   // too short a name
-  EXPECT_FALSE(FileThere("LIJST.TXT"));                  // nothing chosen, nothing opened
-  EXPECT_EQ(printKindChoice, 2);                         // kept for the next time
+  EXPECT_EQ(printers.find(" - "), std::string::npos);  // "-": not a printer
+  EXPECT_EQ(printers.find(" X "), std::string::npos);  // too short a name
+  EXPECT_FALSE(FileThere("LIJST.TXT"));                // nothing chosen, nothing opened
+  EXPECT_EQ(printKindChoice, 2);                       // kept for the next time
 }
 
 TEST_F(PrintCardsTest, ACancelKeyAsksAndJaEndsTheListWithItsFooter) {
@@ -218,7 +259,8 @@ TEST_F(PrintCardsTest, NeeGoesOnWithTheList) {
   AnswerKey('N');
   PrintCards();
   EXPECT_TRUE(ShownAtKeyRead("Printen afbreken"));
-  EXPECT_EQ(ReadFile("LIJST.TXT"), "SPPagina 1\r\n" + CardLine(1) + CardLine(2) + CardLine(3) + Footer(3) + "E");
+  EXPECT_EQ(ReadFile("LIJST.TXT"),
+            "SPPagina 1\r\n" + CardLine(1) + CardLine(2) + CardLine(3) + Footer(3) + "E");
 }
 
 TEST_F(PrintCardsTest, APortIsUpperCasedAndEndsWithAFormFeed) {
@@ -274,7 +316,8 @@ class LookAheadTest : public PrintCardsTest {
   }
   // Runs scenario (which opens the card file and prints) with the walk
   // looking ahead at most ahead cards.
-  Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output, bool views = true) {
+  Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output,
+           bool views = true) {
     cardWalkAhead = ahead;
     std::filesystem::remove(drive().HostPath(output));  // no question about replacing it
     const size_t screensBefore = ScreensAtKeyReads().size();
@@ -293,26 +336,28 @@ class LookAheadTest : public PrintCardsTest {
     use.reset();
     return seen;
   }
-  void ExpectAsWithoutLookingAhead(const std::function<void()>& scenario, const std::string& output = "LIJST.TXT") {
+  void ExpectAsWithoutLookingAhead(const std::function<void()>& scenario,
+                                   const std::string& output = "LIJST.TXT") {
     const Seen reference = Run(0, scenario, output);
     EXPECT_FALSE(reference.output.empty());
     for (bool views : {true, false})
-    for (size_t ahead : {size_t{0}, size_t{2}, size_t{7}, kCardWalkAhead}) {
-      if (views && ahead == 0) continue;  // the reference
-      SCOPED_TRACE("looking ahead " + std::to_string(ahead) + (views ? " from views" : " without views"));
-      const Seen seen = Run(ahead, scenario, output, views);
-      EXPECT_EQ(seen.output, reference.output);
-      EXPECT_EQ(seen.screens, reference.screens);
-      EXPECT_EQ(seen.key, reference.key);
-      EXPECT_EQ(seen.record, reference.record);
-    }
+      for (size_t ahead : {size_t{0}, size_t{2}, size_t{7}, kCardWalkAhead}) {
+        if (views && ahead == 0) continue;  // the reference
+        SCOPED_TRACE("looking ahead " + std::to_string(ahead) +
+                     (views ? " from views" : " without views"));
+        const Seen seen = Run(ahead, scenario, output, views);
+        EXPECT_EQ(seen.output, reference.output);
+        EXPECT_EQ(seen.screens, reference.screens);
+        EXPECT_EQ(seen.key, reference.key);
+        EXPECT_EQ(seen.record, reference.record);
+      }
   }
   // The profile lines with a footer that shows the name of the last card
   // printed beside the total.
   static std::vector<std::string> FooterWithName(const std::string& device, int pageLength) {
     std::vector<std::string> lines = ProfileLines(device, pageLength, true, false);
-    lines.insert(lines.end(), {"@126", "2", "@127", "%1", "NAAM      ,0", "%99", "Laatste:", "%1", "BEDRAG    ,0",
-                               "%99", " Totaal:", "%199", "", "%199", ""});
+    lines.insert(lines.end(), {"@126", "2", "@127", "%1", "NAAM      ,0", "%99", "Laatste:", "%1",
+                               "BEDRAG    ,0", "%99", " Totaal:", "%199", "", "%199", ""});
     return lines;
   }
   // The page of the index's third leaf, as the index file holds it.
@@ -325,7 +370,8 @@ class LookAheadTest : public PrintCardsTest {
       return static_cast<int32_t>(v);
     };
     const int32_t root = get32(8);
-    return get32(static_cast<size_t>(pageSize) * root + 5 + (10 + 9) * 2 + 4);  // the child of item 3
+    return get32(static_cast<size_t>(pageSize) * root + 5 + (10 + 9) * 2 +
+                 4);  // the child of item 3
   }
 };
 
@@ -372,7 +418,8 @@ TEST_F(LookAheadTest, AnIndexThatCannotBeReadAsksBeforeTheFirstCard) {
     InitIndexCache(kMinCacheSlots);
     faults.Fail(FsOp::kRead, "KAART.IX1", 152, kAlways);
     AnswerText("LB");
-    AnswerText("AAA");  // Afbreken: at the first card, and twice as the list puts the current card back
+    AnswerText(
+        "AAA");  // Afbreken: at the first card, and twice as the list puts the current card back
     PrintCards();
     EXPECT_EQ(AnswersLeft(), 0u);
     EXPECT_TRUE(ShownAtKeyRead("Schijf niet gereed"));
@@ -439,10 +486,12 @@ class NetworkPrintTest : public PrintCardsTest {
     std::string dir = server + "/QUEUE" + std::to_string(queue);
     if (!std::filesystem::exists(dir)) return jobs;
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) paths.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) jobs.push_back(ReadFile("server/QUEUE" + std::to_string(queue) + "/" +
-                                                           path.filename().string()));
+    for (const auto& path : paths)
+      jobs.push_back(
+          ReadFile("server/QUEUE" + std::to_string(queue) + "/" + path.filename().string()));
     return jobs;
   }
   std::string server;

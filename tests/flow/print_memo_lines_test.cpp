@@ -16,7 +16,8 @@ class PrintMemoLinesTest : public CardsTest {
  protected:
   void SetUp() override {
     CardsTest::SetUp();
-    MemoTableFiles files = MemoTableBytes({"een\r\ntwee\r\ndrie\r\nvier", "aaa bbb ccc", "Kort"}, 9);
+    MemoTableFiles files =
+        MemoTableBytes({"een\r\ntwee\r\ndrie\r\nvier", "aaa bbb ccc", "Kort"}, 9);
     drive.WriteHostFile("KAART.DBT", files.dbt);
     drive.WriteHostFile("KAART.DBF", files.dbf);
     ASSERT_TRUE(OpenTable(memoTable, "C:\\KAART.DBF"));
@@ -28,7 +29,8 @@ class PrintMemoLinesTest : public CardsTest {
     CardsTest::TearDown();
   }
   // layout := one item per entry: a field name and its attribute lines.
-  void Make(const std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& items) {
+  void Make(
+      const std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>>& items) {
     FreeOutputLayout(layout);
     StartOutputLayout(layout, std::to_string(items.size()));
     for (const auto& [name, attributes] : items) {
@@ -72,7 +74,9 @@ TEST_F(PrintMemoLinesTest, MemoItemsCountTheirLinesOrTheLinesOfTheCurrentCardsMe
 }
 
 TEST_F(PrintMemoLinesTest, LayoutTextLinesCountTheLineFeedsOfAllTexts) {
-  Make({{"NAAM", {{99, "Naam:"}, {99, ""}, {199, ""}, {199, ""}}}, {"NOTITIE", {{199, "a"}, {199, "b"}}}, {"NAAM", {}}});
+  Make({{"NAAM", {{99, "Naam:"}, {99, ""}, {199, ""}, {199, ""}}},
+        {"NOTITIE", {{199, "a"}, {199, "b"}}},
+        {"NAAM", {}}});
   EXPECT_EQ(LayoutTextLines(layout), 3);
   Make({{"NAAM", {}}});
   EXPECT_EQ(LayoutTextLines(layout), 0);

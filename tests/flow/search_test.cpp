@@ -25,15 +25,24 @@ class SearchTest : public KlantTest {
     ASSERT_TRUE(ReadSessionConfiguration(name, true));
     AnswerExt(FunctionKey(2));
     for (const std::string& k : keys) {
-      if (k == "Enter") AnswerKey(kKeyEnter);
-      else if (k == "Esc") AnswerKey(kKeyEscape);
-      else if (k == "Tab") AnswerKey(kKeyTab);
-      else if (k == "S-Tab") AnswerExt(kKeyShiftTab);
-      else if (k == "F2") AnswerExt(FunctionKey(2));
-      else if (k == "F5") AnswerExt(FunctionKey(5));
-      else if (k == "Down") AnswerExt(kKeyDown);
-      else if (k == "Up") AnswerExt(kKeyUp);
-      else AnswerText(k);
+      if (k == "Enter")
+        AnswerKey(kKeyEnter);
+      else if (k == "Esc")
+        AnswerKey(kKeyEscape);
+      else if (k == "Tab")
+        AnswerKey(kKeyTab);
+      else if (k == "S-Tab")
+        AnswerExt(kKeyShiftTab);
+      else if (k == "F2")
+        AnswerExt(FunctionKey(2));
+      else if (k == "F5")
+        AnswerExt(FunctionKey(5));
+      else if (k == "Down")
+        AnswerExt(kKeyDown);
+      else if (k == "Up")
+        AnswerExt(kKeyUp);
+      else
+        AnswerText(k);
     }
     AnswerExt(FunctionKey(7));
     AnswerExt(FunctionKey(7));
@@ -47,7 +56,8 @@ TEST_F(SearchTest, PromptNamesTheIndexAndOffersSwitchingOnlyWithMoreIndexes) {
   EXPECT_EQ(RowAtRead(2, 1), "Zoek op NAAM.   F1=Opheffen   F2=Bevestigen");
   ResetMainMenu();
   Search(2, {"Esc"});
-  EXPECT_EQ(RowAtRead(-3, 1), "Zoek op NAAM.   F1=Opheffen   F2=Bevestigen   F5 of TAB=Wissel index");
+  EXPECT_EQ(RowAtRead(-3, 1),
+            "Zoek op NAAM.   F1=Opheffen   F2=Bevestigen   F5 of TAB=Wissel index");
 }
 
 TEST_F(SearchTest, KeyFieldIsCentredOnRow14AndCompletesWhatIsTyped) {
@@ -97,7 +107,8 @@ TEST_F(SearchTest, ShiftTabSwitchesBackwardsAroundTheIndexes) {
 
 TEST_F(SearchTest, F5ChoosesAnIndexFromTheMenuOfIndexNames) {
   Search(3, {"S-Tab", "F5", "Up", "Up", "Enter", "Esc"});
-  EXPECT_EQ(RowAtRead(4, 1), "Huidige index is GEBDAT.   Kies indexveld met \x18\x19 en RETURN.   F1=Opheffen");
+  EXPECT_EQ(RowAtRead(4, 1),
+            "Huidige index is GEBDAT.   Kies indexveld met \x18\x19 en RETURN.   F1=Opheffen");
   EXPECT_EQ(RowAtRead(4, 4).substr(64, 10), "NAAM      ");
   EXPECT_EQ(RowAtRead(4, 6).substr(64, 10), "GEBDAT    ");
   EXPECT_EQ(RowAtRead(7, 1).substr(0, 13), "Zoek op NAAM.");

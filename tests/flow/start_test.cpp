@@ -71,7 +71,8 @@ TEST_F(CommandLineTest, SearchesCfgThenDefInTheCurrentDirectoryThenZrThenPath) {
     drive().MakeHostDirectory("ZR");
     drive().MakeHostDirectory("PAD");
     for (const char* d : {"", "ZR/", "PAD/"}) {
-      for (const char* f : {"KLANT.CFG", "KLANT.DEF"}) std::remove(drive().HostPath(std::string(d) + f).c_str());
+      for (const char* f : {"KLANT.CFG", "KLANT.DEF"})
+        std::remove(drive().HostPath(std::string(d) + f).c_str());
     }
     for (const std::string& file : c.files) {
       std::string directory = file.substr(0, file.rfind('/') + 1);
@@ -140,15 +141,18 @@ TEST_F(WelcomeTest, CancelKeysInEitherFieldEndTheProgram) {
     bool inFileField;
     host::KeyPress key;
   } cases[] = {
-      {false, {kKeyEscape, 0, 0}}, {false, {0, FunctionKey(1), 59}}, {false, {0, FunctionKey(7), 65}},
-      {true, {kKeyEscape, 0, 0}},  {true, {0, FunctionKey(1), 59}},  {true, {0, FunctionKey(7), 65}},
+      {false, {kKeyEscape, 0, 0}},      {false, {0, FunctionKey(1), 59}},
+      {false, {0, FunctionKey(7), 65}}, {true, {kKeyEscape, 0, 0}},
+      {true, {0, FunctionKey(1), 59}},  {true, {0, FunctionKey(7), 65}},
   };
   for (const Case& c : cases) {
     endRequested = false;
     configDirectory = "C:\\";
     if (c.inFileField) AnswerKey(kKeyEnter);
-    if (c.key.ch != 0) AnswerKey(c.key.ch);
-    else AnswerExt(c.key.ext);
+    if (c.key.ch != 0)
+      AnswerKey(c.key.ch);
+    else
+      AnswerExt(c.key.ext);
     std::string name;
     ShowWelcomeScreen(name);
     EXPECT_TRUE(endRequested);
@@ -158,7 +162,8 @@ TEST_F(WelcomeTest, CancelKeysInEitherFieldEndTheProgram) {
 
 TEST_F(WelcomeTest, PickListHoldsTheCfgAndDefFilesInNameOrder) {
   drive().MakeHostDirectory("KAART");
-  for (const char* f : {"KAART/B.DEF", "KAART/A.CFG", "KAART/C.CFG", "KAART/D.TXT"}) WriteFile(f, "");
+  for (const char* f : {"KAART/B.DEF", "KAART/A.CFG", "KAART/C.CFG", "KAART/D.TXT"})
+    WriteFile(f, "");
   configDirectory = "C:\\KAART\\";
   AnswerKey(kKeyEnter);
   AnswerText("b");
@@ -224,7 +229,7 @@ TEST_F(ProgramLoopTest, WelcomeScreenReadsThePickedConfigurationAndComesBackWith
   WriteKlant({}, "KAART/");
   AnswerText("C:\\KAART\\");
   AnswerKey(kKeyEnter);
-  AnswerText("KL");                 // KLANT.DEF from the list
+  AnswerText("KL");  // KLANT.DEF from the list
   AnswerKey(kKeyEnter);
   AnswerExt(ShiftFunctionKey(10));  // "Laad andere configuratie"
   AnswerExt(FunctionKey(7));

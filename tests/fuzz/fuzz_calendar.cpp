@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (n < -2) std::abort();
   if (n >= 0) {
     CalendarDate date = DateOfDayNumber(n);
-    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > DaysInMonth(date.year, date.month)) std::abort();
+    if (date.month < 1 || date.month > 12 || date.day < 1 ||
+        date.day > DaysInMonth(date.year, date.month))
+      std::abort();
     if (DayNumber(date.year, date.month, date.day) != n) std::abort();
     if (date.year <= 9999 && StoredDateDayNumber(StoredDateText(n)) != n) std::abort();
   }

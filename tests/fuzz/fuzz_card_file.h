@@ -27,7 +27,8 @@ struct FuzzField {
 
 // The table with the fields and the records, each record given as its
 // bytes: the deletion flag (" " or "*") and the fields back to back.
-inline std::string FuzzTableBytes(const std::vector<FuzzField>& fields, const std::vector<std::string>& records) {
+inline std::string FuzzTableBytes(const std::vector<FuzzField>& fields,
+                                  const std::vector<std::string>& records) {
   auto put = [](std::string& bytes, size_t at, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   };

@@ -30,15 +30,17 @@ namespace {
 // NAAM C(20), BEDRAG N(8,2), GEBDAT D, NOTITIE M; two records, the first
 // with a memo of three lines.
 std::string TableBytes() {
-  return FuzzTableBytes({{"NAAM", 'C', 20, 0}, {"BEDRAG", 'N', 8, 2}, {"GEBDAT", 'D', 8, 0}, {"NOTITIE", 'M', 10, 0}},
-                        {" Jansen                 12.5019700101         1",
-                         " de Vries             1,5   19901024          "});
+  return FuzzTableBytes(
+      {{"NAAM", 'C', 20, 0}, {"BEDRAG", 'N', 8, 2}, {"GEBDAT", 'D', 8, 0}, {"NOTITIE", 'M', 10, 0}},
+      {" Jansen                 12.5019700101         1",
+       " de Vries             1,5   19901024          "});
 }
 
 std::string MemoBytes() {
   std::string bytes(512, '\0');
   bytes[0] = 2;
-  std::string memo = "Eerste regel van de notitie\r\ntweede\r\nen een derde regel die lang genoeg is\x1A";
+  std::string memo =
+      "Eerste regel van de notitie\r\ntweede\r\nen een derde regel die lang genoeg is\x1A";
   memo.resize(512, '\0');
   return bytes + memo;
 }

@@ -20,7 +20,10 @@ namespace {
 
 // NAAM C(20), PLAATS C(15), BEDRAG N(8,2), NOTITIE M; three records.
 std::string TableBytes() {
-  return FuzzTableBytes({{"NAAM", 'C', 20, 0}, {"PLAATS", 'C', 15, 0}, {"BEDRAG", 'N', 8, 2}, {"NOTITIE", 'M', 10, 0}},
+  return FuzzTableBytes({{"NAAM", 'C', 20, 0},
+                         {"PLAATS", 'C', 15, 0},
+                         {"BEDRAG", 'N', 8, 2},
+                         {"NOTITIE", 'M', 10, 0}},
                         {" Jansen              Utrecht           12.50          ",
                          " de Vries            Amsterdam        100.00         1",
                          "*Bakker              Zwolle             7.00          "});

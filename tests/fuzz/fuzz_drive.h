@@ -28,7 +28,8 @@ struct FuzzDrive {
   // Removes everything in the root but the entry named keep.
   void Clean(const std::string& keep = std::string()) const {
     for (const auto& entry : std::filesystem::directory_iterator(root)) {
-      if (keep.empty() || entry.path().filename() != keep) std::filesystem::remove_all(entry.path());
+      if (keep.empty() || entry.path().filename() != keep)
+        std::filesystem::remove_all(entry.path());
     }
   }
 };

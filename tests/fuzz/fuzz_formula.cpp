@@ -59,7 +59,11 @@ void SetUp() {
   AddField("DATUM", 'D', 8, 0);
   AddField("BETAALD", 'L', 1, 0);
   AddField("NOTITIE", 'M', 10, 0);
-  mainTable.recordBuffer = " Jan       Amsterdam         12.50   3" "19901024" "J" "          ";
+  mainTable.recordBuffer =
+      " Jan       Amsterdam         12.50   3"
+      "19901024"
+      "J"
+      "          ";
   mainTable.recordBuffer.resize(mainTable.recordLength, ' ');
   mainTable.recordCount = 1;
   mainTable.bufferedRecord = 1;
@@ -96,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = 1; n <= formulaTable.fieldCount; ++n) {
     Check(SlotFieldText(kFormulaSlot, n).view());
     const FieldDef& def = formulaTable.fields[n];
-    Check(FieldDisplayText(type, n, def.offset, def.width, 80, decimals, kFormulaSlot, true).view());
+    Check(
+        FieldDisplayText(type, n, def.offset, def.width, 80, decimals, kFormulaSlot, true).view());
   }
   if (FormulaNestingDepth() != 0) std::abort();
   if (formulaTable.recordBuffer.size() != formulaTable.recordLength) std::abort();

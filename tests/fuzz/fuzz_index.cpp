@@ -74,7 +74,8 @@ Entries WalkAhead(IndexFile& index, int64_t limit) {
     if (seen.size() == 2) ReadAheadOfWalk(index, 16);
     for (int taken = kPiece; taken == kPiece;) {
       taken = NextKeysQuietly(index, kPiece, list);
-      for (int i = 0; i < taken; ++i) seen.emplace_back(std::string(keys + i * kMaxKeyLength, lengths[i]), records[i]);
+      for (int i = 0; i < taken; ++i)
+        seen.emplace_back(std::string(keys + i * kMaxKeyLength, lengths[i]), records[i]);
       if (!indexOk) __builtin_trap();  // a quiet step that is not taken changes nothing
       if (static_cast<int64_t>(seen.size()) > limit) __builtin_trap();
     }

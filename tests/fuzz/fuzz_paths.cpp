@@ -30,9 +30,10 @@ host::DosFileSystem& Drive() {
 
 std::string WithoutBlanks(const std::string& text) {
   std::string out;
-  size_t start = text.find_first_not_of(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f"
-                                                    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f ",
-                                                    33));
+  size_t start = text.find_first_not_of(
+      std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f"
+                  "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f ",
+                  33));
   if (start == std::string::npos) return out;
   std::string trimmed = text.substr(start);
   while (!trimmed.empty() && static_cast<unsigned char>(trimmed.back()) < 33) trimmed.pop_back();
@@ -74,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (component.empty() || component.find_first_of("\\/") != std::string::npos) std::abort();
   }
   if (host::IsShortName(text) && !host::WildcardMatches(text, text)) std::abort();
-  if (!host::WildcardMatches("*.*", host::UpperAscii(text)) && host::IsShortName(text)) std::abort();
+  if (!host::WildcardMatches("*.*", host::UpperAscii(text)) && host::IsShortName(text))
+    std::abort();
   return 0;
 }

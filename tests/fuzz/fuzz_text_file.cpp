@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   TextFile file;
   if (!OpenTextFile(file, "INPUT.CFG")) std::abort();
-  size_t ends = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r') + std::count(bytes.begin(), bytes.end(), '\n'));
+  size_t ends = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r') +
+                                    std::count(bytes.begin(), bytes.end(), '\n'));
   size_t lines = 0;
   std::string line;
   while (ReadTextLine(file, line, (size & 1) != 0)) {

@@ -16,10 +16,16 @@ class FixedClock {
     const char* old = std::getenv("NOLK_CLOCK");
     hadOld_ = old != nullptr;
     if (hadOld_) old_ = old;
-    if (value != nullptr) setenv("NOLK_CLOCK", value, 1); else unsetenv("NOLK_CLOCK");
+    if (value != nullptr)
+      setenv("NOLK_CLOCK", value, 1);
+    else
+      unsetenv("NOLK_CLOCK");
   }
   ~FixedClock() {
-    if (hadOld_) setenv("NOLK_CLOCK", old_.c_str(), 1); else unsetenv("NOLK_CLOCK");
+    if (hadOld_)
+      setenv("NOLK_CLOCK", old_.c_str(), 1);
+    else
+      unsetenv("NOLK_CLOCK");
   }
 
  private:

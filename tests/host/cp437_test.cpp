@@ -16,7 +16,8 @@ TEST(Cp437, EveryCodeHasItsOwnCharacterAndComesBack) {
   std::set<char32_t> seen;
   for (int code = 0; code < 256; ++code) {
     char32_t ch = host::Cp437ToUnicode(static_cast<uint8_t>(code));
-    EXPECT_TRUE(seen.insert(ch).second) << "code " << code << " shares U+" << std::hex << static_cast<uint32_t>(ch);
+    EXPECT_TRUE(seen.insert(ch).second)
+        << "code " << code << " shares U+" << std::hex << static_cast<uint32_t>(ch);
     uint8_t back = 0;
     ASSERT_TRUE(host::UnicodeToCp437(ch, back)) << "code " << code;
     EXPECT_EQ(back, code);
@@ -35,7 +36,8 @@ TEST(Cp437, KnownGlyphs) {
       {0xB3, "│"}, {0xBA, "║"}, {0xC4, "─"}, {0xCD, "═"}, {0xDA, "┌"}, {0xC9, "╔"}, {0xBC, "╝"},
       {0xB0, "░"}, {0xDB, "█"}, {0xE1, "ß"}, {0xE6, "µ"}, {0xF8, "°"}, {0xFD, "²"}, {0xFE, "■"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8(host::Cp437Glyph(c.code)), c.glyph) << "code " << int(c.code);
+  for (const Case& c : cases)
+    EXPECT_EQ(Utf8(host::Cp437Glyph(c.code)), c.glyph) << "code " << int(c.code);
   EXPECT_EQ(static_cast<uint32_t>(host::Cp437ToUnicode(0xFF)), 0xA0u);
 }
 

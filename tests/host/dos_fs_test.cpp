@@ -22,9 +22,12 @@ TEST(DosNames, ShortNames) {
     const char* name;
     bool shortName;
   } cases[] = {
-      {"KLANT.DBF", true},     {"a.cfg", true},         {"ABCDEFGH.IJK", true}, {"X", true},
-      {"ABCDEFGHI.DBF", false}, {"KLANT.DBFX", false},  {"KLANT.", false},      {".profile", false},
-      {"A B.CFG", false},       {"A.B.C", false},       {"caf\xC3\xA9.cfg", false}, {"$~{}.@#!", true},
+      {"KLANT.DBF", true},        {"a.cfg", true},
+      {"ABCDEFGH.IJK", true},     {"X", true},
+      {"ABCDEFGHI.DBF", false},   {"KLANT.DBFX", false},
+      {"KLANT.", false},          {".profile", false},
+      {"A B.CFG", false},         {"A.B.C", false},
+      {"caf\xC3\xA9.cfg", false}, {"$~{}.@#!", true},
   };
   for (const Case& c : cases) EXPECT_EQ(host::IsShortName(c.name), c.shortName) << c.name;
 }
@@ -35,14 +38,24 @@ TEST(DosNames, WildcardsMatchAsTheDirectorySearchDoes) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.CFG", "KLANT.CFG", true}, {"*.CFG", "klant.cfg", true}, {"*.CFG", "KLANT.DEF", false},
-      {"*.*", "KLANT", true},       {"*", "KLANT", true},         {"*", "KLANT.CFG", false},
-      {"K*.*", "KLANT.DBF", true},  {"K*.*", "ADRES.DBF", false}, {"KLANT.?", "KLANT.1", true},
-      {"KLANT.?", "KLANT", true},   {"KLANT.?", "KLANT.12", false}, {"KL?NT.DBF", "KLANT.DBF", true},
+      {"*.CFG", "KLANT.CFG", true},
+      {"*.CFG", "klant.cfg", true},
+      {"*.CFG", "KLANT.DEF", false},
+      {"*.*", "KLANT", true},
+      {"*", "KLANT", true},
+      {"*", "KLANT.CFG", false},
+      {"K*.*", "KLANT.DBF", true},
+      {"K*.*", "ADRES.DBF", false},
+      {"KLANT.?", "KLANT.1", true},
+      {"KLANT.?", "KLANT", true},
+      {"KLANT.?", "KLANT.12", false},
+      {"KL?NT.DBF", "KLANT.DBF", true},
       {"KLANT*X.DBF", "KLANTEN.DBF", true},  // "*" ends its field: what follows is ignored
-      {"KLANT.DBF", "KLANT.DBF", true}, {"KLANT.DBF", "KLANTE.DBF", false},
+      {"KLANT.DBF", "KLANT.DBF", true},
+      {"KLANT.DBF", "KLANTE.DBF", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(host::WildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(host::WildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(DosNames, PathsTakenApart) {
@@ -53,7 +66,8 @@ TEST(DosNames, PathsTakenApart) {
   parts = host::SplitDosPath("..\\X.DBF");
   EXPECT_EQ(parts.drive, 0);
   EXPECT_FALSE(parts.absolute);
-  EXPECT_EQ(host::NormaliseComponents({"A", "..", "..", "B", ".", "C"}), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(host::NormaliseComponents({"A", "..", "..", "B", ".", "C"}),
+            (std::vector<std::string>{"B", "C"}));
   EXPECT_EQ(host::DeviceName("lpt2"), "LPT2");
   EXPECT_EQ(host::DeviceName("LPT1.TXT"), "");
   EXPECT_EQ(host::DeviceName("COM5"), "");
@@ -61,9 +75,11 @@ TEST(DosNames, PathsTakenApart) {
 
 TEST(DriveMap, Parsing) {
   EXPECT_EQ(host::ParseDriveMap(""), (std::map<char, std::string>{{'C', "/"}}));
-  EXPECT_EQ(host::ParseDriveMap("C=/,d=/srv/kaart/"), (std::map<char, std::string>{{'C', "/"}, {'D', "/srv/kaart"}}));
+  EXPECT_EQ(host::ParseDriveMap("C=/,d=/srv/kaart/"),
+            (std::map<char, std::string>{{'C', "/"}, {'D', "/srv/kaart"}}));
   // Entries that are not "X=/dir" are skipped.
-  EXPECT_EQ(host::ParseDriveMap("junk, E=relative,F=/x"), (std::map<char, std::string>{{'F', "/x"}}));
+  EXPECT_EQ(host::ParseDriveMap("junk, E=relative,F=/x"),
+            (std::map<char, std::string>{{'F', "/x"}}));
 }
 
 TEST(DosPathOfHostPath, LongestDriveRootWins) {
@@ -109,7 +125,8 @@ TEST_F(DosFsTest, LowerCaseHostFilesAreFoundByUpperCaseNames) {
   ASSERT_EQ(fs().Open("C:\\DATA\\KLANT.DBF", OpenMode::kReadWrite, &h), 0);
   EXPECT_EQ(ReadAll(h), "abc");
   EXPECT_EQ(fs().Close(h), 0);
-  for (const char* name : {"ADRES.CFG", "..\\KAART\\adres.cfg", "\\Data\\Kaart\\ADRES.CFG", "c:/data/kaart/adres.cfg"}) {
+  for (const char* name : {"ADRES.CFG", "..\\KAART\\adres.cfg", "\\Data\\Kaart\\ADRES.CFG",
+                           "c:/data/kaart/adres.cfg"}) {
     ASSERT_EQ(fs().Open(name, OpenMode::kRead, &h), 0) << name;
     EXPECT_EQ(ReadAll(h), "xyz") << name;
     fs().Close(h);
@@ -226,7 +243,8 @@ TEST_F(DosFsTest, ReadsAndWritesMoveTheirHandlesPositionOnly) {
 TEST_F(DosFsTest, ReadWriteOpenFallsBackToReadOnlyWhenWritingIsRefused) {
   // sysfs refuses writing to its read-only files even to root.
   const std::string dir = "/sys/devices/system/cpu";
-  if (!std::filesystem::exists(dir + "/online")) GTEST_SKIP() << "no " << dir << "/online on this host";
+  if (!std::filesystem::exists(dir + "/online"))
+    GTEST_SKIP() << "no " << dir << "/online on this host";
   host::DosFileSystem sys("C=" + dir, dir);
   FileHandle h = 0;
   ASSERT_EQ(sys.Open("C:\\ONLINE", OpenMode::kReadWrite, &h), 0);
@@ -247,7 +265,8 @@ TEST_F(DosFsTest, DirectorySearchReportsNormalShortNamesUpperCased) {
   drive_.MakeHostDirectory("data/kaart/sub.cfg");
   host::FindData found;
   std::vector<std::string> names;
-  for (int code = fs().FindFirst("*.CFG", 0, &found); code == 0; code = fs().FindNext(&found)) names.push_back(found.name);
+  for (int code = fs().FindFirst("*.CFG", 0, &found); code == 0; code = fs().FindNext(&found))
+    names.push_back(found.name);
   EXPECT_EQ(names, (std::vector<std::string>{"A.CFG", "B.CFG"}));
   EXPECT_EQ(fs().FindNext(&found), host::kDosNoMoreFiles);
 
@@ -345,8 +364,10 @@ TEST_F(DosFsTest, AnOpenFileFollowsItsNameToAFileMadeAnewUnderIt) {
          d.WriteHostFile("data/kaart/INDEX.NDX", "NEW CONTENTS");
        },
        true, "CONTENTS"},
-      {"deleted only", [](TempDrive& d) { stdfs::remove(d.HostPath("data/kaart/index.ndx")); }, false, "contents"},
-      {"rewritten in place", [](TempDrive& d) { d.WriteHostFile("data/kaart/index.ndx", "the others"); }, false,
+      {"deleted only", [](TempDrive& d) { stdfs::remove(d.HostPath("data/kaart/index.ndx")); },
+       false, "contents"},
+      {"rewritten in place",
+       [](TempDrive& d) { d.WriteHostFile("data/kaart/index.ndx", "the others"); }, false,
        "others"},
       {"deleted and a directory made",
        [](TempDrive& d) {

@@ -54,7 +54,8 @@ TEST_F(EnvironmentTest, BlockHoldsComspecPathAndZrInThatOrder) {
   ScopedEnv comspec("COMSPEC", "/bin/bash");
   ScopedEnv path("PATH", "/usr/local/bin:/usr/bin");
   ScopedEnv zr("ZR", "/home/a/kaart/");
-  const char kBlock[] = "COMSPEC=C:\\BIN\\BASH\0PATH=C:\\USR\\LOCAL\\BIN;C:\\USR\\BIN\0ZR=C:\\HOME\\A\\KAART\\\0";
+  const char kBlock[] =
+      "COMSPEC=C:\\BIN\\BASH\0PATH=C:\\USR\\LOCAL\\BIN;C:\\USR\\BIN\0ZR=C:\\HOME\\A\\KAART\\\0";
   EXPECT_EQ(host::EnvironmentBlock(), std::string(kBlock, sizeof kBlock));
   EXPECT_EQ(host::GetEnv("ZR"), "C:\\HOME\\A\\KAART\\");
   EXPECT_EQ(host::GetEnv("PATH"), "C:\\USR\\LOCAL\\BIN;C:\\USR\\BIN");

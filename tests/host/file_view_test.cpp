@@ -27,7 +27,8 @@ using host::kDosOk;
 
 std::string Pattern(size_t n, char salt) {
   std::string bytes(n, '\0');
-  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(salt)) % 251);
+  for (size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(salt)) % 251);
   return bytes;
 }
 
@@ -69,7 +70,8 @@ TEST_F(FileViewTest, ReadAtGivesWhatSeekAndReadGiveAndLeavesTheSamePosition) {
   const struct {
     int64_t position;
     size_t count;
-  } cases[] = {{0, 100}, {4090, 20}, {12345, 4096}, {19990, 100}, {20000, 10}, {30000, 10}, {0, 20000}};
+  } cases[] = {{0, 100},    {4090, 20},  {12345, 4096}, {19990, 100},
+               {20000, 10}, {30000, 10}, {0, 20000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " " + std::to_string(c.count));
     const std::string viewed = ViewRead(handle, c.position, c.count);
@@ -79,7 +81,8 @@ TEST_F(FileViewTest, ReadAtGivesWhatSeekAndReadGiveAndLeavesTheSamePosition) {
     char next[8] = {};
     size_t done = 0;
     ASSERT_EQ(fs().Read(handle, next, sizeof next, &done), kDosOk);
-    EXPECT_EQ(std::string(next, done), SeekRead(handle, c.position + static_cast<int64_t>(viewed.size()), 8));
+    EXPECT_EQ(std::string(next, done),
+              SeekRead(handle, c.position + static_cast<int64_t>(viewed.size()), 8));
   }
   EXPECT_EQ(fs().Close(handle), kDosOk);
 }
@@ -96,11 +99,13 @@ TEST_F(FileViewTest, ReadPiecesAtGivesEachPieceAsReadAtDoes) {
   std::vector<std::string> bytes;
   std::vector<host::ReadPiece> pieces;
   for (const auto& w : wanted) bytes.emplace_back(w.count, '?');
-  for (size_t i = 0; i < bytes.size(); ++i) pieces.push_back({wanted[i].position, wanted[i].count, bytes[i].data()});
+  for (size_t i = 0; i < bytes.size(); ++i)
+    pieces.push_back({wanted[i].position, wanted[i].count, bytes[i].data()});
   size_t done = 99;
   ASSERT_EQ(fs().ReadPiecesAt(handle, pieces.data(), pieces.size(), &done), kDosOk);
   EXPECT_EQ(done, 5u) << "the piece at 49990 runs past the end";
-  for (size_t i = 0; i < done; ++i) EXPECT_EQ(bytes[i], ViewRead(handle, wanted[i].position, wanted[i].count)) << i;
+  for (size_t i = 0; i < done; ++i)
+    EXPECT_EQ(bytes[i], ViewRead(handle, wanted[i].position, wanted[i].count)) << i;
   EXPECT_EQ(bytes[5], std::string(78, '?'));
   EXPECT_EQ(bytes[6], std::string(78, '?'));
 
@@ -174,13 +179,18 @@ void ReadOfAFileCutShort(TempDrive& drive, bool fatalHandlers) {
   if (drive.fs().ReadAt(handle, 0, bytes, 100, &done) != kDosOk || done != 100) std::_Exit(3);
   if (drive.fs().ReadAt(other, 0, bytes, 100, &done) != kDosOk || done != 100) std::_Exit(3);
   if (::truncate(drive.HostPath("A.DAT").c_str(), 100) != 0) std::_Exit(4);
-  if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != host::kDosReadFault) std::_Exit(5);
-  if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != kDosOk || done != 0) std::_Exit(6);
-  if (drive.fs().ReadAt(handle, 0, bytes, sizeof bytes, &done) != kDosOk || done != 100) std::_Exit(7);
+  if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != host::kDosReadFault)
+    std::_Exit(5);
+  if (drive.fs().ReadAt(handle, 3 * 4096, bytes, sizeof bytes, &done) != kDosOk || done != 0)
+    std::_Exit(6);
+  if (drive.fs().ReadAt(handle, 0, bytes, sizeof bytes, &done) != kDosOk || done != 100)
+    std::_Exit(7);
   // Pieces before the cut are read, the one behind it fails.
   char small[2][10];
-  const host::ReadPiece pieces[] = {{10, 10, small[0]}, {4 * 4096, 10, small[1]}, {20, 10, small[0]}};
-  if (drive.fs().ReadPiecesAt(other, pieces, 3, &done) != host::kDosReadFault || done != 1) std::_Exit(8);
+  const host::ReadPiece pieces[] = {
+      {10, 10, small[0]}, {4 * 4096, 10, small[1]}, {20, 10, small[0]}};
+  if (drive.fs().ReadPiecesAt(other, pieces, 3, &done) != host::kDosReadFault || done != 1)
+    std::_Exit(8);
   if (drive.fs().ReadPiecesAt(other, pieces, 3, &done) != kDosOk || done != 1) std::_Exit(9);
   std::_Exit(0);
 }
@@ -205,7 +215,8 @@ TEST_F(FileViewTest, AFaultOutsideTheCopyIsLeftToTheHandlerInForce) {
   EXPECT_EXIT(
       {
         const int fd = ::open(drive_.HostPath("A.DAT").c_str(), O_RDWR);
-        auto* mapped = static_cast<volatile char*>(::mmap(nullptr, 2 * 4096, PROT_READ, MAP_SHARED, fd, 0));
+        auto* mapped =
+            static_cast<volatile char*>(::mmap(nullptr, 2 * 4096, PROT_READ, MAP_SHARED, fd, 0));
         char from[16] = "vijftien tekens";
         char to[16] = {};
         if (!host::CopyGuarded(to, from, sizeof from) || std::string(to) != from) std::_Exit(11);

@@ -34,9 +34,11 @@ size_t CodePoints(const std::string& utf8) {
   return n;
 }
 
-void Write(host::Console& console, int column, int row, const std::string& cp437, uint8_t attr = 7) {
+void Write(host::Console& console, int column, int row, const std::string& cp437,
+           uint8_t attr = 7) {
   for (size_t i = 0; i < cp437.size(); ++i) {
-    console.Video()[(row - 1) * host::kScreenColumns + column - 1 + i] = host::Cell{static_cast<uint8_t>(cp437[i]), attr};
+    console.Video()[(row - 1) * host::kScreenColumns + column - 1 + i] =
+        host::Cell{static_cast<uint8_t>(cp437[i]), attr};
   }
 }
 
@@ -54,7 +56,11 @@ class HeadlessTest : public ::testing::Test {
 TEST_F(HeadlessTest, SnapshotIs25LinesOf80GlyphsAndADashLine) {
   HeadlessConsole& console = Install("");
   Write(console, 1, 1, "\xC9\xCD\xBB be\x89indigd");
-  Write(console, 75, 25, std::string("a\0b\xFF" "z!", 6), 0x70);
+  Write(console, 75, 25,
+        std::string("a\0b\xFF"
+                    "z!",
+                    6),
+        0x70);
   std::vector<std::string> lines = Lines(host::ScreenSnapshot(console));
   ASSERT_EQ(lines.size(), 26u);
   for (int row = 0; row < 25; ++row) EXPECT_EQ(CodePoints(lines[row]), 80u) << "row " << row + 1;

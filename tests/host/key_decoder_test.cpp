@@ -117,22 +117,14 @@ const Case kCursorKeys[] = {
 INSTANTIATE_TEST_SUITE_P(CursorKeys, KeyDecoderTable, ::testing::ValuesIn(kCursorKeys));
 
 const Case kKeypad[] = {
-    {"keypad 8", "\x1bOx", {Chr('8', 72)}},
-    {"keypad 7", "\x1bOw", {Chr('7', 71)}},
-    {"keypad 9", "\x1bOy", {Chr('9', 73)}},
-    {"keypad 4", "\x1bOt", {Chr('4', 75)}},
-    {"keypad 5", "\x1bOu", {Chr('5', 76)}},
-    {"keypad 6", "\x1bOv", {Chr('6', 77)}},
-    {"keypad 1", "\x1bOq", {Chr('1', 79)}},
-    {"keypad 2", "\x1bOr", {Chr('2', 80)}},
-    {"keypad 3", "\x1bOs", {Chr('3', 81)}},
-    {"keypad 0", "\x1bOp", {Chr('0', 82)}},
-    {"keypad .", "\x1bOn", {Chr('.', 83)}},
-    {"keypad +", "\x1bOk", {Chr('+', 78)}},
-    {"keypad -", "\x1bOm", {Chr('-', 74)}},
-    {"keypad *", "\x1bOj", {Chr('*', 55)}},
-    {"keypad /", "\x1bOo", {Chr('/', 53)}},
-    {"keypad Enter", "\x1bOM", {Chr(13, 28)}},
+    {"keypad 8", "\x1bOx", {Chr('8', 72)}}, {"keypad 7", "\x1bOw", {Chr('7', 71)}},
+    {"keypad 9", "\x1bOy", {Chr('9', 73)}}, {"keypad 4", "\x1bOt", {Chr('4', 75)}},
+    {"keypad 5", "\x1bOu", {Chr('5', 76)}}, {"keypad 6", "\x1bOv", {Chr('6', 77)}},
+    {"keypad 1", "\x1bOq", {Chr('1', 79)}}, {"keypad 2", "\x1bOr", {Chr('2', 80)}},
+    {"keypad 3", "\x1bOs", {Chr('3', 81)}}, {"keypad 0", "\x1bOp", {Chr('0', 82)}},
+    {"keypad .", "\x1bOn", {Chr('.', 83)}}, {"keypad +", "\x1bOk", {Chr('+', 78)}},
+    {"keypad -", "\x1bOm", {Chr('-', 74)}}, {"keypad *", "\x1bOj", {Chr('*', 55)}},
+    {"keypad /", "\x1bOo", {Chr('/', 53)}}, {"keypad Enter", "\x1bOM", {Chr(13, 28)}},
 };
 INSTANTIATE_TEST_SUITE_P(Keypad, KeyDecoderTable, ::testing::ValuesIn(kKeypad));
 
@@ -156,9 +148,18 @@ const Case kCharacters[] = {
     {"Shift+Tab (CSI u)", "\x1b[9;2u", {Ext(15)}},
     {"Ctrl+a (CSI u)", "\x1b[97;5u", {Chr(1, 30)}},
     {"plain e diaeresis (CSI u)", "\x1b[235u", {Chr(0x89, 0)}},
-    {"Alt+1", "\x1b" "1", {Ext(120)}},
-    {"Alt+3", "\x1b" "3", {Ext(122)}},
-    {"Alt+0", "\x1b" "0", {Ext(129)}},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     {Ext(120)}},
+    {"Alt+3",
+     "\x1b"
+     "3",
+     {Ext(122)}},
+    {"Alt+0",
+     "\x1b"
+     "0",
+     {Ext(129)}},
     {"Alt+Q", "\x1bq", {Ext(16)}},
     {"Alt+3 (CSI u)", "\x1b[51;3u", {Ext(122)}},
     {"ESC and a key without Alt form: both", "\x1b.", {kEscape, Chr('.', 52)}},
@@ -177,7 +178,10 @@ const Case kEscapes[] = {
     {"sequence broken off by a new one", "\x1b[1;\x1b[B", {Ext(80)}},
     {"sequence broken off by a character", "\x1b[1\x01", {Chr(1, 30)}},
     {"half a UTF-8 character is dropped", "\xC3", {}, true},
-    {"keys in a row", "\x1b[15~\x1bOx\x1b" "3a", {F(5), Chr('8', 72), Ext(122), Chr('a', 30)}},
+    {"keys in a row",
+     "\x1b[15~\x1bOx\x1b"
+     "3a",
+     {F(5), Chr('8', 72), Ext(122), Chr('a', 30)}},
     {"mouse report is ignored", "\x1b[<0;12;5M", {}},
     {"private reply is ignored", "\x1b[?1;2c", {}},
     {"unknown key number", "\x1b[99~", {}},
@@ -187,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Escapes, KeyDecoderTable, ::testing::ValuesIn(kEscapes)
 TEST(KeyDecoder, RecoversFromARunawaySequence) {
   host::KeyDecoder decoder;
   std::vector<KeyPress> keys;
-  for (char c : "\x1b[" + std::string(40, '1') + "\x1b[B") decoder.Feed(static_cast<uint8_t>(c), keys);
+  for (char c : "\x1b[" + std::string(40, '1') + "\x1b[B")
+    decoder.Feed(static_cast<uint8_t>(c), keys);
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.back(), Ext(80));
   keys.pop_back();
@@ -228,23 +233,32 @@ TEST(KeyDecoder, SequenceShapes) {
     SequenceShape shape;
   };
   const ShapeCase cases[] = {
-      {"\x1b", SequenceShape::kIncomplete},       {"\x1b[", SequenceShape::kIncomplete},
-      {"\x1b[1;5", SequenceShape::kIncomplete},   {"\x1b[1;5D", SequenceShape::kComplete},
-      {"\x1b[[", SequenceShape::kIncomplete},     {"\x1b[[A", SequenceShape::kComplete},
-      {"\x1bO", SequenceShape::kIncomplete},      {"\x1bOx", SequenceShape::kComplete},
-      {"\x1b\x1b", SequenceShape::kIncomplete},   {"\x1b\x1b[15~", SequenceShape::kComplete},
-      {"\x1b\x1bx", SequenceShape::kBroken},      {"\x1bq", SequenceShape::kComplete},
-      {"\x1b[1\x1b", SequenceShape::kBroken},     {"\x1b\xC3", SequenceShape::kBroken},
+      {"\x1b", SequenceShape::kIncomplete},
+      {"\x1b[", SequenceShape::kIncomplete},
+      {"\x1b[1;5", SequenceShape::kIncomplete},
+      {"\x1b[1;5D", SequenceShape::kComplete},
+      {"\x1b[[", SequenceShape::kIncomplete},
+      {"\x1b[[A", SequenceShape::kComplete},
+      {"\x1bO", SequenceShape::kIncomplete},
+      {"\x1bOx", SequenceShape::kComplete},
+      {"\x1b\x1b", SequenceShape::kIncomplete},
+      {"\x1b\x1b[15~", SequenceShape::kComplete},
+      {"\x1b\x1bx", SequenceShape::kBroken},
+      {"\x1bq", SequenceShape::kComplete},
+      {"\x1b[1\x1b", SequenceShape::kBroken},
+      {"\x1b\xC3", SequenceShape::kBroken},
       {"x", SequenceShape::kBroken},
   };
-  for (const ShapeCase& c : cases) EXPECT_EQ(host::ShapeOfSequence(c.bytes), c.shape) << c.bytes.substr(1);
+  for (const ShapeCase& c : cases)
+    EXPECT_EQ(host::ShapeOfSequence(c.bytes), c.shape) << c.bytes.substr(1);
 }
 
 }  // namespace
 
 namespace {
 
-std::vector<KeyPress> DecodeWith(const std::map<std::string, std::string>& description, const std::string& bytes) {
+std::vector<KeyPress> DecodeWith(const std::map<std::string, std::string>& description,
+                                 const std::string& bytes) {
   host::KeyDecoder decoder;
   host::AddDescribedKeys(decoder, [&](const std::string& name) {
     auto it = description.find(name);
@@ -258,23 +272,30 @@ std::vector<KeyPress> DecodeWith(const std::map<std::string, std::string>& descr
 
 TEST(DescribedKeys, LinuxConsoleNumbersShiftF1AsF11) {
   const std::map<std::string, std::string> linuxConsole = {
-      {"kf1", "\x1b[[A"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kf13", "\x1b[25~"}, {"kf20", "\x1b[34~"},
-      {"khome", "\x1b[1~"}, {"kcbt", "\x1b[Z"}};
-  EXPECT_EQ(DecodeWith(linuxConsole, "\x1b[23~\x1b[24~\x1b[34~\x1b[[A"), (std::vector<KeyPress>{ShiftF(1), ShiftF(2), ShiftF(10), F(1)}));
+      {"kf1", "\x1b[[A"},   {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"}, {"kf13", "\x1b[25~"},
+      {"kf20", "\x1b[34~"}, {"khome", "\x1b[1~"}, {"kcbt", "\x1b[Z"}};
+  EXPECT_EQ(DecodeWith(linuxConsole, "\x1b[23~\x1b[24~\x1b[34~\x1b[[A"),
+            (std::vector<KeyPress>{ShiftF(1), ShiftF(2), ShiftF(10), F(1)}));
 }
 
 TEST(DescribedKeys, XtermNumbersShiftF1AsF13) {
-  const std::map<std::string, std::string> xterm = {
-      {"kf1", "\x1bOP"}, {"kf11", "\x1b[23~"}, {"kf13", "\x1b[1;2P"}, {"kf25", "\x1b[1;5P"}, {"kf49", "\x1b[1;3P"}};
+  const std::map<std::string, std::string> xterm = {{"kf1", "\x1bOP"},
+                                                    {"kf11", "\x1b[23~"},
+                                                    {"kf13", "\x1b[1;2P"},
+                                                    {"kf25", "\x1b[1;5P"},
+                                                    {"kf49", "\x1b[1;3P"}};
   // F11 stays undelivered; the modifier forms give Shift, Ctrl and Alt.
-  EXPECT_EQ(DecodeWith(xterm, "\x1b[23~\x1b[1;2P\x1b[1;5P\x1b[1;3P"), (std::vector<KeyPress>{ShiftF(1), CtrlF(1), AltF(1)}));
+  EXPECT_EQ(DecodeWith(xterm, "\x1b[23~\x1b[1;2P\x1b[1;5P\x1b[1;3P"),
+            (std::vector<KeyPress>{ShiftF(1), CtrlF(1), AltF(1)}));
 }
 
 TEST(DescribedKeys, DescriptionOfAnOddTerminalIsHonoured) {
   // A terminal whose Home key sends SS3 w (elsewhere keypad 7) and whose
   // F1 sends CSI 11~ with a private marker.
-  const std::map<std::string, std::string> odd = {{"khome", "\x1bOw"}, {"kf1", "\x1b[?11~"}, {"kLFT5", "\x1b[1;5D"}};
-  EXPECT_EQ(DecodeWith(odd, "\x1bOw\x1b[?11~\x1b[1;5D"), (std::vector<KeyPress>{Ext(71), F(1), Ext(115)}));
+  const std::map<std::string, std::string> odd = {
+      {"khome", "\x1bOw"}, {"kf1", "\x1b[?11~"}, {"kLFT5", "\x1b[1;5D"}};
+  EXPECT_EQ(DecodeWith(odd, "\x1bOw\x1b[?11~\x1b[1;5D"),
+            (std::vector<KeyPress>{Ext(71), F(1), Ext(115)}));
 }
 
 }  // namespace

@@ -71,8 +71,11 @@ TEST_F(NetShellTest, AbsentUnlessTheVariableNamesADirectory) {
   const char* settings[] = {nullptr, "", "/nonexistent/nolk-netshell", "plain-file"};
   for (const char* setting : settings) {
     SCOPED_TRACE(setting == nullptr ? "(unset)" : setting);
-    if (setting == nullptr) unsetenv("NOLK_NETSHELL");
-    else setenv("NOLK_NETSHELL", std::string(setting) == "plain-file" ? (dir / setting).c_str() : setting, 1);
+    if (setting == nullptr)
+      unsetenv("NOLK_NETSHELL");
+    else
+      setenv("NOLK_NETSHELL",
+             std::string(setting) == "plain-file" ? (dir / setting).c_str() : setting, 1);
     auto shell = host::MakeEnvironmentNetShell();
     EXPECT_EQ(shell->ConnectionNumber(), 0);
     uint8_t block[host::kPrintJobFlagsSize] = {7};
@@ -148,10 +151,12 @@ TEST_F(NetShellTest, SettingsAreReadBackAsTheyWereSet) {
   ASSERT_EQ(shell->SetPrintJobFlags(block, sizeof block), 0);
   uint8_t back[host::kPrintJobFlagsSize] = {};
   ASSERT_EQ(shell->GetPrintJobFlags(back, sizeof back), 0);
-  EXPECT_EQ(std::vector<uint8_t>(back, back + sizeof back), std::vector<uint8_t>(block, block + sizeof block));
+  EXPECT_EQ(std::vector<uint8_t>(back, back + sizeof back),
+            std::vector<uint8_t>(block, block + sizeof block));
   ASSERT_EQ(shell->SetPrintJobFlags(initial, sizeof initial), 0);
   ASSERT_EQ(shell->GetPrintJobFlags(back, sizeof back), 0);
-  EXPECT_EQ(std::vector<uint8_t>(back, back + sizeof back), std::vector<uint8_t>(initial, initial + sizeof initial));
+  EXPECT_EQ(std::vector<uint8_t>(back, back + sizeof back),
+            std::vector<uint8_t>(initial, initial + sizeof initial));
 }
 
 TEST_F(NetShellTest, CaptureQueuesWhatPort1ReceivesAsNumberedJobs) {

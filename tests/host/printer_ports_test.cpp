@@ -18,7 +18,9 @@ class PrinterPortsTest : public ::testing::Test {
       host::SetPortCapture(n, nullptr);
     }
   }
-  void SetPort(int n, const std::string& value) { ::setenv(("NOLK_LPT" + std::to_string(n)).c_str(), value.c_str(), 1); }
+  void SetPort(int n, const std::string& value) {
+    ::setenv(("NOLK_LPT" + std::to_string(n)).c_str(), value.c_str(), 1);
+  }
   TempDrive drive_;
 };
 

@@ -58,19 +58,20 @@ TEST_F(CommandInterpreterTest, RunsInTheCurrentDirectoryWithTheTerminalHandedOve
 TEST_F(CommandInterpreterTest, StartFailuresGiveDosCodes) {
   drive_.WriteHostFile("bin/plain.txt", "not a program");
   drive_.MakeHostDirectory("bin/dir");
-  drive_.WriteHostFile("bin/junk", "\x7f" "ELFjunk");
+  drive_.WriteHostFile("bin/junk",
+                       "\x7f"
+                       "ELFjunk");
   ::chmod(drive_.HostPath("bin/junk").c_str(), 0755);
   struct Case {
     const char* interpreter;
     int code;
   } cases[] = {
-      {"C:\\BIN\\NOPE", host::kDosFileNotFound},
-      {"C:\\NODIR\\NOPE", host::kDosPathNotFound},
-      {"C:\\BIN\\PLAIN.TXT", host::kDosAccessDenied},
-      {"C:\\BIN\\DIR", host::kDosAccessDenied},
+      {"C:\\BIN\\NOPE", host::kDosFileNotFound},      {"C:\\NODIR\\NOPE", host::kDosPathNotFound},
+      {"C:\\BIN\\PLAIN.TXT", host::kDosAccessDenied}, {"C:\\BIN\\DIR", host::kDosAccessDenied},
       {"C:\\BIN\\JUNK", host::kDosBadFormat},
   };
-  for (const Case& c : cases) EXPECT_EQ(host::RunCommandInterpreter(c.interpreter, ""), c.code) << c.interpreter;
+  for (const Case& c : cases)
+    EXPECT_EQ(host::RunCommandInterpreter(c.interpreter, ""), c.code) << c.interpreter;
   // Only the program that could be started at all had the terminal.
   EXPECT_EQ(console().suspends, console().resumes);
 }

@@ -26,7 +26,7 @@ class DirectoryReaderTest : public IndexTest {
   }
   static std::vector<std::string> Listed() {
     return std::vector<std::string>(directoryList.entries.begin(),
-                                     directoryList.entries.begin() + directoryList.count);
+                                    directoryList.entries.begin() + directoryList.count);
   }
   // Every value the counter behind the progress text took, in order.
   void WatchCounter(const std::string& progress, std::vector<std::string>* seen) {
@@ -93,7 +93,8 @@ TEST_F(DirectoryReaderTest, WithoutMatchingFilesTheNameIsTyped) {
   console().PushText("klant.cfg");
   console().PushKey(kKeyEnter);
   EXPECT_EQ(Pick(""), "KLANT.CFG");
-  EXPECT_EQ(console().shots.at(0).rows[16].substr(64, 16), std::string(16, '.')) << "no list window";
+  EXPECT_EQ(console().shots.at(0).rows[16].substr(64, 16), std::string(16, '.'))
+      << "no list window";
 }
 
 TEST_F(DirectoryReaderTest, PickingFromTheListOrTypingAnotherName) {

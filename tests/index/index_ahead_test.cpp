@@ -27,9 +27,12 @@ Entries QuietEntries(IndexFile& index, int count, int pieceSize) {
   std::vector<int32_t> records(pieceSize);
   EntryList list{keys.data(), kMaxKeyLength, lengths.data(), records.data()};
   while (static_cast<int>(seen.size()) < count) {
-    const int taken = NextKeysQuietly(index, std::min(pieceSize, count - static_cast<int>(seen.size())), list);
+    const int taken =
+        NextKeysQuietly(index, std::min(pieceSize, count - static_cast<int>(seen.size())), list);
     for (int i = 0; i < taken; ++i) {
-      seen.emplace_back(std::string(keys.data() + static_cast<size_t>(i) * kMaxKeyLength, lengths[i]), records[i]);
+      seen.emplace_back(
+          std::string(keys.data() + static_cast<size_t>(i) * kMaxKeyLength, lengths[i]),
+          records[i]);
     }
     if (taken == 0) break;
   }
@@ -73,21 +76,21 @@ TEST_F(IndexAheadTest, QuietStepsLandWhereNextKeyLands) {
   const Entries reference = WalkForward(index_);
   ASSERT_EQ(reference.size(), 3000u);
   for (bool views : {true, false})
-  for (int slots : {kMinCacheSlots, 200, 0}) {
-    for (int piece : {1, 7, 1000}) {
-      SCOPED_TRACE("views " + std::to_string(views) + " slots " + std::to_string(slots) + " piece " +
-                   std::to_string(piece));
-      faults_.OfferViews(views);
-      InitIndexCache(slots);
-      EXPECT_EQ(WalkQuietly(piece), reference);
-      EXPECT_TRUE(indexOk);
-      EXPECT_EQ(currentKey, reference.back().first);
-      EXPECT_EQ(currentRecord, reference.back().second);
-      NextKey(index_);
-      EXPECT_FALSE(indexOk);
-      EXPECT_EQ(currentRecord, 0);
+    for (int slots : {kMinCacheSlots, 200, 0}) {
+      for (int piece : {1, 7, 1000}) {
+        SCOPED_TRACE("views " + std::to_string(views) + " slots " + std::to_string(slots) +
+                     " piece " + std::to_string(piece));
+        faults_.OfferViews(views);
+        InitIndexCache(slots);
+        EXPECT_EQ(WalkQuietly(piece), reference);
+        EXPECT_TRUE(indexOk);
+        EXPECT_EQ(currentKey, reference.back().first);
+        EXPECT_EQ(currentRecord, reference.back().second);
+        NextKey(index_);
+        EXPECT_FALSE(indexOk);
+        EXPECT_EQ(currentRecord, 0);
+      }
     }
-  }
   EXPECT_TRUE(console().shots.empty()) << "nothing was shown";
 }
 
@@ -106,7 +109,8 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
   ASSERT_NE(leaf, 0);
   // The second leaf in key order, made to name itself as its leftmost
   // child: a descent into it goes round until the path is full.
-  const int32_t second = PageAt(good, kKeyLength, PageAt(good, kKeyLength, root).leftmost).children.at(0);
+  const int32_t second =
+      PageAt(good, kKeyLength, PageAt(good, kKeyLength, root).leftmost).children.at(0);
   ASSERT_LT(second, 128);
   const struct {
     const char* what;
@@ -114,47 +118,50 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
     char value;
   } cases[] = {
       {"item count above 10", static_cast<size_t>(pageSize) * leaf, 11},
-      {"second key out of order", static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
-      {"fourth key out of order", static_cast<size_t>(pageSize) * leaf + 5 + 3 * (kKeyLength + 9) + 9 + 1, '0'},
+      {"second key out of order",
+       static_cast<size_t>(pageSize) * leaf + 5 + (kKeyLength + 9) + 9 + 1, '0'},
+      {"fourth key out of order",
+       static_cast<size_t>(pageSize) * leaf + 5 + 3 * (kKeyLength + 9) + 9 + 1, '0'},
       {"child beyond the file", static_cast<size_t>(pageSize) * root + 1 + 3, 0x7F},
-      {"a leaf that names itself", static_cast<size_t>(pageSize) * second + 1, static_cast<char>(second)},
+      {"a leaf that names itself", static_cast<size_t>(pageSize) * second + 1,
+       static_cast<char>(second)},
   };
   for (bool views : {true, false})
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + (views ? ", from a view" : ", through the cache"));
-    faults_.OfferViews(views);
-    std::string bytes = good;
-    bytes[c.offset] = c.value;
-    drive_.WriteHostFile("A.IX1", bytes);
-    InitIndexCache(kMinCacheSlots);
-    console().shots.clear();
-    console().answers.clear();
-    console().Answer(kKeyEnter);
-    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
-    const Entries reference = WalkForward(index_);
-    ASSERT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (views ? ", from a view" : ", through the cache"));
+      faults_.OfferViews(views);
+      std::string bytes = good;
+      bytes[c.offset] = c.value;
+      drive_.WriteHostFile("A.IX1", bytes);
+      InitIndexCache(kMinCacheSlots);
+      console().shots.clear();
+      console().answers.clear();
+      console().Answer(kKeyEnter);
+      ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+      const Entries reference = WalkForward(index_);
+      ASSERT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
 
-    CloseIndex(index_);
-    InitIndexCache(kMinCacheSlots);
-    console().shots.clear();
-    console().Answer(kKeyEnter);
-    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
-    ClearKey(index_);
-    NextKey(index_);
-    Entries seen;
-    if (indexOk) {
-      seen.emplace_back(currentKey, currentRecord);
-      Entries rest = QuietEntries(index_, 1000, 50);
-      seen.insert(seen.end(), rest.begin(), rest.end());
-      EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
-      EXPECT_TRUE(indexOk);
+      CloseIndex(index_);
+      InitIndexCache(kMinCacheSlots);
+      console().shots.clear();
+      console().Answer(kKeyEnter);
+      ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+      ClearKey(index_);
       NextKey(index_);
+      Entries seen;
+      if (indexOk) {
+        seen.emplace_back(currentKey, currentRecord);
+        Entries rest = QuietEntries(index_, 1000, 50);
+        seen.insert(seen.end(), rest.begin(), rest.end());
+        EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
+        EXPECT_TRUE(indexOk);
+        NextKey(index_);
+      }
+      EXPECT_EQ(seen, reference);
+      EXPECT_FALSE(indexOk);
+      EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+      CloseIndex(index_);
     }
-    EXPECT_EQ(seen, reference);
-    EXPECT_FALSE(indexOk);
-    EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
-    CloseIndex(index_);
-  }
 }
 
 // A read that fails (even one of the retry set, which would ask) ends the
@@ -164,38 +171,38 @@ TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
   MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(5, 2000, kKeyLength));
   const Entries reference = WalkForward(index_);
   for (bool views : {true, false}) {
-  SCOPED_TRACE(views ? "from a view" : "through the cache");
-  faults_.Clear();
-  faults_.OfferViews(views);
-  console().shots.clear();
-  InitIndexCache(kMinCacheSlots);
-  ClearKey(index_);
-  NextKey(index_);
-  Entries seen = {{currentKey, currentRecord}};
-  faults_.Fail(FsOp::kRead, "A.IX1", 152, kAlways);
-  // The steps that need no read are taken; the first that needs one is not.
-  Entries quiet = QuietEntries(index_, 5000, 100);
-  seen.insert(seen.end(), quiet.begin(), quiet.end());
-  ASSERT_LT(seen.size(), reference.size());
-  EXPECT_EQ(Entries(reference.begin(), reference.begin() + static_cast<long>(seen.size())), seen);
-  EXPECT_TRUE(console().shots.empty());
-  EXPECT_TRUE(indexOk);
-  EXPECT_EQ(currentKey, seen.back().first);
+    SCOPED_TRACE(views ? "from a view" : "through the cache");
+    faults_.Clear();
+    faults_.OfferViews(views);
+    console().shots.clear();
+    InitIndexCache(kMinCacheSlots);
+    ClearKey(index_);
+    NextKey(index_);
+    Entries seen = {{currentKey, currentRecord}};
+    faults_.Fail(FsOp::kRead, "A.IX1", 152, kAlways);
+    // The steps that need no read are taken; the first that needs one is not.
+    Entries quiet = QuietEntries(index_, 5000, 100);
+    seen.insert(seen.end(), quiet.begin(), quiet.end());
+    ASSERT_LT(seen.size(), reference.size());
+    EXPECT_EQ(Entries(reference.begin(), reference.begin() + static_cast<long>(seen.size())), seen);
+    EXPECT_TRUE(console().shots.empty());
+    EXPECT_TRUE(indexOk);
+    EXPECT_EQ(currentKey, seen.back().first);
 
-  console().Answer('O');  // Opnieuw: the read works again
-  console().onChange = [&] {
-    if (console().Showed("Schijf niet gereed")) faults_.Clear();
-  };
-  faults_.Clear();
-  faults_.Fail(FsOp::kRead, "A.IX1", 152);
-  NextKey(index_);
-  console().onChange = nullptr;
-  EXPECT_TRUE(console().Showed("Lezen C:\\A.IX1: Schijf niet gereed."));
-  ASSERT_TRUE(indexOk);
-  seen.emplace_back(currentKey, currentRecord);
-  Entries rest = QuietEntries(index_, 1 << 30, 100);
-  seen.insert(seen.end(), rest.begin(), rest.end());
-  EXPECT_EQ(seen, reference);
+    console().Answer('O');  // Opnieuw: the read works again
+    console().onChange = [&] {
+      if (console().Showed("Schijf niet gereed")) faults_.Clear();
+    };
+    faults_.Clear();
+    faults_.Fail(FsOp::kRead, "A.IX1", 152);
+    NextKey(index_);
+    console().onChange = nullptr;
+    EXPECT_TRUE(console().Showed("Lezen C:\\A.IX1: Schijf niet gereed."));
+    ASSERT_TRUE(indexOk);
+    seen.emplace_back(currentKey, currentRecord);
+    Entries rest = QuietEntries(index_, 1 << 30, 100);
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    EXPECT_EQ(seen, reference);
   }
 }
 

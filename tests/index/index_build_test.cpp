@@ -145,23 +145,43 @@ TEST_F(IndexBuildTest, AnsweringNeeGoesOnWhereTheCountWas) {
 TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
   struct Case {
     const char* what;
-    size_t memory;         // for the tree in memory; 1: none, all through the cache
+    size_t memory;  // for the tree in memory; 1: none, all through the cache
     int records;
     Arm arm;
-    uint8_t answer;        // the key that answers the dialog
+    uint8_t answer;  // the key that answers the dialog
     const char* message;
   };
   const Case cases[] = {
-      {"write of a page pushed out", 1, 400, {200, FsOp::kWrite, 150}, 'A',
+      {"write of a page pushed out",
+       1,
+       400,
+       {200, FsOp::kWrite, 150},
+       'A',
        "Schrijven naar C:\\W.IX1: Schijf beveiligd."},
-      {"read of a page pushed out before", 1, 400, {200, FsOp::kRead, 100}, 13,
+      {"read of a page pushed out before",
+       1,
+       400,
+       {200, FsOp::kRead, 100},
+       13,
        "Lezen C:\\W.IX1: Fout bij lezen van schijf."},
-      {"write of the pages at closing", 1, 5, {6, FsOp::kWrite, 101}, 13,
+      {"write of the pages at closing",
+       1,
+       5,
+       {6, FsOp::kWrite, 101},
+       13,
        "Schrijven naar C:\\W.IX1: Fout bij schrijven naar schijf."},
-      {"write of the pages built in memory", 0, 400, {401, FsOp::kWrite, 150}, 'A',
+      {"write of the pages built in memory",
+       0,
+       400,
+       {401, FsOp::kWrite, 150},
+       'A',
        "Schrijven naar C:\\W.IX1: Schijf beveiligd."},
-      {"write of the pages built when the memory ran out", kSmallBuildMemory, 9000,
-       {2000, FsOp::kWrite, 101}, 13, "Schrijven naar C:\\W.IX1: Fout bij schrijven naar schijf."},
+      {"write of the pages built when the memory ran out",
+       kSmallBuildMemory,
+       9000,
+       {2000, FsOp::kWrite, 101},
+       13,
+       "Schrijven naar C:\\W.IX1: Fout bij schrijven naar schijf."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -217,7 +237,8 @@ TEST_F(IndexBuildTest, EveryWayOfBuildingGivesTheFileOfAddKey) {
   for (const std::string& end : {std::string(), std::string("\xFF"), std::string(1, '\0'),
                                  std::string("A"), std::string("\xFF\xFF")})
     for (int copies = 0; copies < 3; ++copies) edgeBytes.push_back(std::string(8, '\xFF') + end);
-  for (int i = 0; i < 50; ++i) edgeBytes.push_back("AB" + std::string(static_cast<size_t>(i % 9), '\0'));
+  for (int i = 0; i < 50; ++i)
+    edgeBytes.push_back("AB" + std::string(static_cast<size_t>(i % 9), '\0'));
 
   struct Keys {
     const char* what;
@@ -237,7 +258,8 @@ TEST_F(IndexBuildTest, EveryWayOfBuildingGivesTheFileOfAddKey) {
     const char* what;
     size_t bytes;
   };
-  const Memory memories[] = {{"in memory", 0}, {"memory running out", kSmallBuildMemory}, {"cache alone", 1}};
+  const Memory memories[] = {
+      {"in memory", 0}, {"memory running out", kSmallBuildMemory}, {"cache alone", 1}};
   int ranOut = 0;
   for (const Keys& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,7 +310,8 @@ TEST_F(IndexBuildTest, AKeyRefusedForWantOfMemoryLeavesTheTreeAsItWas) {
   EXPECT_LE(builder.MemoryUsed(), kSmallBuildMemory);
   const int32_t pages = builder.PageCount();
   const std::string& refused = entries[added].first;
-  EXPECT_FALSE(builder.Add(refused.data(), static_cast<int>(refused.size()), entries[added].second));
+  EXPECT_FALSE(
+      builder.Add(refused.data(), static_cast<int>(refused.size()), entries[added].second));
   EXPECT_EQ(builder.PageCount(), pages);
 
   IndexFile index;
@@ -300,7 +323,8 @@ TEST_F(IndexBuildTest, AKeyRefusedForWantOfMemoryLeavesTheTreeAsItWas) {
   ASSERT_TRUE(OpenIndex(index, DosPath("M.IX1"), 30));
   CloseIndex(index);
   IndexFile expected;
-  MakeWithEntries(expected, "E.IX1", 30, Entries(entries.begin(), entries.begin() + static_cast<long>(added)));
+  MakeWithEntries(expected, "E.IX1", 30,
+                  Entries(entries.begin(), entries.begin() + static_cast<long>(added)));
   CloseIndex(expected);
   EXPECT_EQ(FirstDifference(FileBytes("M.IX1"), FileBytes("E.IX1")), "");
 }

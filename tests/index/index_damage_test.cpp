@@ -25,7 +25,8 @@ class IndexDamageTest : public IndexTest {
     good_ = FileBytes("D.IX1");
   }
   static void Put32(std::string& bytes, size_t offset, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      bytes[offset + i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
   }
   static size_t ChildOffset(int32_t page, int item) {  // item 0: the leftmost child
     return kPageSize * page + (item == 0 ? 1 : 5 + (kKeyLength + 9) * (item - 1) + 4);
@@ -74,7 +75,10 @@ TEST_F(IndexDamageTest, DamagedHeadersAreRefusedWhenOpened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = good_;
-    if (c.offset == 8) Put32(bytes, 8, c.value); else bytes[kPageSize * Root()] = 11;
+    if (c.offset == 8)
+      Put32(bytes, 8, c.value);
+    else
+      bytes[kPageSize * Root()] = 11;
     drive_.WriteHostFile("D.IX1", bytes);
     console().shots.clear();
     console().Answer(kKeyEnter);
@@ -101,8 +105,8 @@ TEST_F(IndexDamageTest, DamagedPagesEndTheOperationWithIndexOkFalse) {
     void (*patch)(std::string& bytes, int32_t root, int32_t child);
   };
   const Case cases[] = {
-      {"item count above 10",
-       [](std::string& b, int32_t, int32_t child) { b[kPageSize * child] = static_cast<char>(200); }},
+      {"item count above 10", [](std::string& b, int32_t,
+                                 int32_t child) { b[kPageSize * child] = static_cast<char>(200); }},
       {"child page beyond the file",
        [](std::string& b, int32_t, int32_t child) { Put32(b, ChildOffset(child, 2), 70000); }},
       {"negative child page",
@@ -115,7 +119,8 @@ TEST_F(IndexDamageTest, DamagedPagesEndTheOperationWithIndexOkFalse) {
        [](std::string& b, int32_t root, int32_t) {
          Put32(b, ChildOffset(root, 1), Int32At(b, ChildOffset(root, 0)));
        }},
-      {"file cut short", [](std::string& b, int32_t, int32_t) { b.resize(b.size() - 3 * kPageSize - 7); }},
+      {"file cut short",
+       [](std::string& b, int32_t, int32_t) { b.resize(b.size() - 3 * kPageSize - 7); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

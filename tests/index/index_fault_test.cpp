@@ -22,7 +22,8 @@ class IndexFaultTest : public IndexTest {
   void SetUp() override {
     IndexTest::SetUp();
     use_ = std::make_unique<ScopedFileSystem>(faults_);
-    for (int i = 1; i <= 2000; ++i) entries_.emplace_back("K" + std::to_string(i * 7919 % 10007), i);
+    for (int i = 1; i <= 2000; ++i)
+      entries_.emplace_back("K" + std::to_string(i * 7919 % 10007), i);
     MakeWithEntries(index_, "F.IX1", 6, entries_);
   }
   void TearDown() override {

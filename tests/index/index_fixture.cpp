@@ -13,7 +13,8 @@
 host::KeyPress RecordingConsole::ReadKey() {
   Shot shot;
   for (int row = 1; row <= host::kScreenRows; ++row) shot.rows.push_back(Row(row));
-  for (int i = 0; i < host::kScreenColumns * host::kScreenRows; ++i) shot.attrs.push_back(Video()[i].attr);
+  for (int i = 0; i < host::kScreenColumns * host::kScreenRows; ++i)
+    shot.attrs.push_back(Video()[i].attr);
   shot.column = CursorColumn();
   shot.row = CursorRow();
   shots.push_back(std::move(shot));

@@ -17,13 +17,13 @@ TEST(CompareKeys, OrdersByBytesThenLengthThenRecord) {
   const Case cases[] = {
       {"A", "B", 9, 1, -1},
       {"B", "A", 1, 9, 1},
-      {"AB", "ABC", 5, 1, -1},          // the beginning of the other comes first
+      {"AB", "ABC", 5, 1, -1},  // the beginning of the other comes first
       {"ABC", "AB", 1, 5, 1},
-      {"JANSEN", "JANSEN", 1, 2, -1},   // equal keys by record number
+      {"JANSEN", "JANSEN", 1, 2, -1},  // equal keys by record number
       {"JANSEN", "JANSEN", 7, 7, 0},
       {"JANSEN", "JANSEN", 3, 2, 1},
-      {"a", "B", 0, 0, 1},              // no case folding: 'a' (97) above 'B' (66)
-      {"\x89", "z", 0, 0, 1},           // bytes compare unsigned (CP437 above ASCII)
+      {"a", "B", 0, 0, 1},     // no case folding: 'a' (97) above 'B' (66)
+      {"\x89", "z", 0, 0, 1},  // bytes compare unsigned (CP437 above ASCII)
       {"", "A", 0, 0, -1},
       {"X", "X", INT32_MIN, INT32_MAX, -1},  // full 32-bit record numbers
       {"X", "X", INT32_MAX, INT32_MIN, 1},
@@ -41,9 +41,9 @@ TEST(HeaderWriteCounter, CountsHeaderWritesInTheLastThreeDigits) {
   const Case cases[] = {
       {1, 2},
       {3001, 3002},
-      {999, 0},          // wraps without a carry into the thousands
+      {999, 0},  // wraps without a carry into the thousands
       {5999, 5000},
-      {INT32_MAX, INT32_MIN},  // 2147483647 + 1 taken modulo 2^32
+      {INT32_MAX, INT32_MIN},      // 2147483647 + 1 taken modulo 2^32
       {-2147482648, -2147482647},  // a counter that wrapped goes on counting
   };
   for (const Case& c : cases) EXPECT_EQ(NextHeaderWriteCounter(c.before), c.after) << c.before;
@@ -57,8 +57,8 @@ TEST(IndexHeader, FieldsAtTheirOffsetsAndZerosUpToThePageSize) {
   uint8_t record[195];
   std::memset(record, 0xAA, sizeof record);
   EncodeHeader(header, record, 195);
-  const uint8_t expected[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 4, 3, 2, 1,
-                                195, 0, 0xBA, 0x0B, 0, 0};
+  const uint8_t expected[18] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0,    0,    0, 4,
+                                3,    2,    1,    195,  0, 0xBA, 0x0B, 0, 0};
   EXPECT_EQ(std::memcmp(record, expected, 18), 0);
   for (int i = 18; i < 195; ++i) ASSERT_EQ(record[i], 0) << i;
 

@@ -172,12 +172,10 @@ TEST_F(IndexTreeTest, SearchKeyRestsOnTheFirstEntryNotBelowTheKey) {
     int32_t record;
   };
   const Case cases[] = {
-      {"A", true, "BAKER", 1},     // below every key: the smallest
-      {"MEIER", true, "MEIER", 2}, // the first of equal keys
-      {"MEI", true, "MEIER", 2},
-      {"N", true, "VOS", 4},
-      {"VOS", true, "VOS", 4},
-      {"W", false, "", 0},         // above every key
+      {"A", true, "BAKER", 1},      // below every key: the smallest
+      {"MEIER", true, "MEIER", 2},  // the first of equal keys
+      {"MEI", true, "MEIER", 2},   {"N", true, "VOS", 4},
+      {"VOS", true, "VOS", 4},     {"W", false, "", 0},  // above every key
       {"", true, "BAKER", 1},
   };
   for (const Case& c : cases) {
@@ -208,13 +206,13 @@ TEST_F(IndexTreeTest, FindKeyRestsOnTheWantedRecordOrTheKeysFirstEntry) {
     std::string restKey;
   };
   const Case cases[] = {
-      {"ODD", 31, true, 31, "ODD"},    // several pages into the run of equal keys
+      {"ODD", 31, true, 31, "ODD"},  // several pages into the run of equal keys
       {"ODD", 1, true, 1, "ODD"},
       {"ODD", 2, true, 1, "ODD"},      // absent record: the key's first entry
       {"ZULU", 99, true, 50, "ZULU"},  // absent record after the last entry of the index
       {"EVEN", 40, true, 40, "EVEN"},
-      {"FOX", 5, false, 1, "ODD"},     // absent key: the entry that follows
-      {"ZZ", 5, false, 0, ""},         // nothing follows
+      {"FOX", 5, false, 1, "ODD"},  // absent key: the entry that follows
+      {"ZZ", 5, false, 0, ""},      // nothing follows
   };
   for (const Case& c : cases) {
     currentKey = c.key;

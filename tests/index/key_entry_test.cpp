@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kKeys[] = {"BAKKER", "DEKKER", "JANSEN", "MAAS", "MEIER",
-                             "MEIJER", "MULDER", "PIETERS", "VOS", "WIT"};
+const char* const kKeys[] = {"BAKKER", "DEKKER", "JANSEN",  "MAAS", "MEIER",
+                             "MEIJER", "MULDER", "PIETERS", "VOS",  "WIT"};
 constexpr int kColumn = 30;
 
 class KeyEntryTest : public IndexTest {
@@ -26,7 +26,9 @@ class KeyEntryTest : public IndexTest {
   std::string FieldAt(size_t shot, int row) {
     return console().shots.at(shot).rows.at(row - 1).substr(kColumn - 1, 10);
   }
-  static std::string Padded(const std::string& text) { return text + std::string(10 - text.size(), ' '); }
+  static std::string Padded(const std::string& text) {
+    return text + std::string(10 - text.size(), ' ');
+  }
   std::string Enter(const std::string& proposal, int row = 14) {
     return EnterKey(index, proposal, kColumn, row);
   }
@@ -39,9 +41,9 @@ TEST_F(KeyEntryTest, TypingCompletesFromTheIndexAndRefusesWhatNoKeyBeginsWith) {
   console().PushKey(kKeyEnter);
   EXPECT_EQ(Enter(""), "MEIER");
   ASSERT_EQ(console().shots.size(), 5u);
-  EXPECT_EQ(FieldAt(3, 14), Padded("MEIER"));   // after M, E, I
+  EXPECT_EQ(FieldAt(3, 14), Padded("MEIER"));  // after M, E, I
   EXPECT_EQ(console().shots[3].column, kColumn + 3);
-  EXPECT_EQ(FieldAt(4, 14), Padded("MEIER"));   // the X refused
+  EXPECT_EQ(FieldAt(4, 14), Padded("MEIER"));  // the X refused
   EXPECT_EQ(console().shots[4].column, kColumn + 3);
   EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{85, 123}}));
   EXPECT_EQ(currentRecord, 105);
@@ -55,13 +57,13 @@ TEST_F(KeyEntryTest, ArrowAndPageKeysMoveThroughTheIndex) {
     std::vector<std::string> shown;  // the field after each key
   };
   const Case cases[] = {
-      {"BAKKER", {kKeyUp}, {"WIT"}},                       // the smallest goes to the greatest
-      {"WIT", {kKeyDown}, {"BAKKER"}},                     // and back
+      {"BAKKER", {kKeyUp}, {"WIT"}},    // the smallest goes to the greatest
+      {"WIT", {kKeyDown}, {"BAKKER"}},  // and back
       {"MEIER", {kKeyDown, kKeyDown, kKeyUp}, {"MEIJER", "MULDER", "MEIJER"}},
-      {"KOK", {kKeyDown}, {"MAAS"}},                       // not a key: the first key after it
+      {"KOK", {kKeyDown}, {"MAAS"}},  // not a key: the first key after it
       {"KOK", {kKeyUp}, {"JANSEN"}},
       {"MEIJER", {kKeyPgUp, kKeyPgUp, kKeyPgUp}, {"MAAS", "JANSEN", "DEKKER"}},
-      {"BAKKER", {kKeyPgUp}, {"WIT"}},                     // from the smallest to the greatest
+      {"BAKKER", {kKeyPgUp}, {"WIT"}},  // from the smallest to the greatest
       {"DEKKER", {kKeyPgDn, kKeyPgDn}, {"JANSEN", "MAAS"}},
       {"WIT", {kKeyPgDn}, {"BAKKER"}},
   };
@@ -109,14 +111,26 @@ TEST_F(KeyEntryTest, TheListWindowShowsTheNeighbouringKeys) {
   };
   const Case cases[] = {
       {"MEIER", 3, 2, 8, {"MAAS", "MEIER", "MEIJER", "MULDER", "PIETERS", "VOS", "WIT"}},
-      {"MEIER", 22, 17, 24, {"", "BAKKER", "DEKKER", "JANSEN", "MAAS", "MEIER", "MEIJER", "MULDER"}},
+      {"MEIER",
+       22,
+       17,
+       24,
+       {"", "BAKKER", "DEKKER", "JANSEN", "MAAS", "MEIER", "MEIJER", "MULDER"}},
       // Not a key: the field gets the key that follows, which is also the
       // first row below, the key the position rests on.
-      {"KOK", 14, 9, 19,
-       {"", "", "BAKKER", "DEKKER", "JANSEN", "MAAS", "MAAS", "MEIER", "MEIJER", "MULDER", "PIETERS"}},
+      {"KOK",
+       14,
+       9,
+       19,
+       {"", "", "BAKKER", "DEKKER", "JANSEN", "MAAS", "MAAS", "MEIER", "MEIJER", "MULDER",
+        "PIETERS"}},
       // Above every key: an empty field, the greatest keys above, nothing below.
       {"ZZZ", 14, 9, 19, {"MEIJER", "MULDER", "PIETERS", "VOS", "WIT", "", "", "", "", "", ""}},
-      {"WIT", 14, 9, 19, {"MEIER", "MEIJER", "MULDER", "PIETERS", "VOS", "WIT", "", "", "", "", ""}},
+      {"WIT",
+       14,
+       9,
+       19,
+       {"MEIER", "MEIJER", "MULDER", "PIETERS", "VOS", "WIT", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.proposal) + " on row " + std::to_string(c.row));

@@ -50,7 +50,6 @@ TEST_F(PageCacheTest, FilesDoNotDependOnTheCacheWithItsCompactPart) {
     for (int slots : {120, 121, 300, 2000, 100000}) {
       EXPECT_EQ(FirstDifference(Built(slots, "E.IX1", c.keyLength, entries), expected), "")
           << slots << " slots";
-
     }
   }
 }

@@ -35,7 +35,7 @@ TEST(PickList, FindEntryRestsOnTheFirstEntryNotBelowTheText) {
     int current;
   };
   const Case cases[] = {
-      {"A", true, 1}, {"b.cfg", true, 1}, {"C", true, 2}, {"F.CFG", true, 3},
+      {"A", true, 1}, {"b.cfg", true, 1}, {"C", true, 2},  {"F.CFG", true, 3},
       {"G", true, 4}, {"H.CFG", true, 4}, {"I", false, 0},
   };
   for (const Case& c : cases) {
@@ -92,7 +92,8 @@ class PickFromListTest : public IndexTest {
     IndexTest::SetUp();
     InitPickList();
     SetPickListWindow(67, 18, 78, 24);
-    list = ListOf({"A.CFG", "B.DEF", "C.CFG", "KLANT.DEF", "MAIN.DEF", "MAP.DEF", "X.CFG", "Y.CFG"});
+    list =
+        ListOf({"A.CFG", "B.DEF", "C.CFG", "KLANT.DEF", "MAIN.DEF", "MAP.DEF", "X.CFG", "Y.CFG"});
   }
   std::string Pick(const std::string& proposal, bool& present) {
     return PickFromList(list, proposal, 67, 21, present);
@@ -120,7 +121,7 @@ TEST_F(PickFromListTest, TheWindowShowsThreeEntriesAboveAndThreeBelow) {
   bool present = false;
   EXPECT_EQ(Pick("KLANT.DEF", present), "KLANT.DEF");
   EXPECT_TRUE(present);
-  const std::vector<std::string> rows = {"A.CFG", "B.DEF", "C.CFG", "KLANT.DEF",
+  const std::vector<std::string> rows = {"A.CFG",    "B.DEF",   "C.CFG", "KLANT.DEF",
                                          "MAIN.DEF", "MAP.DEF", "X.CFG"};
   for (int row = 18; row <= 24; ++row) {
     std::string expected = rows[row - 18];
@@ -138,11 +139,11 @@ TEST_F(PickFromListTest, ArrowAndPageKeysMoveThroughTheList) {
     std::string result;
   };
   const Case cases[] = {
-      {"A.CFG", {kKeyUp}, "Y.CFG"},             // from the first to the last
+      {"A.CFG", {kKeyUp}, "Y.CFG"},  // from the first to the last
       {"Y.CFG", {kKeyDown}, "A.CFG"},
-      {"D", {kKeyDown}, "KLANT.DEF"},           // not an entry: the one at or after it
-      {"MAP.DEF", {kKeyPgUp}, "MAIN.DEF"},      // first entry of the initial
-      {"MAIN.DEF", {kKeyPgUp}, "KLANT.DEF"},    // then the previous initial present
+      {"D", {kKeyDown}, "KLANT.DEF"},         // not an entry: the one at or after it
+      {"MAP.DEF", {kKeyPgUp}, "MAIN.DEF"},    // first entry of the initial
+      {"MAIN.DEF", {kKeyPgUp}, "KLANT.DEF"},  // then the previous initial present
       {"A.CFG", {kKeyPgUp}, "Y.CFG"},
       {"C.CFG", {kKeyPgDn, kKeyPgDn}, "MAIN.DEF"},
       {"Y.CFG", {kKeyPgDn}, "A.CFG"},

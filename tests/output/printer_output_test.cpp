@@ -159,7 +159,8 @@ class PrinterOutputTest : public FakeConsoleTest {
   static std::vector<std::string> Jobs(const std::string& queueDir) {
     std::vector<std::string> names;
     if (!fs::exists(queueDir)) return names;
-    for (const auto& entry : fs::directory_iterator(queueDir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(queueDir))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -322,16 +323,45 @@ TEST_F(PrinterOutputTest, StartAndEndNetworkPrintCallTheShellInOrder) {
     const char* message;  // shown by the run, or ""
   };
   const Case cases[] = {
-      {"no capture before", {}, {}, true, false,
-       {"B8 00 cx=22", "DF 00", "B8 01" + expectedBlock}, {"DF 01", "saved"}, ""},
-      {"a capture before", {0xFF}, {}, true, true,
-       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00", "B8 01" + expectedBlock}, {"DF 01", "DF 00", "saved"}, ""},
-      {"no capture possible", {0xFF, 0xFF}, {}, false, true,
-       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00"}, {}, "SPOOL ERROR."},
-      {"the end fails", {}, {0xFF}, true, false,
-       {"B8 00 cx=22", "DF 00", "B8 01" + expectedBlock}, {"DF 01", "saved"}, "ENDSPOOL ERROR."},
-      {"the capture before cannot go on", {0xFF, 0, 0xFF}, {}, true, true,
-       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00", "B8 01" + expectedBlock}, {"DF 01", "DF 00", "saved"},
+      {"no capture before",
+       {},
+       {},
+       true,
+       false,
+       {"B8 00 cx=22", "DF 00", "B8 01" + expectedBlock},
+       {"DF 01", "saved"},
+       ""},
+      {"a capture before",
+       {0xFF},
+       {},
+       true,
+       true,
+       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00", "B8 01" + expectedBlock},
+       {"DF 01", "DF 00", "saved"},
+       ""},
+      {"no capture possible",
+       {0xFF, 0xFF},
+       {},
+       false,
+       true,
+       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00"},
+       {},
+       "SPOOL ERROR."},
+      {"the end fails",
+       {},
+       {0xFF},
+       true,
+       false,
+       {"B8 00 cx=22", "DF 00", "B8 01" + expectedBlock},
+       {"DF 01", "saved"},
+       "ENDSPOOL ERROR."},
+      {"the capture before cannot go on",
+       {0xFF, 0, 0xFF},
+       {},
+       true,
+       true,
+       {"B8 00 cx=22", "DF 00", "DF 01", "DF 00", "B8 01" + expectedBlock},
+       {"DF 01", "DF 00", "saved"},
        "ENDSPOOL ERROR."},
   };
   for (const Case& c : cases) {

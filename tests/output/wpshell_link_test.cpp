@@ -40,10 +40,22 @@ class ScriptedShell : public host::WpShell {
   std::vector<std::string> calls;
 
   bool Present() override { return present; }
-  host::ShellAnswer Register() override { calls.push_back("register"); return registerAnswer; }
-  host::ShellAnswer Connect(uint8_t n) override { calls.push_back("connect " + std::to_string(n)); return connectAnswer; }
-  uint8_t Switch(uint8_t n) override { calls.push_back("switch " + std::to_string(n)); return switchAnswer; }
-  host::ShellAnswer AllowEnd(uint8_t) override { calls.push_back("allow"); return allowEndAnswer; }
+  host::ShellAnswer Register() override {
+    calls.push_back("register");
+    return registerAnswer;
+  }
+  host::ShellAnswer Connect(uint8_t n) override {
+    calls.push_back("connect " + std::to_string(n));
+    return connectAnswer;
+  }
+  uint8_t Switch(uint8_t n) override {
+    calls.push_back("switch " + std::to_string(n));
+    return switchAnswer;
+  }
+  host::ShellAnswer AllowEnd(uint8_t) override {
+    calls.push_back("allow");
+    return allowEndAnswer;
+  }
   host::ShellAnswer ClipboardReplace(uint8_t, uint8_t type, const std::string& t) override {
     calls.push_back("replace " + std::to_string(type) + " [" + t + "]");
     return {clipboardAh, 0};
@@ -150,8 +162,9 @@ TEST_F(WpShellLinkTest, ClipboardWritesCarryTheDataTypeAndRingOnRefusal) {
   ClipboardAppendLine("regel");
   clipboardDataType = 3;
   ClipboardAppend(std::string(300, 'a'));
-  EXPECT_EQ(shell->calls, (std::vector<std::string>{"replace 3 []", "append 1 [regel]", "append 1 [\r\n]",
-                                                     "append 3 [" + std::string(255, 'a') + "]"}));
+  EXPECT_EQ(shell->calls,
+            (std::vector<std::string>{"replace 3 []", "append 1 [regel]", "append 1 [\r\n]",
+                                      "append 3 [" + std::string(255, 'a') + "]"}));
   EXPECT_EQ(console->bells, 0);
   shell->clipboardAh = 1;
   ClipboardAppendLine("x");
@@ -235,15 +248,13 @@ TEST_F(EnvironmentShellTest, SwitchRunsTheMenuWithTheTerminalHandedOver) {
     int answer;
     int handOvers;
   } cases[] = {
-      {nullptr, 1, 0},
-      {"exit 2", 2, 1},
-      {"exit 3", 3, 1},
-      {"exit 0", 0, 1},
-      {"kill -9 $$", 1, 1},
+      {nullptr, 1, 0}, {"exit 2", 2, 1}, {"exit 3", 3, 1}, {"exit 0", 0, 1}, {"kill -9 $$", 1, 1},
   };
   for (const Case& c : cases) {
-    if (c.menu) setenv("NOLK_WPSHELL_MENU", c.menu, 1);
-    else unsetenv("NOLK_WPSHELL_MENU");
+    if (c.menu)
+      setenv("NOLK_WPSHELL_MENU", c.menu, 1);
+    else
+      unsetenv("NOLK_WPSHELL_MENU");
     console->suspends = console->resumes = 0;
     auto shell = host::MakeEnvironmentWpShell();
     EXPECT_EQ(shell->Switch(1), c.answer) << (c.menu ? c.menu : "no menu");

@@ -26,7 +26,9 @@ class EditDirectoryTest : public FakeConsoleTest {
     EXPECT_TRUE(console().keys.empty());
     return result;
   }
-  static std::string Field(const std::string& text) { return text + std::string(30 - text.size(), ' '); }
+  static std::string Field(const std::string& text) {
+    return text + std::string(30 - text.size(), ' ');
+  }
 
  private:
   TempDrive drive_{"data/kaart"};
@@ -38,10 +40,11 @@ TEST_F(EditDirectoryTest, ProposalsAndAnswers) {
     std::string defaultPath, keys;
     std::string firstProposal, result;
   } cases[] = {
-      {"a drive proposes its current directory", "C:", Enter, "C:\\DATA\\KAART", "C:\\DATA\\KAART\\"},
+      {"a drive proposes its current directory", "C:", Enter, "C:\\DATA\\KAART",
+       "C:\\DATA\\KAART\\"},
       {"blank proposes the current directory", "  ", Enter, "C:\\DATA\\KAART", "C:\\DATA\\KAART\\"},
-      {"a missing subdirectory proposes the nearest parent", "c:\\data\\nope\\deeper", Enter, "C:\\DATA",
-       "C:\\DATA\\"},
+      {"a missing subdirectory proposes the nearest parent", "c:\\data\\nope\\deeper", Enter,
+       "C:\\DATA", "C:\\DATA\\"},
       {"parents are resolved", "..\\..\\oud", Enter, "C:\\OUD", "C:\\OUD\\"},
       {"the root stays a root", "C:\\", Enter, "C:\\", "C:\\"},
       {"a missing directory under the root", "C:\\NERGENS", Enter, "C:\\", "C:\\"},

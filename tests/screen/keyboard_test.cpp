@@ -15,11 +15,9 @@ TEST_F(KeyboardTest, ReadKeyCodeKeepsTheLastKey) {
     bool upcase;
     uint8_t lastKey, lastExtKey, lastScanCode;
   } cases[] = {
-      {{'a', 0, 30}, false, 'a', 0, 30},
-      {{'a', 0, 30}, true, 'A', 0, 30},
+      {{'a', 0, 30}, false, 'a', 0, 30},   {{'a', 0, 30}, true, 'A', 0, 30},
       {{0x89, 0, 18}, true, 0x89, 0, 18},  // only a-z are upper-cased
-      {{0, kKeyF1, 59}, false, 0, 59, 59},
-      {{0, AltDigitKey(3), 4}, true, 0, 122, 4},
+      {{0, kKeyF1, 59}, false, 0, 59, 59}, {{0, AltDigitKey(3), 4}, true, 0, 122, 4},
       {{13, 0, 28}, false, 13, 0, 28},
   };
   for (const Case& c : cases) {
@@ -81,14 +79,14 @@ TEST_F(KeyboardTest, KeypadAsArrows) {
     host::KeyPress key;
     uint8_t lastKey, lastExtKey;
   } cases[] = {
-      {{'8', 0, 72}, 0, kKeyUp},     // keypad 8 with NumLock on
-      {{'8', 0, 9}, '8', 0},         // the 8 of the top row
+      {{'8', 0, 72}, 0, kKeyUp},  // keypad 8 with NumLock on
+      {{'8', 0, 9}, '8', 0},      // the 8 of the top row
       {{'+', 0, 78}, 0, 78},
       {{'-', 0, 74}, 0, 74},
       {{'.', 0, 83}, 0, kKeyDel},
       {{'7', 0, 71}, 0, kKeyHome},
-      {{'5', 0, 70}, '5', 0},        // scan code 70 is not above 70
-      {{'a', 0, 72}, 'a', 0},        // not a keypad character
+      {{'5', 0, 70}, '5', 0},  // scan code 70 is not above 70
+      {{'a', 0, 72}, 'a', 0},  // not a keypad character
       {{0, kKeyDown, 80}, 0, kKeyDown},
   };
   for (const Case& c : cases) {
@@ -106,10 +104,8 @@ TEST_F(KeyboardTest, CancelKeysAndPolling) {
     host::KeyPress key;
     bool cancel;
   } cases[] = {
-      {{27, 0, 1}, true},
-      {{0, kKeyF1, 59}, true},
-      {{13, 0, 28}, false},
-      {{0, FunctionKey(7), 65}, false},
+      {{27, 0, 1}, true},           {{0, kKeyF1, 59}, true},
+      {{13, 0, 28}, false},         {{0, FunctionKey(7), 65}, false},
       {{0, kKeyEscape, 27}, false},  // an extended 27 is no Escape
   };
   for (const Case& c : cases) {

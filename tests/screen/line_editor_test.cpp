@@ -13,7 +13,8 @@ using namespace key;
 
 class LineEditorTest : public FakeConsoleTest {
  protected:
-  std::string Edit(const std::string& proposal, int width, const std::string& keys, int column = 5, int row = 3) {
+  std::string Edit(const std::string& proposal, int width, const std::string& keys, int column = 5,
+                   int row = 3) {
     console().PushKeys(keys);
     std::string result = EditLine(proposal, column, row, width);
     EXPECT_TRUE(console().keys.empty()) << "keys left over";
@@ -38,7 +39,8 @@ TEST_F(LineEditorTest, Keys) {
       {"Backspace", "ABC", -10, End + Backspace + Backspace + Enter, "A"},
       {"Backspace at position 1 changes nothing", "ABC", -10, Backspace + Enter, "ABC"},
       {"Del at the end changes nothing", "ABC", -10, End + Del + Enter, "ABC"},
-      {"Right stops behind the text", "AB", -10, Right + Right + Right + Right + "X" + Enter, "ABX"},
+      {"Right stops behind the text", "AB", -10, Right + Right + Right + Right + "X" + Enter,
+       "ABX"},
       {"Left stops at 1", "AB", -10, Left + Left + "X" + Enter, "XAB"},
       {"Ctrl-End deletes to the end", "ABCDEF", -10, Right + Right + CtrlEnd + Enter, "AB"},
       {"Ctrl-Enter accepts", "ABC", -10, "X" + CtrlEnter, "XABC"},
@@ -49,19 +51,21 @@ TEST_F(LineEditorTest, Keys) {
       {"a full field in insert mode drops the last character", "ABC", -3, "Z" + Enter, "ZAB"},
       {"overwrite replaces", "ABC", -10, Ins + "XY" + Enter, "XYC"},
       {"overwrite appends past the end", "AB", -10, Ins + End + "C" + Enter, "ABC"},
-      {"overwrite on a full field keeps the last position", "AB", -2, Ins + End + "XY" + Enter, "AY"},
-      {"Ctrl-Left goes to word starts", "een twee drie", -20, End + CtrlLeft + CtrlLeft + "X" + Enter,
+      {"overwrite on a full field keeps the last position", "AB", -2, Ins + End + "XY" + Enter,
+       "AY"},
+      {"Ctrl-Left goes to word starts", "een twee drie", -20,
+       End + CtrlLeft + CtrlLeft + "X" + Enter, "een Xtwee drie"},
+      {"Ctrl-Left from inside a word", "een twee", -20,
+       End + Left + CtrlLeft + CtrlLeft + "X" + Enter, "Xeen twee"},
+      {"Ctrl-Right goes to the next word start", "een twee drie", -20, CtrlRight + "X" + Enter,
        "een Xtwee drie"},
-      {"Ctrl-Left from inside a word", "een twee", -20, End + Left + CtrlLeft + CtrlLeft + "X" + Enter,
-       "Xeen twee"},
-      {"Ctrl-Right goes to the next word start", "een twee drie", -20, CtrlRight + "X" + Enter, "een Xtwee drie"},
-      {"Ctrl-Right stops behind the text", "een twee", -20, CtrlRight + CtrlRight + CtrlRight + "X" + Enter,
-       "een tweeX"},
+      {"Ctrl-Right stops behind the text", "een twee", -20,
+       CtrlRight + CtrlRight + CtrlRight + "X" + Enter, "een tweeX"},
       {"Ctrl-Backspace in a word deletes it and its blank", "een twee drie", -20,
        CtrlRight + Right + CtrlBackspace + Enter, "een drie"},
       {"Ctrl-Backspace on the last word", "een twee", -20, End + CtrlBackspace + Enter, "een "},
-      {"Ctrl-Backspace on blanks keeps one", "ab    cd", -20, Right + Right + Right + Right + CtrlBackspace + Enter,
-       "ab cd"},
+      {"Ctrl-Backspace on blanks keeps one", "ab    cd", -20,
+       Right + Right + Right + Right + CtrlBackspace + Enter, "ab cd"},
       {"Ctrl-Backspace on the first blank deletes the run", "ab   cd", -20,
        Right + Right + CtrlBackspace + Enter, "abcd"},
       {"typed characters are kept as bytes", "", 10, "\x89\xFF" + Enter, "\x89\xFF"},
@@ -132,7 +136,9 @@ TEST_F(LineEditorTest, DrawsTheFieldInFieldColourWithTheCursorOnTheEditPosition)
 
 TEST_F(LineEditorTest, CursorBeyondColumn80ContinuesOnTheNextRow) {
   std::vector<std::pair<int, int>> cursor;
-  console().beforeRead = [&](FakeConsole& c) { cursor.push_back({c.CursorColumn(), c.CursorRow()}); };
+  console().beforeRead = [&](FakeConsole& c) {
+    cursor.push_back({c.CursorColumn(), c.CursorRow()});
+  };
   EXPECT_EQ(Edit("ABCDE", -10, End + Enter, 76, 7), "ABCDE");
   EXPECT_EQ(cursor[1], std::make_pair(1, 8));
   EXPECT_EQ(console().Text(76, 7, 5), "ABCDE");
@@ -148,7 +154,8 @@ TEST_F(LineEditorTest, CursorStaysWhereTheEditEnded) {
     int editPos;
   } cases[] = {
       {"accepted behind the typing", "AB", End + "CDE" + Enter, "ABCDE", 6},
-      {"cancelled behind the typing, though the proposal is shorter", "AB", End + "CDE" + Esc, "AB", 6},
+      {"cancelled behind the typing, though the proposal is shorter", "AB", End + "CDE" + Esc, "AB",
+       6},
       {"cancelled at the start", "ABCDEF", Esc, "ABCDEF", 1},
   };
   for (const Case& c : cases) {

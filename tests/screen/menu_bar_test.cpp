@@ -16,7 +16,8 @@ namespace {
 constexpr uint8_t kF3 = FunctionKey(3);
 
 const char kMainMenu[] =
-    "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   Einde";
+    "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   "
+    "Einde";
 const char kShellMenu[] = "ga naar DOS  ga naar WP-Shell  prikbord Schoonmaken";
 
 const host::KeyPress kEnter{13, 0, 0};
@@ -51,7 +52,9 @@ class MenuBarTest : public FakeConsoleTest {
 
 TEST_F(MenuBarTest, SingleBlanksJoinAnItem) {
   SetMenuText(" Selectie !  a b  c ");
-  EXPECT_EQ(menuText, " Selectie\xff!  a\xff" "b  c ");
+  EXPECT_EQ(menuText,
+            " Selectie\xff!  a\xff"
+            "b  c ");
   SetMenuArea(1, 1, 80, 1);
   LayoutMenu();
   ASSERT_EQ(itemCount, 3);
@@ -67,9 +70,11 @@ TEST_F(MenuBarTest, LettersAreTheFirstCapitalOfLowerCaseItems) {
   };
   const Case cases[] = {
       {kShellMenu, "DWS"},
-      {"Zoek  kaart  lijst  Einde", "ZKLE"},   // no capital: the first letter, upper-cased
-      {"abc  x-y  [Q]", "A-Q"},                // any character below 91 counts; "[" is above 90
-      {"\x89" "ten  ", "\x89"},                // other characters are kept as they are
+      {"Zoek  kaart  lijst  Einde", "ZKLE"},  // no capital: the first letter, upper-cased
+      {"abc  x-y  [Q]", "A-Q"},               // any character below 91 counts; "[" is above 90
+      {"\x89"
+       "ten  ",
+       "\x89"},  // other characters are kept as they are
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,10 +95,12 @@ TEST_F(MenuBarTest, BarLayoutClosesUpOverDisabledItems) {
   };
   const Case cases[] = {
       // Verander and Einde lie beyond column 80.
-      {MenuItemSet{}, "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk"},
+      {MenuItemSet{},
+       "Zoek   Kaart   Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk"},
       {MenuItemsOf({2, 4, 5, 6, 7, 10}), "Zoek   Lijst  Dos  Afdruk   Einde"},
       // The blanks before the first shown item are dropped; Einde is cut at the edge.
-      {MenuItemsOf({1, 2}), "Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   Eind"},
+      {MenuItemsOf({1, 2}),
+       "Lijst   Opmaak   Selectie   Selectie !   WP-Shell  Dos  Afdruk   Verander   Eind"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -126,7 +133,7 @@ struct RunCase {
   MenuItemSet disabled;
   int start;
   std::vector<host::KeyPress> keys;
-  int choice;                              // what MainMenuBar hands back
+  int choice;  // what MainMenuBar hands back
   std::vector<FakeConsole::Sound> tones;
 };
 
@@ -144,7 +151,12 @@ TEST_F(MenuBarTest, BarKeys) {
       {"a disabled start moves on to an enabled item", cardView, 2, {kEnter}, 3, {}},
       {"moves skip disabled items", cardView, 1, {Ext(kKeyRight), Ext(kKeyRight), kEnter}, 8, {}},
       {"Right wraps past disabled items", cardView, 11, {Ext(kKeyRight), kEnter}, 1, {}},
-      {"Space and Tab move on, Backspace back", cardView, 1, {kSpace, kTab, kTab, kBackspace, kEnter}, 8, {}},
+      {"Space and Tab move on, Backspace back",
+       cardView,
+       1,
+       {kSpace, kTab, kTab, kBackspace, kEnter},
+       8,
+       {}},
       {"a letter chooses at once", {}, 1, {Plain('d')}, 8, {}},
       {"a letter of a disabled item beeps", cardView, 1, {Plain('k'), kEnter}, 1, {{165, 70}}},
       {"a letter finds the next item that has it", {}, 1, {Plain('s')}, 5, {}},
@@ -154,7 +166,12 @@ TEST_F(MenuBarTest, BarKeys) {
       {"PgDn and PgUp", cardView, 8, {Ext(kKeyPgUp), Ext(kKeyPgDn), kEnter}, 11, {}},
       {"Down opens a pull-down item", {}, 4, {Ext(kKeyDown)}, 4, {}},
       {"Up is no move on the bar", {}, 4, {Ext(kKeyUp), kEnter}, 4, {{210, 45}}},
-      {"other plain and extended keys beep", {}, 4, {Plain('*'), Ext(kKeyDel), kEnter}, 4, {{165, 70}, {210, 45}}},
+      {"other plain and extended keys beep",
+       {},
+       4,
+       {Plain('*'), Ext(kKeyDel), kEnter},
+       4,
+       {{165, 70}, {210, 45}}},
       {"keypad 6 acts as Right", {}, 4, {{'6', 0, 77}, kEnter}, 5, {}},
       {"Ctrl-Enter accepts", {}, 6, {{10, 0, 0}}, 6, {}},
       {"a start of minus three starts on item 3", {}, -3, {kEnter}, 3, {}},
@@ -257,7 +274,9 @@ TEST_F(MenuBarTest, PullDownHangsFromTheBar) {
     EXPECT_EQ(console().Text(c, 3, 22), "kaart" + std::string(17, ' '));
     EXPECT_EQ(console().Attr(c, 3), menuColour);
     EXPECT_EQ(console().Attr(c + 21, 3), menuColour);
-    EXPECT_EQ(console().Text(c, 4, 22), "Lijst\xffvan\xff" "alle\xffkaarten");
+    EXPECT_EQ(console().Text(c, 4, 22),
+              "Lijst\xffvan\xff"
+              "alle\xffkaarten");
     EXPECT_EQ(console().Attr(c + 21, 4), menuHighlightColour);
     EXPECT_EQ(static_cast<uint8_t>(console().At(c - 2, 5).ch), 192);  // └ under two items
   });
@@ -306,7 +325,10 @@ TEST_F(MenuBarTest, LeavingAPullDown) {
       {"a letter chooses", {Plain('w')}, 2, false},
       {"Up on the first item cancels", {Ext(kKeyUp)}, -1, true},
       {"Up further down moves up", {Ext(kKeyDown), Ext(kKeyUp), kEnter}, 1, false},
-      {"Down on the last item wraps", {Ext(kKeyDown), Ext(kKeyDown), Ext(kKeyDown), kEnter}, 1, false},
+      {"Down on the last item wraps",
+       {Ext(kKeyDown), Ext(kKeyDown), Ext(kKeyDown), kEnter},
+       1,
+       false},
       {"Backspace on the first item wraps", {kBackspace, kEnter}, 3, false},
       {"Escape", {Ext(kKeyDown), kEscape}, -2, true},
       {"F1", {Ext(kKeyF1)}, -1, true},

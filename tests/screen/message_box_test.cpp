@@ -52,11 +52,9 @@ TEST_F(MessageBoxTest, PositionRules) {
     int cursorColumn, cursorRow;
     int textColumn, textRow;  // where the text appears
   } cases[] = {
-      {70, 5, 1, 1, 3, 5},    // a column of 65 or more is replaced by 3
-      {64, 5, 1, 1, 64, 5},
-      {0, 9, 30, 12, 30, 12},  // 0 in either coordinate: at the cursor
-      {20, 0, 30, 12, 30, 12},
-      {-4, 40, 1, 1, 1, 25},  // clamped to the screen
+      {70, 5, 1, 1, 3, 5},                              // a column of 65 or more is replaced by 3
+      {64, 5, 1, 1, 64, 5},    {0, 9, 30, 12, 30, 12},  // 0 in either coordinate: at the cursor
+      {20, 0, 30, 12, 30, 12}, {-4, 40, 1, 1, 1, 25},   // clamped to the screen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column * 100 + c.row);
@@ -176,14 +174,18 @@ TEST_F(MessageBoxTest, MessageWaitReadsOneKeyEvenAnExtendedOne) {
   EXPECT_EQ(console().keys.size(), 1u);
   EXPECT_TRUE(ShowsBackground());
 
-  console().beforeRead = [](FakeConsole& c) { EXPECT_EQ(c.Text(3, 2, 20), ShownPrompt() + " \xB3"); };
+  console().beforeRead = [](FakeConsole& c) {
+    EXPECT_EQ(c.Text(3, 2, 20), ShownPrompt() + " \xB3");
+  };
   ShowMessageWait("");
   EXPECT_TRUE(console().keys.empty());
 
   // the file layer shows the current message itself
   messageText = "Lezen C:\\X.DBF: ";
   console().PushKey(13);
-  console().beforeRead = [](FakeConsole& c) { EXPECT_EQ(c.Text(3, 2, 35), "Lezen C:\\X.DBF:  " + ShownPrompt()); };
+  console().beforeRead = [](FakeConsole& c) {
+    EXPECT_EQ(c.Text(3, 2, 35), "Lezen C:\\X.DBF:  " + ShownPrompt());
+  };
   ShowMessageWait(messageText);
   EXPECT_TRUE(ShowsBackground());
 }
@@ -206,7 +208,9 @@ TEST_F(MessageBoxTest, AskYesNoAnswers) {
       {"Down", {{0, kKeyDown, 80}, {13, 0, 0}}, true},
       {"Escape after switching", {{' ', 0, 0}, {27, 0, 0}}, false},
       {"F1 after switching", {{' ', 0, 0}, {0, kKeyF1, 59}}, false},
-      {"other keys change nothing", {{'x', 0, 0}, {0, kKeyPgDn, 81}, {' ', 0, 0}, {13, 0, 0}}, true},
+      {"other keys change nothing",
+       {{'x', 0, 0}, {0, kKeyPgDn, 81}, {' ', 0, 0}, {13, 0, 0}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,7 +12,8 @@ namespace {
 class ReportingConsole : public FakeConsole {
  public:
   void Shutdown() override {
-    std::fprintf(stderr, "attribute %d cursor %d-%d\n", currentAttribute, CursorStart(), CursorEnd());
+    std::fprintf(stderr, "attribute %d cursor %d-%d\n", currentAttribute, CursorStart(),
+                 CursorEnd());
   }
 };
 

@@ -58,13 +58,24 @@ TEST(TextUtils, StrToIntDefIsTolerantAtTheEdgesOnly) {
     std::string text;
     int32_t expected;
   } cases[] = {
-      {"Veld 12", 12},   {"12 kg", 12},    {"-7", -7},
-      {"1-2", 99},       {"", 99},         {"abc", 99},
-      {"--5", 99},       {"-", 99},        {"1 2", 99},
-      {"  42  ", 42},    {"x-3y", -3},     {"7", 7},
-      {"2147483647", 2147483647},          {"-2147483648", INT32_MIN},
-      {"2147483648", 99},                  {"99999999999999999999", 99},
-      {"+5", 5},         {"0012", 12},
+      {"Veld 12", 12},
+      {"12 kg", 12},
+      {"-7", -7},
+      {"1-2", 99},
+      {"", 99},
+      {"abc", 99},
+      {"--5", 99},
+      {"-", 99},
+      {"1 2", 99},
+      {"  42  ", 42},
+      {"x-3y", -3},
+      {"7", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 99},
+      {"99999999999999999999", 99},
+      {"+5", 5},
+      {"0012", 12},
       // only the first 30 characters count
       {std::string(29, ' ') + "12", 1},
   };
@@ -79,9 +90,10 @@ TEST(TextUtils, StrToRealDef) {
     std::string text;
     double expected;
   } cases[] = {
-      {"3,50", 3.5}, {"-0.25", -0.25}, {"prijs 12,5 euro", 12.5}, {",5", 0.5},
-      {"1,2,3", -1}, {"", -1},         {"abc", -1},               {"1e3", 1000},
-      {"1-2", -1},   {"7", 7},
+      {"3,50", 3.5}, {"-0.25", -0.25}, {"prijs 12,5 euro", 12.5},
+      {",5", 0.5},   {"1,2,3", -1},    {"", -1},
+      {"abc", -1},   {"1e3", 1000},    {"1-2", -1},
+      {"7", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -123,7 +135,9 @@ TEST(TextUtils, ParseControlCodes) {
   struct Case {
     std::string text, expected;
   } cases[] = {
-      {"<27>E", "\x1B" "E"},
+      {"<27>E",
+       "\x1B"
+       "E"},
       {"<x>A<300>B", "AB"},
       {"<0>", std::string(1, '\0')},
       {"<255><256>", "\xFF"},
@@ -153,7 +167,12 @@ TEST(TextUtils, WordWrap) {
       {"abcde fgh", 5, "abcde\r\nfgh", 1, 5},
       // character 0 and 255 are not blanks
       {std::string("ab\0cd ef", 8), 5, std::string("ab\0cd\r\nef", 9), 1, 5},
-      {"ab\xFF" "cd ef", 5, "ab\xFF" "cd\r\nef", 1, 5},
+      {"ab\xFF"
+       "cd ef",
+       5,
+       "ab\xFF"
+       "cd\r\nef",
+       1, 5},
       {"abcdefgh", 1, "abc\r\ndef\r\ngh", 2, 3},
       {"", 10, "", 0, 1},
   };

@@ -14,7 +14,7 @@ TEST_F(VideoTest, WriteAtPlacesTextAndCursor) {
     int column, row, length;
     int cursorColumn, cursorRow;
   } cases[] = {
-      {75, 3, 10, 5, 4},   // past column 80 the cursor goes on to the next row
+      {75, 3, 10, 5, 4},  // past column 80 the cursor goes on to the next row
       {1, 1, 3, 4, 1},
       {71, 25, 10, 1, 1},  // past row 25 it goes to row 1
       {10, 5, 0, 10, 5},
@@ -78,7 +78,8 @@ TEST_F(VideoTest, WriteRowTextAndPaintAttribute) {
 // Each row r of the screen filled with the letter 'a' + r - 1.
 void FillRows(FakeConsole& console) {
   for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column) console.At(column, row) = host::Cell{uint8_t('a' + row - 1), 7};
+    for (int column = 1; column <= 80; ++column)
+      console.At(column, row) = host::Cell{uint8_t('a' + row - 1), 7};
 }
 
 TEST_F(VideoTest, ScrollingMovesTheRectangleOnly) {
@@ -172,8 +173,9 @@ TEST_F(VideoTest, ColourRolesAndFieldColourSlot) {
     void (*use)();
     uint8_t* role;
   } cases[] = {
-      {UseNormalColour, &normalColour}, {UseHighColour, &highColour},   {UseReverseColour, &reverseColour},
-      {UseFieldColour, &fieldColour},   {UseFrameColour, &frameColour},
+      {UseNormalColour, &normalColour},   {UseHighColour, &highColour},
+      {UseReverseColour, &reverseColour}, {UseFieldColour, &fieldColour},
+      {UseFrameColour, &frameColour},
   };
   uint8_t value = 0x21;
   for (const Case& c : cases) {

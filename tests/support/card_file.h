@@ -38,7 +38,9 @@ class CardFileTest : public FakeConsoleTest {
   void TearDown() override;
 
   // Host files relative to the drive's root (C:\).
-  void WriteFile(const std::string& relative, const std::string& bytes) { drive_->WriteHostFile(relative, bytes); }
+  void WriteFile(const std::string& relative, const std::string& bytes) {
+    drive_->WriteHostFile(relative, bytes);
+  }
   void WriteLines(const std::string& relative, const std::vector<std::string>& lines) {
     WriteFile(relative, CrLfLines(lines));
   }

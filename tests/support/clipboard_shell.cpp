@@ -13,8 +13,10 @@ ClipboardShell::ClipboardShell(const std::string& hostDirectory, const std::stri
   // The shell in use is made from the environment as it is before ours.
   host::TheWpShell();
   ::setenv("NOLK_WPSHELL", hostDirectory.c_str(), 1);
-  if (menuCommand.empty()) ::unsetenv("NOLK_WPSHELL_MENU");
-  else ::setenv("NOLK_WPSHELL_MENU", menuCommand.c_str(), 1);
+  if (menuCommand.empty())
+    ::unsetenv("NOLK_WPSHELL_MENU");
+  else
+    ::setenv("NOLK_WPSHELL_MENU", menuCommand.c_str(), 1);
   previous_ = host::InstallWpShell(host::MakeEnvironmentWpShell());
   InitShellLink();
   LinkToShell();

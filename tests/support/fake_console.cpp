@@ -32,7 +32,8 @@ std::string FakeConsole::RowTrimmed(int row) const {
 }
 
 void FakeConsole::Fill(uint8_t ch, uint8_t attr) {
-  for (int i = 0; i < host::kScreenColumns * host::kScreenRows; ++i) Video()[i] = host::Cell{ch, attr};
+  for (int i = 0; i < host::kScreenColumns * host::kScreenRows; ++i)
+    Video()[i] = host::Cell{ch, attr};
 }
 
 host::KeyPress FakeConsole::ReadKey() {

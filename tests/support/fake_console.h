@@ -40,14 +40,18 @@ class FakeConsole : public host::Console {
   void PushKeypad(uint8_t ch, uint8_t scan) { Push({ch, 0, scan}); }
 
   // Reading the screen.
-  host::Cell& At(int column, int row) { return Video()[(row - 1) * host::kScreenColumns + (column - 1)]; }
+  host::Cell& At(int column, int row) {
+    return Video()[(row - 1) * host::kScreenColumns + (column - 1)];
+  }
   // length characters from (column, row) on, as CP437 bytes.
   std::string Text(int column, int row, int length) const;
   // The whole row, 80 characters.
   std::string Row(int row) const { return Text(1, row, host::kScreenColumns); }
   // The whole row with trailing blanks removed.
   std::string RowTrimmed(int row) const;
-  uint8_t Attr(int column, int row) const { return Video()[(row - 1) * host::kScreenColumns + (column - 1)].attr; }
+  uint8_t Attr(int column, int row) const {
+    return Video()[(row - 1) * host::kScreenColumns + (column - 1)].attr;
+  }
   // Fills every cell with ch in attr (a background to see what is restored).
   void Fill(uint8_t ch, uint8_t attr);
 
@@ -82,9 +86,10 @@ inline const std::string Tab = "\t";
 inline const std::string Backspace = "\b";
 inline const std::string CtrlBackspace = "\x7F";
 inline std::string Ext(uint8_t code) { return std::string(1, '\0') + static_cast<char>(code); }
-inline const std::string Home = Ext(71), Up = Ext(72), PgUp = Ext(73), Left = Ext(75), Right = Ext(77),
-                         End = Ext(79), Down = Ext(80), PgDn = Ext(81), Ins = Ext(82), Del = Ext(83),
-                         ShiftTab = Ext(15), CtrlLeft = Ext(115), CtrlRight = Ext(116), CtrlEnd = Ext(117);
+inline const std::string Home = Ext(71), Up = Ext(72), PgUp = Ext(73), Left = Ext(75),
+                         Right = Ext(77), End = Ext(79), Down = Ext(80), PgDn = Ext(81),
+                         Ins = Ext(82), Del = Ext(83), ShiftTab = Ext(15), CtrlLeft = Ext(115),
+                         CtrlRight = Ext(116), CtrlEnd = Ext(117);
 // F1-F10.
 inline std::string F(int n) { return Ext(static_cast<uint8_t>(58 + n)); }
 }  // namespace key

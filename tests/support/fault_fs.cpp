@@ -8,7 +8,8 @@ namespace {
 // "*" any run (also empty), "?" any one character; case-insensitive.
 bool GlobMatches(const char* pattern, const char* text) {
   if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*') return GlobMatches(pattern + 1, text) || (*text != '\0' && GlobMatches(pattern, text + 1));
+  if (*pattern == '*')
+    return GlobMatches(pattern + 1, text) || (*text != '\0' && GlobMatches(pattern, text + 1));
   if (*text == '\0') return false;
   char p = *pattern >= 'a' && *pattern <= 'z' ? static_cast<char>(*pattern - 32) : *pattern;
   char t = *text >= 'a' && *text <= 'z' ? static_cast<char>(*text - 32) : *text;
@@ -22,7 +23,8 @@ bool FaultPatternMatches(const std::string& pattern, const std::string& path) {
   for (char& c : normal) {
     if (c == '/') c = '\\';
   }
-  if (pattern.find_first_of("\\:") != std::string::npos) return GlobMatches(pattern.c_str(), normal.c_str());
+  if (pattern.find_first_of("\\:") != std::string::npos)
+    return GlobMatches(pattern.c_str(), normal.c_str());
   size_t cut = normal.find_last_of("\\:");
   std::string last = cut == std::string::npos ? normal : normal.substr(cut + 1);
   return GlobMatches(pattern.c_str(), last.c_str());
@@ -35,7 +37,8 @@ void FaultFileSystem::Fail(FsOp op, const std::string& pattern, int code, int ti
   rules_.push_back({op, pattern, code, times});
 }
 
-void FaultFileSystem::FailAfter(int after, FsOp op, const std::string& pattern, int code, int times) {
+void FaultFileSystem::FailAfter(int after, FsOp op, const std::string& pattern, int code,
+                                int times) {
   rules_.push_back({op, pattern, code, times, after});
 }
 
@@ -105,7 +108,8 @@ int FaultFileSystem::ViewReadRule(host::FileHandle handle) {
   return Check(FsOp::kRead, PathOf(handle));
 }
 
-int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) {
+int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count,
+                            size_t* done) {
   if (!views_) return host::FileSystem::ReadAt(handle, position, buffer, count, done);
   *done = 0;
   const int code = ViewReadRule(handle);
@@ -113,8 +117,8 @@ int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buf
   return code >= 0 ? code : base_.ReadAt(handle, position, buffer, count, done);
 }
 
-int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
-                                  size_t* done) {
+int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces,
+                                  size_t count, size_t* done) {
   *done = 0;
   if (!views_) return host::kDosInvalidFunction;
   const int code = ViewReadRule(handle);
@@ -122,7 +126,9 @@ int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece
   return code >= 0 ? code : base_.ReadPiecesAt(handle, pieces, count, done);
 }
 
-bool FaultFileSystem::ViewsFile(host::FileHandle handle) { return views_ && base_.ViewsFile(handle); }
+bool FaultFileSystem::ViewsFile(host::FileHandle handle) {
+  return views_ && base_.ViewsFile(handle);
+}
 
 void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size_t count) {
   if (views_) base_.PrefetchAt(handle, position, count);
@@ -130,7 +136,8 @@ void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size
 
 void FaultFileSystem::ReleaseView(host::FileHandle handle) { base_.ReleaseView(handle); }
 
-int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) {
+int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count,
+                           size_t* done) {
   int code = Check(FsOp::kWrite, PathOf(handle));
   if (code == host::kDosDiskWrite) {
     *done = 0;
@@ -206,6 +213,12 @@ int FaultFileSystem::ChangeDirectory(const std::string& path) {
   return code >= 0 ? code : base_.ChangeDirectory(path);
 }
 
-int FaultFileSystem::IsNetworkDrive(char letter, bool* network) { return base_.IsNetworkDrive(letter, network); }
-int FaultFileSystem::HostPath(const std::string& path, std::string* hostPath) { return base_.HostPath(path, hostPath); }
-std::string FaultFileSystem::DosPathOf(const std::string& hostPath) { return base_.DosPathOf(hostPath); }
+int FaultFileSystem::IsNetworkDrive(char letter, bool* network) {
+  return base_.IsNetworkDrive(letter, network);
+}
+int FaultFileSystem::HostPath(const std::string& path, std::string* hostPath) {
+  return base_.HostPath(path, hostPath);
+}
+std::string FaultFileSystem::DosPathOf(const std::string& hostPath) {
+  return base_.DosPathOf(hostPath);
+}

@@ -26,8 +26,19 @@
 #include "host/file_system.h"
 
 enum class FsOp {
-  kOpen, kCreate, kRead, kWrite, kSeek, kSize, kClose, kDelete,
-  kFindFirst, kFindNext, kCurrentDirectory, kChangeDirectory, kFollowName,
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kClose,
+  kDelete,
+  kFindFirst,
+  kFindNext,
+  kCurrentDirectory,
+  kChangeDirectory,
+  kFollowName,
 };
 
 inline constexpr int kAlways = -1;
@@ -60,9 +71,11 @@ class FaultFileSystem : public host::FileSystem {
   int Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) override;
   int Seek(host::FileHandle handle, int64_t position) override;
   int Size(host::FileHandle handle, int64_t* size) override;
-  int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count, size_t* done) override;
+  int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count,
+             size_t* done) override;
   bool ViewsFile(host::FileHandle handle) override;
-  int ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count, size_t* done) override;
+  int ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
+                   size_t* done) override;
   void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;

@@ -16,10 +16,10 @@
 #include "support/card_file.h"
 
 struct KlantOptions {
-  int indexes = 1;                        // 1..3 of NAAM, PLAATS, GEBDAT
-  int backgroundRows = 3;                 // card rows (items on rows 3 and 4)
-  std::vector<std::string> related;       // section-27 lines
-  std::vector<std::string> extra;         // lines at the end
+  int indexes = 1;                   // 1..3 of NAAM, PLAATS, GEBDAT
+  int backgroundRows = 3;            // card rows (items on rows 3 and 4)
+  std::vector<std::string> related;  // section-27 lines
+  std::vector<std::string> extra;    // lines at the end
 };
 
 inline const std::vector<TestField>& KlantFields() {
@@ -50,8 +50,8 @@ inline std::vector<std::string> KlantDef(const KlantOptions& options) {
   for (int r = 1; r <= options.backgroundRows; ++r) {
     lines.push_back(r == 1 ? "Naam:" : r == 2 ? "Plaats:" : "");
   }
-  lines.insert(lines.end(), {"@61", "%1", "NAAM      ,10,3,0", "%1", "PLAATS    ,10,4,0",
-                             "@62", "2,1", "@63", "%1", "NAAM      ,0", "%1", "PLAATS    ,0"});
+  lines.insert(lines.end(), {"@61", "%1", "NAAM      ,10,3,0", "%1", "PLAATS    ,10,4,0", "@62",
+                             "2,1", "@63", "%1", "NAAM      ,0", "%1", "PLAATS    ,0"});
   lines.insert(lines.end(), options.extra.begin(), options.extra.end());
   return lines;
 }

@@ -57,7 +57,8 @@ TEST_F(MemoTest, MissingMemoFileIsCreated) {
   drive.WriteHostFile("T.DBF", RawTable(kMemoLayout, {{"JAN", "", ""}}));
   ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
   EXPECT_TRUE(table.memoOpen);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Memobestand C:\\T.DBT aangemaakt. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"Memobestand C:\\T.DBT aangemaakt. Druk op een toets."});
   EXPECT_EQ(drive.ReadHostFile("T.DBT"), std::string("\x01\0\0\0", 4) + std::string(508, '\0'));
   EXPECT_EQ(table.fieldCount, 3);
 }
@@ -90,7 +91,9 @@ TEST_F(MemoTest, MemoFileThatCannotBeCreatedLeavesTheTableUsable) {
   ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
   EXPECT_FALSE(table.memoOpen);
   EXPECT_EQ(table.memo, nullptr);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Cre\x89" "er C:\\T.DBT: Operatie niet toegestaan. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"Cre\x89"
+                                     "er C:\\T.DBT: Operatie niet toegestaan. Druk op een toets."});
   EXPECT_EQ(Read(1, 2, 100), "");
   currentRecord = 1;
   EXPECT_EQ(ReadField(table, 1), "JAN       ");
@@ -100,16 +103,20 @@ TEST_F(MemoTest, MemoFileThatCannotBeCreatedLeavesTheTableUsable) {
 TEST_F(MemoTest, MemoLengthsAndBuffers) {
   std::string s600 = Letters(600);
   std::string s511 = Letters(511);
-  Open({{"A", "1", ""},             // 600 characters over two blocks
-        {"B", "        12", ""},    // number right-aligned after eight blanks
-        {"C", "3         ", ""},    // left-aligned
-        {"D", "", ""},              // blank: no memo
-        {"E", "abc", ""},           // no number
-        {"F", "0", ""},             // block 0 is no memo
-        {"G", "-3", ""},            // nor is a negative number
-        {"H", "4", "3"},            // the end mark as 512th byte
-        {"I", "3 4", ""}},          // two numbers are no number
-       Dbt({{1, s600 + "\x1A\x1A"}, {3, "kort\x1A"}, {4, s511 + "\x1A"}, {5, "volgend blok\x1A"}, {12, "twaalf\x1A"}}));
+  Open({{"A", "1", ""},           // 600 characters over two blocks
+        {"B", "        12", ""},  // number right-aligned after eight blanks
+        {"C", "3         ", ""},  // left-aligned
+        {"D", "", ""},            // blank: no memo
+        {"E", "abc", ""},         // no number
+        {"F", "0", ""},           // block 0 is no memo
+        {"G", "-3", ""},          // nor is a negative number
+        {"H", "4", "3"},          // the end mark as 512th byte
+        {"I", "3 4", ""}},        // two numbers are no number
+       Dbt({{1, s600 + "\x1A\x1A"},
+            {3, "kort\x1A"},
+            {4, s511 + "\x1A"},
+            {5, "volgend blok\x1A"},
+            {12, "twaalf\x1A"}}));
   struct Case {
     int32_t record;
     int field;
@@ -136,8 +143,8 @@ TEST_F(MemoTest, MemoLengthsAndBuffers) {
       {1, 0, 100, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("record " + std::to_string(c.record) + " field " + std::to_string(c.field) + " max " +
-                 std::to_string(c.max));
+    SCOPED_TRACE("record " + std::to_string(c.record) + " field " + std::to_string(c.field) +
+                 " max " + std::to_string(c.max));
     ForgetRecord(table);
     EXPECT_EQ(Read(c.record, c.field, c.max), c.text);
     // Beyond the memo the buffer is cleared.
@@ -211,8 +218,10 @@ TEST_F(MemoTest, DamagedMemoFiles) {
       {"number beyond any file", "5000000", Dbt({{1, "x\x1A"}}), 100, "\x1A", 0},
       {"number beyond 32 bits", "9999999999", Dbt({{1, "x\x1A"}}), 100, "", 0},
       {"blocks run past the end", "1", Dbt({{1, full + full}}), 2048, full + full + "\x1A", 1},
-      {"past the end, buffer smaller", "1", Dbt({{1, full + full}}), 700, (full + full).substr(0, 699) + "\x1A", 0},
-      {"file ends inside a block", "1", Dbt({{1, full + "abc"}}, 512 + 515), 2048, full + "abc\x1A", 0},
+      {"past the end, buffer smaller", "1", Dbt({{1, full + full}}), 700,
+       (full + full).substr(0, 699) + "\x1A", 0},
+      {"file ends inside a block", "1", Dbt({{1, full + "abc"}}, 512 + 515), 2048, full + "abc\x1A",
+       0},
       {"header block only", "1", Dbt({}), 2048, "\x1A", 1},
   };
   for (const Case& c : cases) {

@@ -17,20 +17,22 @@ struct RawField {
 struct RawLayout {
   std::vector<RawField> fields;
   uint8_t version = 0x03;
-  int32_t count = -1;        // -1: the number of records given
-  int recordLength = -1;     // -1: 1 + the sum of the widths
-  int headerLength = -1;     // -1: 32 * (fields + 1) + 1
-  bool endOfFile = true;     // 0x1A after the last record
+  int32_t count = -1;     // -1: the number of records given
+  int recordLength = -1;  // -1: 1 + the sum of the widths
+  int headerLength = -1;  // -1: 32 * (fields + 1) + 1
+  bool endOfFile = true;  // 0x1A after the last record
 };
 
 // The header, descriptors, 0x0D, the records (each the deletion flag and
 // the field values padded with blanks to their widths; a value that begins
 // with "*" as flag marks a deleted record when given as first value "*").
-inline std::string RawTable(const RawLayout& layout, const std::vector<std::vector<std::string>>& records) {
+inline std::string RawTable(const RawLayout& layout,
+                            const std::vector<std::vector<std::string>>& records) {
   int recordLength = 1;
   for (const RawField& f : layout.fields) recordLength += f.width;
   if (layout.recordLength >= 0) recordLength = layout.recordLength;
-  int headerLength = layout.headerLength >= 0 ? layout.headerLength : 32 * int(layout.fields.size() + 1) + 1;
+  int headerLength =
+      layout.headerLength >= 0 ? layout.headerLength : 32 * int(layout.fields.size() + 1) + 1;
   int32_t count = layout.count >= 0 ? layout.count : int32_t(records.size());
   std::string bytes(32, '\0');
   bytes[0] = char(layout.version);

@@ -39,7 +39,8 @@ TEST_F(CreateTableTest, EmptyTableIs34Bytes) {
   // The extension is replaced by .DBF.
   ASSERT_TRUE(CreateTable(table, "C:\\LEEG.DEF"));
   CloseTable(table);
-  std::string expected = Bytes({0x03, 0, 0, 0, 0, 0, 0, 0, 33, 0, 1, 0}) + std::string(20, '\0') + "\x0D\x1A";
+  std::string expected =
+      Bytes({0x03, 0, 0, 0, 0, 0, 0, 0, 33, 0, 1, 0}) + std::string(20, '\0') + "\x0D\x1A";
   EXPECT_EQ(drive.ReadHostFile("LEEG.DBF"), expected);
   EXPECT_TRUE(Messages().empty());
 }
@@ -58,10 +59,11 @@ TEST_F(CreateTableTest, NaamGebdatTableIs98Bytes) {
   ASSERT_EQ(bytes.size(), 98u);
   EXPECT_EQ(bytes.substr(0, 12), Bytes({0x03, 0, 0, 0, 0, 0, 0, 0, 0x61, 0, 0x1D, 0}));
   EXPECT_EQ(bytes.substr(12, 20), std::string(20, '\0'));
-  EXPECT_EQ(bytes.substr(32, 32),
-            Bytes({0x4E, 0x41, 0x41, 0x4D, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20, 0x00, 0x43, 0, 0, 0, 0, 20}) +
-                std::string(15, '\0'));
-  EXPECT_EQ(bytes.substr(64, 32), std::string("GEBDAT\0   ", 10) + Bytes({0, 'D', 0, 0, 0, 0, 8}) + std::string(15, '\0'));
+  EXPECT_EQ(bytes.substr(32, 32), Bytes({0x4E, 0x41, 0x41, 0x4D, 0x00, 0x20, 0x20, 0x20, 0x20, 0x20,
+                                         0x00, 0x43, 0, 0, 0, 0, 20}) +
+                                      std::string(15, '\0'));
+  EXPECT_EQ(bytes.substr(64, 32), std::string("GEBDAT\0   ", 10) + Bytes({0, 'D', 0, 0, 0, 0, 8}) +
+                                      std::string(15, '\0'));
   EXPECT_EQ(bytes.substr(96), "\x0D\x1A");
 
   ASSERT_TRUE(OpenTable(table, "C:\\KLANT.DBF"));
@@ -123,9 +125,11 @@ TEST(FieldNames, StopsChangingAfterAHundredTries) {
   // stays at the 101st after its 100 changes, taken or not.
   std::vector<std::string> chain = {"X"};
   for (int nines = 0; nines < 9; ++nines) {
-    for (char last = '2'; last <= '9'; ++last) chain.push_back("X" + std::string(size_t(nines), '9') + last);
+    for (char last = '2'; last <= '9'; ++last)
+      chain.push_back("X" + std::string(size_t(nines), '9') + last);
   }
-  for (char last = ':'; chain.size() <= 100; ++last) chain.push_back("X99999999" + std::string(1, last));
+  for (char last = ':'; chain.size() <= 100; ++last)
+    chain.push_back("X99999999" + std::string(1, last));
   Table table;
   table.fields.push_back(FieldDef{"*", 'C', 0, 1, 0});
   for (const std::string& taken : chain) table.fields.push_back(FieldDef{taken, 'C', 0, 1, 0});
@@ -148,16 +152,18 @@ TEST(FieldDefs, NormaliseFieldDef) {
     char madeType;
     int madeWidth, madeDecimals;
   } cases[] = {
-      {'c', 0, 0, 'C', 1, 0},   {'C', 120, 1, 'C', 80, 1}, {'C', 10, 2, 'C', 10, 0},  {'C', 80, 5, 'C', 80, 0},
-      {'d', 3, 2, 'D', 8, 0},   {'L', 5, 1, 'L', 1, 0},    {'m', 0, 4, 'M', 10, 0},   {'N', 5, 4, 'N', 5, 3},
-      {'N', 2, 1, 'N', 2, 0},   {'N', 0, 0, 'N', 1, 0},    {'N', 1, 3, 'N', 1, 0},    {'n', 20, 2, 'N', 14, 2},
-      {'N', 10, 8, 'N', 10, 8}, {'N', 10, 9, 'N', 10, 8},  {'N', 3, 1, 'N', 3, 1},    {'X', 200, 3, 'C', 80, 0},
-      {'\x89', 0, 1, 'C', 1, 1},
+      {'c', 0, 0, 'C', 1, 0},    {'C', 120, 1, 'C', 80, 1}, {'C', 10, 2, 'C', 10, 0},
+      {'C', 80, 5, 'C', 80, 0},  {'d', 3, 2, 'D', 8, 0},    {'L', 5, 1, 'L', 1, 0},
+      {'m', 0, 4, 'M', 10, 0},   {'N', 5, 4, 'N', 5, 3},    {'N', 2, 1, 'N', 2, 0},
+      {'N', 0, 0, 'N', 1, 0},    {'N', 1, 3, 'N', 1, 0},    {'n', 20, 2, 'N', 14, 2},
+      {'N', 10, 8, 'N', 10, 8},  {'N', 10, 9, 'N', 10, 8},  {'N', 3, 1, 'N', 3, 1},
+      {'X', 200, 3, 'C', 80, 0}, {'\x89', 0, 1, 'C', 1, 1},
   };
   for (const Case& c : cases) {
     FieldDef def = Def("F", c.type, c.width, c.decimals);
     NormaliseFieldDef(def);
-    SCOPED_TRACE(std::string(1, c.type) + " " + std::to_string(c.width) + "," + std::to_string(c.decimals));
+    SCOPED_TRACE(std::string(1, c.type) + " " + std::to_string(c.width) + "," +
+                 std::to_string(c.decimals));
     EXPECT_EQ(def.type, c.madeType);
     EXPECT_EQ(def.width, c.madeWidth);
     EXPECT_EQ(def.decimals, c.madeDecimals);
@@ -175,7 +181,8 @@ TEST_F(CreateTableTest, SeventySixthFieldIsRefused) {
   EXPECT_EQ(before.size(), 32u * 76 + 2);
   FieldDef extra = Def("EXTRA", 'C', 2);
   EXPECT_FALSE(AddField(table, extra));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Veldnummer 76 van C:\\VOL.DBF buiten bereik. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                "Veldnummer 76 van C:\\VOL.DBF buiten bereik. Druk op een toets."});
   EXPECT_EQ(table.fieldCount, 75);
   EXPECT_EQ(table.recordLength, 151);
   EXPECT_EQ(drive.ReadHostFile("VOL.DBF"), before);
@@ -188,9 +195,10 @@ TEST_F(CreateTableTest, SeventySixthFieldIsRefused) {
 }
 
 TEST_F(CreateTableTest, FieldsAreNotAddedToATableWithRecords) {
-  drive.WriteHostFile("T.DBF", std::string("\x03\0\0\0\x01\0\0\0\x41\0\x05\0", 12) + std::string(20, '\0') +
-                                   std::string("NAAM\0\0\0\0\0\0\0C\0\0\0\0\x04", 17) + std::string(15, '\0') +
-                                   "\x0D JANS\x1A");
+  drive.WriteHostFile("T.DBF", std::string("\x03\0\0\0\x01\0\0\0\x41\0\x05\0", 12) +
+                                   std::string(20, '\0') +
+                                   std::string("NAAM\0\0\0\0\0\0\0C\0\0\0\0\x04", 17) +
+                                   std::string(15, '\0') + "\x0D JANS\x1A");
   std::string before = drive.ReadHostFile("T.DBF");
   ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
   FieldDef def = Def("EXTRA", 'C', 2);
@@ -222,9 +230,13 @@ TEST_F(CreateTableTest, FailingCreateOrWriteEndsWithFalse) {
     bool inAddField;  // the failure hits AddField after CreateTable succeeded
     const char* message;
   } cases[] = {
-      {"A", FsOp::kCreate, 5, false, "Cre\x89" "er C:\\A.DBF: Operatie niet toegestaan. Druk op een toets."},
-      {"B", FsOp::kWrite, 101, false, "Schrijven naar C:\\B.DBF: Fout bij schrijven naar schijf. Druk op een toets."},
-      {"C", FsOp::kWrite, 101, true, "Schrijven naar C:\\C.DBF: Fout bij schrijven naar schijf. Druk op een toets."},
+      {"A", FsOp::kCreate, 5, false,
+       "Cre\x89"
+       "er C:\\A.DBF: Operatie niet toegestaan. Druk op een toets."},
+      {"B", FsOp::kWrite, 101, false,
+       "Schrijven naar C:\\B.DBF: Fout bij schrijven naar schijf. Druk op een toets."},
+      {"C", FsOp::kWrite, 101, true,
+       "Schrijven naar C:\\C.DBF: Fout bij schrijven naar schijf. Druk op een toets."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,7 +266,8 @@ struct Structure {
 std::string DbfreadLines(const Structure& s) {
   std::string lines;
   for (const FieldDef& d : s.defs) {
-    lines += d.name + " " + d.type + " " + std::to_string(d.width) + " " + std::to_string(d.decimals) + "\n";
+    lines += d.name + " " + d.type + " " + std::to_string(d.width) + " " +
+             std::to_string(d.decimals) + "\n";
   }
   lines += "records 0\n";
   if (s.memo) lines += "memo\n";
@@ -273,7 +286,9 @@ TEST_F(CreateTableTest, OutsideReadersSeeTheSameStructure) {
        {Def("NAAM", 'C', 30), Def("GEBDAT", 'D', 8), Def("LID", 'L', 1), Def("BEDRAG", 'N', 10, 2),
         Def("AANTAL", 'N', 4)},
        false},
-      {"NIEUW2", {Def("NAAM", 'C', 80), Def("NOTITIE", 'M', 10), Def("PRIJS", 'N', 14, 3), Def("X", 'C', 1)}, true},
+      {"NIEUW2",
+       {Def("NAAM", 'C', 80), Def("NOTITIE", 'M', 10), Def("PRIJS", 'N', 14, 3), Def("X", 'C', 1)},
+       true},
   };
   for (const Structure& s : structures) {
     SCOPED_TRACE(s.name);
@@ -285,7 +300,8 @@ TEST_F(CreateTableTest, OutsideReadersSeeTheSameStructure) {
     TakeMessages();
 
     std::string path = drive.HostPath(std::string(s.name) + ".DBF");
-    EXPECT_EQ(RunCommand(python + " " + ScriptPath("read_dbf.py") + " " + path + " 2>&1", &status), DbfreadLines(s));
+    EXPECT_EQ(RunCommand(python + " " + ScriptPath("read_dbf.py") + " " + path + " 2>&1", &status),
+              DbfreadLines(s));
     EXPECT_EQ(status, 0);
 
     std::string described = RunCommand("dbview -e -r -o " + path + " 2>&1", &status);
@@ -293,7 +309,8 @@ TEST_F(CreateTableTest, OutsideReadersSeeTheSameStructure) {
     for (const FieldDef& d : s.defs) {
       std::string name = d.name + std::string(10 - d.name.size(), ' ');
       char line[64];
-      std::snprintf(line, sizeof line, "%s\t  %c\t%5d\t%5d\n", name.c_str(), d.type, d.width, d.decimals);
+      std::snprintf(line, sizeof line, "%s\t  %c\t%5d\t%5d\n", name.c_str(), d.type, d.width,
+                    d.decimals);
       EXPECT_NE(described.find(line), std::string::npos) << line << " in\n" << described;
     }
     std::string info = RunCommand("dbview -i -o " + path + " 2>&1", &status);

@@ -15,11 +15,13 @@ namespace {
 using V = FixtureValue;
 
 const char kFields[] =
-    "NAAM C(20); GEBDAT D; LID L; BEDRAG N(8,2); AANTAL N(4,0); NOTITIE M; OMSCHR C(100); CODE C(3)";
+    "NAAM C(20); GEBDAT D; LID L; BEDRAG N(8,2); AANTAL N(4,0); NOTITIE M; OMSCHR C(100); CODE "
+    "C(3)";
 
 std::string LongMemo() {
   std::string text;
-  for (int i = 0; text.size() < 1500; ++i) text += "regel " + std::to_string(i) + " van de notitie. ";
+  for (int i = 0; text.size() < 1500; ++i)
+    text += "regel " + std::to_string(i) + " van de notitie. ";
   text.resize(1500);
   return text;
 }
@@ -42,10 +44,12 @@ struct Row {
 
 std::vector<Row> Rows() {
   return {
-      {false, "Jansen", "19901024", V::Logical(true), "12.5", "7", LongMemo(), Hundred(), "ABC", "Ja ",
-       "   12.50", "   7"},
-      {false, "de Vri\x89s", "", V::Logical(false), "-3.25", "0", "", "", "X", "Nee", "   -3.25", "   0"},
-      {true, "Bakker", "20000229", V::Null(), "0", "12", "Kort.", "kort", "Z", "   ", "    0.00", "  12"},
+      {false, "Jansen", "19901024", V::Logical(true), "12.5", "7", LongMemo(), Hundred(), "ABC",
+       "Ja ", "   12.50", "   7"},
+      {false, "de Vri\x89s", "", V::Logical(false), "-3.25", "0", "", "", "X", "Nee", "   -3.25",
+       "   0"},
+      {true, "Bakker", "20000229", V::Null(), "0", "12", "Kort.", "kort", "Z", "   ", "    0.00",
+       "  12"},
   };
 }
 
@@ -54,8 +58,8 @@ std::vector<FixtureRecord> Records() {
   for (const Row& r : Rows()) {
     records.push_back({r.deleted,
                        {V::Text(r.naam), r.gebdat.empty() ? V::Null() : V::Date(r.gebdat), r.lid,
-                        V::Number(r.bedrag), V::Number(r.aantal), V::Text(r.memo), V::Text(r.omschr),
-                        V::Text(r.code)}});
+                        V::Number(r.bedrag), V::Number(r.aantal), V::Text(r.memo),
+                        V::Text(r.omschr), V::Text(r.code)}});
   }
   return records;
 }
@@ -81,8 +85,8 @@ TEST_F(FixtureTableTest, StructureIsReadAsWritten) {
     char type;
     int offset, width, decimals;
   } expected[] = {
-      {"*", 'C', 0, 1, 0},       {"NAAM", 'C', 1, 20, 0},     {"GEBDAT", 'D', 21, 8, 0},
-      {"LID", 'L', 29, 1, 0},    {"BEDRAG", 'N', 30, 8, 2},   {"AANTAL", 'N', 38, 4, 0},
+      {"*", 'C', 0, 1, 0},         {"NAAM", 'C', 1, 20, 0},    {"GEBDAT", 'D', 21, 8, 0},
+      {"LID", 'L', 29, 1, 0},      {"BEDRAG", 'N', 30, 8, 2},  {"AANTAL", 'N', 38, 4, 0},
       {"NOTITIE", 'M', 42, 10, 0}, {"OMSCHR", 'C', 52, 80, 0}, {"CODE", 'C', 152, 3, 0},
   };
   ASSERT_EQ(table.fieldCount, 8);
@@ -162,7 +166,8 @@ TEST_F(FixtureTableTest, SampleTableOfTheBenchesReadsBack) {
     std::string expected = sample_table::Record(k, true, 0);
     for (int f = 0; f < 7; ++f) {
       const FieldDef& def = table.fields[f];
-      EXPECT_EQ(ReadField(table, f), GetFieldText(expected, def.type, def.offset, def.width)) << def.name;
+      EXPECT_EQ(ReadField(table, f), GetFieldText(expected, def.type, def.offset, def.width))
+          << def.name;
     }
     std::string text = sample_table::MemoText(k);
     uint16_t length = ReadMemo(table, 7, uint16_t(memo.size()), memo.data());

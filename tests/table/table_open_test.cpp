@@ -52,8 +52,10 @@ TEST_F(OpenTableTest, SizeCheck) {
     layout.count = c.headerCount < 0 ? 0 : c.headerCount;
     std::string bytes = RawTable(layout, kThreeRecords);
     if (c.headerCount < 0) bytes.replace(4, 4, "\xFF\xFF\xFF\xFF");
-    if (c.extraBytes >= 0) bytes.append(size_t(c.extraBytes), '\x1A');
-    else bytes.resize(bytes.size() - size_t(-c.extraBytes));
+    if (c.extraBytes >= 0)
+      bytes.append(size_t(c.extraBytes), '\x1A');
+    else
+      bytes.resize(bytes.size() - size_t(-c.extraBytes));
     drive.WriteHostFile("T.DBF", bytes);
 
     ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
@@ -63,10 +65,13 @@ TEST_F(OpenTableTest, SizeCheck) {
     std::string after = drive.ReadHostFile("T.DBF");
     if (c.repaired) {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "Grootte van C:\\T.DBF komt niet overeen met aantal kaarten. Werkelijk aantal kaarten is " +
-                                 std::to_string(c.openedCount) + ". Druk op een toets.");
+      EXPECT_EQ(messages[0],
+                "Grootte van C:\\T.DBF komt niet overeen met aantal kaarten. Werkelijk aantal "
+                "kaarten is " +
+                    std::to_string(c.openedCount) + ". Druk op een toets.");
       EXPECT_EQ(console().bells, 1);
-      for (size_t at : Differences(bytes, after)) EXPECT_TRUE(at >= 4 && at < 8) << "byte " << at << " changed";
+      for (size_t at : Differences(bytes, after))
+        EXPECT_TRUE(at >= 4 && at < 8) << "byte " << at << " changed";
       EXPECT_EQ(uint8_t(after[4]), uint8_t(c.openedCount));
       EXPECT_EQ(after.substr(5, 3), std::string(3, '\0'));
     } else {
@@ -102,13 +107,29 @@ TEST_F(OpenTableTest, DamagedHeadersAreRefused) {
     std::string bytes;
     const char* message;  // empty: refused without a message
   } cases[] = {
-      {"record length 0", [] { RawLayout l = kNaamLayout; l.recordLength = 0; return RawTable(l, kThreeRecords); }(), ""},
-      {"record length 1", [] { RawLayout l = kNaamLayout; l.recordLength = 1; return RawTable(l, kThreeRecords); }(), ""},
+      {"record length 0",
+       [] {
+         RawLayout l = kNaamLayout;
+         l.recordLength = 0;
+         return RawTable(l, kThreeRecords);
+       }(),
+       ""},
+      {"record length 1",
+       [] {
+         RawLayout l = kNaamLayout;
+         l.recordLength = 1;
+         return RawTable(l, kThreeRecords);
+       }(),
+       ""},
       {"no descriptor", RawTable({{}, 0x03, 0, 29, 33}, {}), ""},
       // The count is wrong too, but a file without fields is not repaired.
       {"no whole descriptor, wrong count", RawTable({{}, 0x03, 5, 2, 33}, {}) + "abcdefghij", ""},
       {"header longer than the file",
-       [] { RawLayout l = kNaamLayout; l.headerLength = 4000; return RawTable(l, {}).substr(0, 200); }(),
+       [] {
+         RawLayout l = kNaamLayout;
+         l.headerLength = 4000;
+         return RawTable(l, {}).substr(0, 200);
+       }(),
        "Bestand C:\\T.DBF is beschadigd. Druk op een toets."},
       {"only part of a header", RawTable(kNaamLayout, {}).substr(0, 11),
        "Bestand C:\\T.DBF is beschadigd. Druk op een toets."},
@@ -132,7 +153,8 @@ TEST_F(OpenTableTest, DamagedHeadersAreRefused) {
 
 TEST_F(OpenTableTest, MissingFileIsReported) {
   EXPECT_FALSE(OpenTable(table, "C:\\GEEN.DBF"));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"C:\\GEEN.DBF: Bestand niet gevonden. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"C:\\GEEN.DBF: Bestand niet gevonden. Druk op een toets."});
 }
 
 TEST_F(OpenTableTest, FieldListEndsAtRecordLengthAndStructureLimit) {
@@ -142,7 +164,9 @@ TEST_F(OpenTableTest, FieldListEndsAtRecordLengthAndStructureLimit) {
     int fieldCount;
   } cases[] = {
       // The record length leaves room for NAAM only; GEBDAT is dropped.
-      {"descriptor past the record length", {{{"NAAM", 'C', 20}, {"GEBDAT", 'D', 8}}, 0x03, 0, 21}, 1},
+      {"descriptor past the record length",
+       {{{"NAAM", 'C', 20}, {"GEBDAT", 'D', 8}}, 0x03, 0, 21},
+       1},
       // 100 descriptors, but only 75 lie within the first 2432 bytes.
       {"descriptors past 2432 bytes",
        [] {
@@ -180,7 +204,8 @@ TEST_F(OpenTableTest, FieldsReadWithinTheirRecord) {
 TEST_F(OpenTableTest, NamesAndTypesOfDescriptors) {
   // A name of ten bytes without NUL, one with trailing blanks and control
   // bytes, one with bytes after its NUL, and a type read as it is.
-  RawLayout layout{{{"ABCDEFGHIJ", 'C', 1}, {"NAAM \x01 ", 'N', 2}, {std::string("KORT\0XYZ", 8), 'x', 1}}};
+  RawLayout layout{
+      {{"ABCDEFGHIJ", 'C', 1}, {"NAAM \x01 ", 'N', 2}, {std::string("KORT\0XYZ", 8), 'x', 1}}};
   drive.WriteHostFile("T.DBF", RawTable(layout, {}));
   ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
   ASSERT_EQ(table.fieldCount, 3);

@@ -90,11 +90,13 @@ TEST_F(ReadAheadTest, EveryAccessOrderGivesEachRecordsOwnBytes) {
     const char* what;
     std::vector<int> records;
   };
-  std::vector<Order> orders = {{"forward", {}}, {"backward", {}}, {"every third", {}}, {"forward with jumps", {}}};
+  std::vector<Order> orders = {
+      {"forward", {}}, {"backward", {}}, {"every third", {}}, {"forward with jumps", {}}};
   for (int k = 1; k <= kRecords; ++k) orders[0].records.push_back(k);
   for (int k = kRecords; k >= 1; --k) orders[1].records.push_back(k);
   for (int k = 1; k <= kRecords; k += 3) orders[2].records.push_back(k);
-  for (int k : {1, 2, 3, 1210, 1211, 1215, 1216, 5, 6, 0, 7, 2999, 3000, 2998, 1}) orders[3].records.push_back(k);
+  for (int k : {1, 2, 3, 1210, 1211, 1215, 1216, 5, 6, 0, 7, 2999, 3000, 2998, 1})
+    orders[3].records.push_back(k);
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   for (const Order& order : orders) {
     SCOPED_TRACE(order.what);
@@ -141,7 +143,8 @@ TEST_F(ReadAheadTest, AFailedReadKeepsTheBufferTagAndIsTriedAgain) {
   currentRecord = 2;
   EXPECT_FALSE(LoadCurrentRecord(table));
   EXPECT_EQ(table.bufferedRecord, 1);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                "Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
   for (int k = 2; k <= 10; ++k) ExpectRecord(k);
 }
 
@@ -224,7 +227,9 @@ TEST_P(ExpectedRecordsTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
     const char* what;
     const std::vector<int32_t>& numbers;
     std::vector<bool> skip;
-  } cases[] = {{"shuffled", shuffled, {}}, {"backward", backward, {}}, {"repeated", repeated, {}},
+  } cases[] = {{"shuffled", shuffled, {}},
+               {"backward", backward, {}},
+               {"repeated", repeated, {}},
                {"every third passed over", shuffled, passOver}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,14 +276,16 @@ TEST_P(ExpectedRecordsTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
   EXPECT_TRUE(Messages().empty());
   currentRecord = 3001;
   EXPECT_FALSE(LoadCurrentRecord(table));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Kaart 3001 van C:\\T.DBF bestaat niet. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"Kaart 3001 van C:\\T.DBF bestaat niet. Druk op een toets."});
   currentRecord = 42;
   ASSERT_TRUE(LoadCurrentRecord(table));
   EXPECT_EQ(ReadField(table, 0), "*");
   EXPECT_EQ(TrimRight(ReadField(table, 2)), NameOf(42));
   currentRecord = -5;
   EXPECT_FALSE(LoadCurrentRecord(table));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Kaart -5 van C:\\T.DBF bestaat niet. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(),
+            std::vector<std::string>{"Kaart -5 van C:\\T.DBF bestaat niet. Druk op een toets."});
   currentRecord = kRecords;
   ASSERT_TRUE(LoadCurrentRecord(table));
   EXPECT_EQ(ReadField(table, 2), std::string(19, 'Z') + " ");
@@ -303,7 +310,8 @@ TEST_P(ExpectedRecordsTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAske
   EXPECT_TRUE(Messages().empty());
   currentRecord = 100;
   EXPECT_FALSE(LoadCurrentRecord(table));
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                "Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
   faults().Clear();
   ExpectRecord(2000);
   ExpectRecord(5);

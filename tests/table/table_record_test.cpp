@@ -58,7 +58,8 @@ TEST_F(RecordTest, FieldsOfEachRecord) {
     SCOPED_TRACE(c.record);
     currentRecord = c.record;
     EXPECT_EQ(ReadField(table, 0), c.flag);
-    EXPECT_EQ(ReadField(table, 1), std::string(c.naam) + std::string(20 - std::string(c.naam).size(), ' '));
+    EXPECT_EQ(ReadField(table, 1),
+              std::string(c.naam) + std::string(20 - std::string(c.naam).size(), ' '));
     EXPECT_EQ(ReadField(table, 2), c.lid);
     EXPECT_EQ(ReadField(table, 3), c.naam2);
     EXPECT_EQ(table.bufferedRecord, c.record);
@@ -86,8 +87,8 @@ TEST_F(RecordTest, NextRecordInTheFileIsReadWithoutSeek) {
     int32_t record;
     int seeks;  // seeks this read needs
     const char* naam;
-  } steps[] = {{1, 1, "JANSEN"}, {2, 0, "DE VRIES"}, {3, 0, "BAKKER"}, {1, 1, "JANSEN"},
-               {3, 1, "BAKKER"}, {0, 0, ""},        {2, 1, "DE VRIES"}};
+  } steps[] = {{1, 1, "JANSEN"}, {2, 0, "DE VRIES"}, {3, 0, "BAKKER"},  {1, 1, "JANSEN"},
+               {3, 1, "BAKKER"}, {0, 0, ""},         {2, 1, "DE VRIES"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.record);
     int seeks = Calls(FsOp::kSeek);
@@ -164,7 +165,8 @@ TEST_F(RecordTest, MultiUserTakesInRecordsAppendedElsewhere) {
       EXPECT_EQ(ReadField(table, 3), "duin");
       EXPECT_TRUE(TakeMessages().empty());
     } else {
-      EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Kaart 4 van C:\\T.DBF bestaat niet. Druk op een toets."});
+      EXPECT_EQ(TakeMessages(),
+                std::vector<std::string>{"Kaart 4 van C:\\T.DBF bestaat niet. Druk op een toets."});
     }
   }
 }
@@ -177,7 +179,8 @@ TEST_F(RecordTest, FailedReadKeepsTheBufferTag) {
   currentRecord = 3;
   EXPECT_FALSE(LoadCurrentRecord(table));
   EXPECT_EQ(table.bufferedRecord, 1);
-  EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
+  EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                "Lezen C:\\T.DBF: Fout bij lezen van schijf. Druk op een toets."});
   EXPECT_EQ(ReadField(table, 1).substr(0, 6), "BAKKER") << "the next read tries again";
 }
 
@@ -202,7 +205,8 @@ TEST_F(RecordTest, FindFieldAndFieldName) {
     const char* name;
     int number;
   } cases[] = {
-      {"NAAM", 1}, {"naam  ", 1}, {"naam", 1}, {"Lid\x01", 2}, {"NAAMXXXXXXLANG", 0}, {"", 0}, {"*", 0}, {"GEEN", 0},
+      {"NAAM", 1},           {"naam  ", 1}, {"naam", 1}, {"Lid\x01", 2},
+      {"NAAMXXXXXXLANG", 0}, {"", 0},       {"*", 0},    {"GEEN", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindField(table, c.name), c.number) << c.name;
   EXPECT_EQ(FieldName(table, 0), "*");
@@ -218,10 +222,10 @@ TEST(FieldText, GetFieldText) {
     int offset, width;
     const char* text;
   } cases[] = {
-      {'C', 1, 3, "ABC"},   {'C', 0, 1, " "},      {'N', 4, 3, "DEF"},    {'L', 7, 1, "Ja "},
-      {'L', 8, 1, "Ja "},   {'L', 9, 1, "Ja "},    {'L', 10, 1, "Nee"},   {'L', 11, 1, "Nee"},
-      {'L', 12, 1, "   "},  {'L', 0, 1, "   "},    {'L', 13, 1, "   "},   {'C', 12, 5, "?x   "},
-      {'C', 20, 2, "  "},   {'C', 3, 0, ""},       {'L', 40, 1, "   "},
+      {'C', 1, 3, "ABC"},  {'C', 0, 1, " "},   {'N', 4, 3, "DEF"},  {'L', 7, 1, "Ja "},
+      {'L', 8, 1, "Ja "},  {'L', 9, 1, "Ja "}, {'L', 10, 1, "Nee"}, {'L', 11, 1, "Nee"},
+      {'L', 12, 1, "   "}, {'L', 0, 1, "   "}, {'L', 13, 1, "   "}, {'C', 12, 5, "?x   "},
+      {'C', 20, 2, "  "},  {'C', 3, 0, ""},    {'L', 40, 1, "   "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetFieldText(buffer, c.type, c.offset, c.width), c.text) << c.type << " " << c.offset;
@@ -235,10 +239,10 @@ TEST(FieldText, PutFieldText) {
     int offset, width;
     const char* buffer;
   } cases[] = {
-      {"AB", 'C', 1, 4, "*AB  ----"},      {"ABCDEFG", 'C', 1, 4, "*ABCD----"},
-      {"Ja ", 'L', 1, 1, "*Y-------"},     {"Nee", 'L', 1, 1, "*N-------"},
-      {"", 'L', 1, 1, "* -------"},        {"Jansen", 'C', 1, 1, "*J-------"},
-      {"12.50", 'N', 3, 6, "*--12.50 "},   {"XYZ", 'C', 7, 5, "*------XY"},
+      {"AB", 'C', 1, 4, "*AB  ----"},    {"ABCDEFG", 'C', 1, 4, "*ABCD----"},
+      {"Ja ", 'L', 1, 1, "*Y-------"},   {"Nee", 'L', 1, 1, "*N-------"},
+      {"", 'L', 1, 1, "* -------"},      {"Jansen", 'C', 1, 1, "*J-------"},
+      {"12.50", 'N', 3, 6, "*--12.50 "}, {"XYZ", 'C', 7, 5, "*------XY"},
       {"Q", 'C', 12, 2, "*--------"},
   };
   for (const Case& c : cases) {

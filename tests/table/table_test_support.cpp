@@ -96,20 +96,34 @@ bool TableTest::WritePythonTable(const std::string& name, const std::string& fie
                                  const std::vector<FixtureRecord>& records) {
   std::string python = PythonWith("dbf");
   if (python.empty()) return false;
-  std::string json = "{\"path\": \"" + drive.HostPath(name) + "\", \"fields\": \"" + fields + "\", \"records\": [";
+  std::string json =
+      "{\"path\": \"" + drive.HostPath(name) + "\", \"fields\": \"" + fields + "\", \"records\": [";
   for (size_t r = 0; r < records.size(); ++r) {
     json += r ? ", " : "";
-    json += std::string("{\"deleted\": ") + (records[r].deleted ? "true" : "false") + ", \"values\": [";
+    json +=
+        std::string("{\"deleted\": ") + (records[r].deleted ? "true" : "false") + ", \"values\": [";
     for (size_t v = 0; v < records[r].values.size(); ++v) {
       const FixtureValue& value = records[r].values[v];
       json += v ? ", " : "";
       switch (value.kind) {
-        case FixtureValue::kText: json += "\"" + Hex(value.text) + "\""; break;
-        case FixtureValue::kDate: json += "\"" + value.text + "\""; break;
-        case FixtureValue::kNull: json += "null"; break;
-        case FixtureValue::kTrue: json += "true"; break;
-        case FixtureValue::kFalse: json += "false"; break;
-        case FixtureValue::kNumber: json += value.text; break;
+        case FixtureValue::kText:
+          json += "\"" + Hex(value.text) + "\"";
+          break;
+        case FixtureValue::kDate:
+          json += "\"" + value.text + "\"";
+          break;
+        case FixtureValue::kNull:
+          json += "null";
+          break;
+        case FixtureValue::kTrue:
+          json += "true";
+          break;
+        case FixtureValue::kFalse:
+          json += "false";
+          break;
+        case FixtureValue::kNumber:
+          json += value.text;
+          break;
       }
     }
     json += "]}";
@@ -118,7 +132,8 @@ bool TableTest::WritePythonTable(const std::string& name, const std::string& fie
   std::string specPath = drive.HostPath("fixture.json");
   std::ofstream(specPath) << json;
   int status = 0;
-  std::string output = RunCommand(python + " " + ScriptPath("write_dbf.py") + " " + specPath + " 2>&1", &status);
+  std::string output =
+      RunCommand(python + " " + ScriptPath("write_dbf.py") + " " + specPath + " 2>&1", &status);
   EXPECT_EQ(status, 0) << output;
   std::remove(specPath.c_str());
   return true;

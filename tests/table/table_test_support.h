@@ -70,7 +70,7 @@ class TableTest : public ::testing::Test {
 };
 
 // Skips the test when python3-dbf could not write its fixture.
-#define WRITE_PYTHON_TABLE_OR_SKIP(...)                                  \
-  do {                                                                   \
+#define WRITE_PYTHON_TABLE_OR_SKIP(...)                                                 \
+  do {                                                                                  \
     if (!WritePythonTable(__VA_ARGS__)) GTEST_SKIP() << "python3-dbf is not installed"; \
   } while (0)
