@@ -1,4 +1,4 @@
-#include "screen/edit_directory.h"
+#include "dos/edit_directory.h"
 
 #include <cstdlib>
 
