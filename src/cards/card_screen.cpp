@@ -6,7 +6,7 @@
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
 #include "cards/table_slots.h"
-#include "config/card_layout.h"
+#include "layout/card_items.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"

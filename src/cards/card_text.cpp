@@ -23,7 +23,7 @@
 #include "cards/memo_text.h"
 #include "cards/short_text.h"
 #include "cards/table_slots.h"
-#include "config/output_layout.h"
+#include "layout/output_items.h"
 #include "dos/text_file.h"
 #include "output/wpshell_link.h"
 #include "table/table.h"

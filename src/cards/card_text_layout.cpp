@@ -8,7 +8,7 @@
 
 #include "cards/field_text.h"
 #include "cards/table_slots.h"
-#include "config/output_layout.h"
+#include "layout/output_items.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/table_slots.h"
-#include "config/list_layout.h"
+#include "layout/list_columns.h"
 #include "screen/video.h"
 #include "table/table.h"
 

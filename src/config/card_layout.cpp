@@ -1,6 +1,7 @@
 #include "config/card_layout.h"
 
 #include "cards/memo_text.h"
+#include "cards/table_slots.h"
 #include "config/config_line.h"
 #include "config/progress.h"
 #include "config/settings.h"

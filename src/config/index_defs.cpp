@@ -4,6 +4,7 @@
 
 #include "cards/index_key.h"
 #include "cards/formula_fields.h"
+#include "cards/table_slots.h"
 #include "config/config_line.h"
 #include "config/config_reader.h"
 #include "config/list_layout.h"

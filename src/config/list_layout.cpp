@@ -5,6 +5,7 @@
 
 #include "cards/field_text.h"
 #include "cards/memo_text.h"
+#include "cards/table_slots.h"
 #include "config/config_line.h"
 #include "config/progress.h"
 #include "screen/text_utils.h"

@@ -2,6 +2,7 @@
 
 #include "cards/field_text.h"
 #include "cards/memo_text.h"
+#include "cards/table_slots.h"
 #include "config/config_line.h"
 #include "config/config_reader.h"
 #include "config/printer_defs.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "cards/calendar.h"
+#include "cards/table_slots.h"
 #include "config/output_layout.h"
 #include "dos/io_result.h"
 #include "dos/text_file.h"

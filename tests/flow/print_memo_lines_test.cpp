@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cards/table_slots.h"
 #include "config/output_layout.h"
 #include "flow/print_cards.h"
 #include "support/cards_test.h"

@@ -1,4 +1,4 @@
-#include "cards/field_list.h"
+#include "layout/field_list.h"
 
 #include <string>
 

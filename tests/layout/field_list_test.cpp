@@ -1,6 +1,6 @@
 // The growable entry lists of the layouts and their limit of 75 entries.
 
-#include "cards/field_list.h"
+#include "layout/field_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
