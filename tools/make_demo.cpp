@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +96,13 @@ const char* const kNotes[] = {
     "Ontvangt de stukken graag in grote letters.",
 };
 
+// The date the demo's sessions run on (the tests fix the clock to it); no
+// member joined on or after it.
+struct Day {
+  int year, month, day;
+};
+constexpr Day kToday = {1990, 10, 24};
+
 // A small linear congruential generator: the same numbers everywhere.
 class Numbers {
  public:
@@ -151,11 +160,15 @@ Card MakeCard(uint32_t k) {
   std::string area = place.area;
   std::string number = std::to_string(1000000 + n.Below(9000000)).substr(0, 10 - area.size());
   card.values.push_back(area + "-" + number);
-  int born = 1925 + n.Below(75);
+  // Born between 1920 and 1972, a member from the age of eighteen at the
+  // earliest, and joined before the demo's own today (24 October 1990).
+  int born = 1920 + n.Below(53);
   card.values.push_back(n.Below(12) == 0 ? std::string()
                                          : DateText(born, 1 + n.Below(12), 1 + n.Below(28)));
-  int since = std::max(born + 16, 1960) + n.Below(25);
-  card.values.push_back(DateText(std::min(since, 1990), 1 + n.Below(12), 1 + n.Below(28)));
+  int first = std::max(born + 18, 1960);
+  int since = first + n.Below(kToday.year - first + 1);
+  int lastMonth = since == kToday.year ? kToday.month - 1 : 12;
+  card.values.push_back(DateText(since, 1 + n.Below(lastMonth), 1 + n.Below(28)));
   card.values.push_back(n.Below(8) == 0 ? "N" : "J");
   static const char* const kContributions[] = {"25.00", "37.50", "45.00", "60.00", "12.50"};
   card.values.push_back(Pick(kContributions, n));
@@ -168,8 +181,13 @@ Card MakeCard(uint32_t k) {
   if (n.Below(4) != 0) {
     std::snprintf(text, sizeof text, "Lid sinds %s.", card.values[8].substr(0, 4).c_str());
     card.memo = text;
-    for (uint32_t lines = 1 + n.Below(4); lines > 0; --lines)
-      card.memo += std::string("\r\n") + Pick(kNotes, n);
+    // One to four different notes: each is drawn from the ones not used yet.
+    std::vector<const char*> notes(std::begin(kNotes), std::end(kNotes));
+    for (uint32_t lines = 1 + n.Below(4); lines > 0; --lines) {
+      size_t at = n.Below(static_cast<uint32_t>(notes.size()));
+      card.memo += std::string("\r\n") + notes[at];
+      notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
   }
   card.deleted = k % 53 == 0;
   return card;

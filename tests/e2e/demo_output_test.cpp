@@ -149,7 +149,7 @@ TEST_F(DemoOutputTest, CurrentCardPrintsLineByLineOnBothProfiles) {
        kEsc + "E",
        kEsc + "E\f",
        {"Naam     : Bakker, Anouk", "Adres    : Prinsengracht 89", "         : 2026 YD  Haarlem",
-        "Telefoon : 023-6250750", "Notitie  : Lid sinds 1990.",
+        "Telefoon : 023-6250750", "Notitie  : Lid sinds 1985.",
         "           Telefonisch alleen 's avonds bereikbaar.", "", "",
         ""}},  // the note always takes five lines
       {"S-F7 K N",
@@ -157,9 +157,9 @@ TEST_F(DemoOutputTest, CurrentCardPrintsLineByLineOnBothProfiles) {
        "",
        "",
        {"Lidnummer    279", "Naam       Anouk Bakker", "Adres      Prinsengracht 89",
-        "           2026 YD  Haarlem", "Telefoon   023-6250750", "Geboren    zaterdag  02-05-70",
-        "Lid sinds  19-05-90", "Contributie  25.00 per maand,  300.00 per jaar",
-        "Notitie    Lid sinds 1990.", "           Telefonisch alleen 's avonds bereikbaar."}},
+        "           2026 YD  Haarlem", "Telefoon   023-6250750", "Geboren    maandag   02-05-66",
+        "Lid sinds  19-05-85", "Contributie  25.00 per maand,  300.00 per jaar",
+        "Notitie    Lid sinds 1985.", "           Telefonisch alleen 's avonds bereikbaar."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
