@@ -9,7 +9,7 @@ PACKAGES   := cmake g++ make libncurses-dev libgtest-dev libgmock-dev googletest
               python3-dbfread dbview
 STAMP      := $(BUILD)/.deps-ok
 
-.PHONY: all deps build demo test test-sanitize fuzz bench demo-data clean
+.PHONY: all deps build demo test test-sanitize fuzz bench demo-data install deb clean
 
 all: build
 
@@ -60,6 +60,17 @@ fuzz: deps
 # Remakes the demo card file in examples/ (its output is committed).
 demo-data: build
 	./$(BUILD)/tools/tool_make_demo examples
+
+# Installs the program, its manual page and the demo card file under PREFIX
+# (staged under DESTDIR when that is set, as packagers use it).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files, installed under /usr, in $(BUILD)/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/nolk_*.deb
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; $$b; }; done
