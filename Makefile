@@ -6,7 +6,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev libgmock-dev googletest \
               libbenchmark-dev tmux clang libclang-rt-14-dev python3 python3-dbf \
-              python3-dbfread dbview
+              python3-dbfread dbview groff-base dpkg-dev
 STAMP      := $(BUILD)/.deps-ok
 
 .PHONY: all deps build demo test test-sanitize fuzz bench demo-data install deb clean
