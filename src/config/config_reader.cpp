@@ -7,6 +7,11 @@
 //   other   data line for the reader of the current section, with the
 //           current sub-number
 //
+// A file that is well-formed UTF-8 and holds a byte above 127 (as a modern
+// editor writes it) is read as UTF-8: each line is turned into CP437, a
+// character CP437 lacks becoming "?", with one message naming the first line
+// that held one. Any other file is CP437 bytes, read as they are.
+//
 // Data lines lose their trailing characters of code 32 and below and an
 // empty one is skipped, except when read raw: in section 60 and under the
 // sub-numbers 44, 45, 99 and 199, where lines pass exactly as read. Before the
@@ -32,6 +37,9 @@
 
 #include "config/config_reader.h"
 
+#include <string>
+#include <vector>
+
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
 #include "cards/table_slots.h"
@@ -50,6 +58,7 @@
 #include "dos/paths.h"
 #include "dos/text_file.h"
 #include "dos/write_rights.h"
+#include "host/cp437.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/message_box.h"
@@ -124,8 +133,12 @@ class ConfigurationReading {
     ProgressLine("Inlezen " + ShortenPath(name_, 45) + ":");
     TextFile file;
     if (OpenTextFile(file, name_)) {
-      ReadLines(file);
+      std::vector<std::string> lines;
+      std::string line;
+      while (ReadTextLine(file, line, false)) lines.push_back(line);
       CloseTextFile(file);
+      DecodeUtf8(lines);
+      ReadLines(lines);
     }
     bool result = indexesOk_ && lineOk_;
     if (!writeAllowed) writeRights = false;
@@ -136,15 +149,34 @@ class ConfigurationReading {
   }
 
  private:
-  void ReadLines(TextFile& file) {
+  // The lines of a UTF-8 file as CP437 (see the top of this file).
+  void DecodeUtf8(std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + '\n';
+    if (!host::IsUtf8Text(all)) return;
+    int unknownLine = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string cp437;
+      if (!host::Utf8TextToCp437(lines[i], cp437) && unknownLine == 0)
+        unknownLine = static_cast<int>(i) + 1;
+      lines[i] = cp437;
+    }
+    if (unknownLine == 0) return;
+    lastError = 0;
+    ReportError(("Regel " + std::to_string(unknownLine) + " van het configuratiebestand " +
+                 ShortenPath(name_, 28) + " bevat een onbekend teken, getoond als ?.")
+                    .substr(0, kMaxMessage));
+  }
+
+  void ReadLines(const std::vector<std::string>& lines) {
     tableUsable_ = true;
     if (isMain_) OpenTableOfMain();
     if (!tableUsable_ && !FileExists(tablePath) &&
         AskYesNo("dBASE bestand bestaat niet. Opnieuw aanmaken")) {
       creating_ = CreateTable(mainTable, tablePath);
     }
-    std::string line;
-    while ((tableUsable_ || creating_) && ReadTextLine(file, line, false)) {
+    for (size_t i = 0; (tableUsable_ || creating_) && i < lines.size(); ++i) {
+      std::string line = lines[i];
       ++lineNumber_;
       HandleLine(line);
       if (!lineOk_) tableUsable_ = creating_ = false;

@@ -132,6 +132,45 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+bool IsUtf8Text(std::string_view text) {
+  Utf8Decoder decoder;
+  bool high = false;
+  for (char c : text) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    char32_t ch = 0;
+    if (byte > 127) high = true;
+    Utf8Decoder::Result result = decoder.Feed(byte, ch);
+    if (result == Utf8Decoder::Result::kInvalid || result == Utf8Decoder::Result::kBrokenOff)
+      return false;
+  }
+  return high && !decoder.Busy();
+}
+
+bool Utf8TextToCp437(std::string_view utf8, std::string& cp437) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(3);
+  cp437.clear();
+  bool complete = true;
+  Utf8Decoder decoder;
+  for (char c : utf8) {
+    char32_t ch = 0;
+    uint8_t code = 0;
+    Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kBrokenOff)
+      result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kNeedMore) continue;
+    if (result == Utf8Decoder::Result::kDone && ch < 128) {
+      cp437 += static_cast<char>(ch);  // ASCII, control characters too, as they are
+    } else if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code)) {
+      cp437 += static_cast<char>(code);
+    } else {
+      cp437 += '?';
+      complete = false;
+    }
+  }
+  return complete;
+}
+
 Utf8Decoder::Result Utf8Decoder::Feed(uint8_t byte, char32_t& ch) {
   if (remaining_ > 0) {
     if ((byte & 0xC0) == 0x80) {

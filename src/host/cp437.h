@@ -31,6 +31,15 @@ std::string Cp437ToUtf8(std::string_view cp437);
 // left out.
 std::string Utf8ToCp437(std::string_view utf8);
 
+// Whether text is well-formed UTF-8 holding at least one byte above 127:
+// a text that is read as UTF-8 rather than as CP437 bytes.
+bool IsUtf8Text(std::string_view text);
+
+// A well-formed UTF-8 text as CP437, a character CP437 lacks becoming "?"
+// (a byte order mark at the very start is dropped). Answers false when such
+// a character was replaced.
+bool Utf8TextToCp437(std::string_view utf8, std::string& cp437);
+
 // Decodes UTF-8 one byte at a time.
 class Utf8Decoder {
  public:
