@@ -1,5 +1,5 @@
-// Entry point: the host options, then every module's initialisation in the
-// fixed order, then the program.
+// Entry point: the host options, the first parameter as a host path, then
+// every module's initialisation in the fixed order, then the program.
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "flow/program.h"
 #include "host/exit.h"
 #include "host/run_options.h"
+#include "host/start_path.h"
 #include "index/directory_reader.h"
 #include "index/index_file.h"
 #include "index/pick_list.h"
@@ -24,6 +25,11 @@
 #include "table/table.h"
 
 namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "nolk: %s\n", message.c_str());
+  std::exit(2);
+}
 
 // The host options: --help and --version answer at once; a faulty option
 // ends with status 2.
@@ -38,11 +44,18 @@ host::RunOptions StartHost(int argc, char** argv) {
     std::fputs(options.help ? host::UsageText().c_str() : host::VersionText().c_str(), stdout);
     std::exit(0);
   }
-  if (!host::StartConsole(options, error)) {
-    std::fprintf(stderr, "nolk: %s\n", error.c_str());
-    std::exit(2);
-  }
+  if (!host::StartConsole(options, error)) Fail(error);
   return options;
+}
+
+// The first parameter as a host path: a configuration elsewhere is read
+// from its own directory.
+host::StartPath FindStartPath(const host::RunOptions& options) {
+  if (options.arguments.empty()) return host::StartPath{};
+  host::StartPath start = host::ResolveStartPath(options.arguments[0]);
+  if (start.kind == host::StartPath::Kind::kConfiguration && !host::EnterDirectory(start.directory))
+    Fail("Kan niet naar de map " + start.directory + ".");
+  return start;
 }
 
 void InitModules() {
@@ -66,7 +79,9 @@ void InitModules() {
 
 int main(int argc, char** argv) {
   host::RunOptions options = StartHost(argc, argv);
+  host::StartPath start = FindStartPath(options);
   programParameters = options.arguments;
+  if (!programParameters.empty()) programParameters[0] = start.name;
   InitModules();
   RunProgram();
   host::ExitProgram(0);

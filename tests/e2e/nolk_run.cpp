@@ -74,6 +74,23 @@ bool NolkRun::Traced(const std::string& line) const {
   return false;
 }
 
+std::string FirstDifference(const NolkRun& a, const NolkRun& b) {
+  const std::string status = "\u2500\u2500C:\\";
+  if (a.snapshots.size() != b.snapshots.size())
+    return std::to_string(a.snapshots.size()) + " against " + std::to_string(b.snapshots.size()) +
+           " snapshots";
+  for (size_t n = 0; n < a.snapshots.size(); ++n) {
+    for (size_t r = 0; r < a.snapshots[n].size() && r < b.snapshots[n].size(); ++r) {
+      bool statusLines =
+          a.snapshots[n][r].rfind(status, 0) == 0 && b.snapshots[n][r].rfind(status, 0) == 0;
+      if (a.snapshots[n][r] != b.snapshots[n][r] && !statusLines)
+        return "snapshot " + std::to_string(n + 1) + ", row " + std::to_string(r + 1) + ":\n" +
+               a.snapshots[n][r] + "\n" + b.snapshots[n][r];
+    }
+  }
+  return std::string();
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "nolk_e2e_XXXXXX").string();
   path_ = mkdtemp(pattern.data());
@@ -98,12 +115,20 @@ std::string ScratchDirectory::Read(const std::string& relative) const {
 
 NolkRun ScratchDirectory::Run(const std::string& keys, const std::vector<std::string>& parameters,
                               const std::map<std::string, std::string>& env) const {
+  return RunIn(".", keys, parameters, env);
+}
+
+NolkRun ScratchDirectory::RunIn(const std::string& relative, const std::string& keys,
+                                const std::vector<std::string>& parameters,
+                                const std::map<std::string, std::string>& env) const {
+  std::filesystem::create_directories(path_ / relative);
   std::filesystem::path keysFile = path_ / ".keys", screenFile = path_ / ".screen",
                         traceFile = path_ / ".trace";
   std::ofstream(keysFile) << keys << "\n";
   std::filesystem::remove(screenFile);
   std::filesystem::remove(traceFile);
-  std::string command = "cd " + Quote(path_.string()) + " && env -u NOLK_WPSHELL -u ZR";
+  std::string command =
+      "cd " + Quote((path_ / relative).string()) + " && env -u NOLK_WPSHELL -u ZR";
   // env takes its -u options only before the first assignment.
   for (const auto& [name, value] : env) {
     if (value.empty()) command += " -u " + name;

@@ -21,6 +21,10 @@ struct NolkRun {
   bool Traced(const std::string& line) const;
 };
 
+// Empty when both runs showed the same snapshots, else the first difference.
+// The status lines, which name where each table lies, are passed over.
+std::string FirstDifference(const NolkRun& a, const NolkRun& b);
+
 class ScratchDirectory {
  public:
   ScratchDirectory();
@@ -37,6 +41,10 @@ class ScratchDirectory {
   // env adds or (with an empty value) removes environment variables.
   NolkRun Run(const std::string& keys, const std::vector<std::string>& parameters = {},
               const std::map<std::string, std::string>& env = {}) const;
+  // As Run, started in the directory relative (made when missing).
+  NolkRun RunIn(const std::string& relative, const std::string& keys,
+                const std::vector<std::string>& parameters = {},
+                const std::map<std::string, std::string>& env = {}) const;
 
  private:
   std::filesystem::path path_;
