@@ -78,4 +78,49 @@ TEST(Cp437, Utf8EncodingLengths) {
   EXPECT_EQ(Utf8(U'\U0001F600'), "\xF0\x9F\x98\x80");
 }
 
+// Which texts are read as UTF-8: well-formed, and holding a byte above 127.
+TEST(Cp437, TextIsUtf8OnlyWhenWellFormedWithAHighByte) {
+  struct Case {
+    const char* label;
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"plain ASCII stays CP437", "@60\nNaam:\n", false},
+      {"box characters and e-diaeresis", "\xE2\x95\x94\xE2\x95\x90 Dani\xC3\xABl\n", true},
+      {"CP437 box characters are no UTF-8", "\xC9\xCD\xCD\xBB\n", false},
+      {"CP437 e-diaeresis alone", "Dani\x89l", false},
+      {"one malformed byte spoils the file", "\xE2\x95\x94 Dani\x89l", false},
+      {"a sequence cut off at the end", "ok \xE2\x95", false},
+      {"a byte order mark alone", "\xEF\xBB\xBF@1", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::IsUtf8Text(c.text), c.utf8) << c.label;
+}
+
+TEST(Cp437, Utf8TextBecomesCp437WithAQuestionMarkForWhatItLacks) {
+  struct Case {
+    const char* label;
+    std::string utf8;
+    std::string cp437;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"frame and e-diaeresis", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xAB",
+       "\xC9\xCD\xBB \x89", true},
+      {"euro sign",
+       "1\xE2\x82\xAC"
+       "2",
+       "1?2", false},
+      {"emoji is one question mark", "a\xF0\x9F\x98\x80z", "a?z", false},
+      {"tab and other ASCII control characters pass", "a\tb\x1A", "a\tb\x1A", true},
+      {"byte order mark at the start is dropped", "\xEF\xBB\xBF@1", "@1", true},
+      {"byte order mark inside is a character CP437 lacks", "a\xEF\xBB\xBF", "a?", false},
+  };
+  for (const Case& c : cases) {
+    std::string cp437;
+    EXPECT_EQ(host::Utf8TextToCp437(c.utf8, cp437), c.complete) << c.label;
+    EXPECT_EQ(cp437, c.cp437) << c.label;
+  }
+}
+
 }  // namespace
