@@ -1,5 +1,6 @@
 // Entry point: the host options, the first parameter as a host path, then
-// every module's initialisation in the fixed order, then the program.
+// every module's initialisation in the fixed order, then the program (or,
+// for a table named directly, its made configuration first).
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "dos/dos_layer.h"
 #include "flow/break_guard.h"
 #include "flow/program.h"
+#include "flow/table_start.h"
 #include "host/exit.h"
 #include "host/run_options.h"
 #include "host/start_path.h"
@@ -32,7 +34,7 @@ namespace {
 }
 
 // The host options: --help and --version answer at once; a faulty option
-// ends with status 2.
+// ends with status 2. --new-config starts no terminal.
 host::RunOptions StartHost(int argc, char** argv) {
   host::RunOptions options;
   std::string error;
@@ -44,15 +46,21 @@ host::RunOptions StartHost(int argc, char** argv) {
     std::fputs(options.help ? host::UsageText().c_str() : host::VersionText().c_str(), stdout);
     std::exit(0);
   }
-  if (!host::StartConsole(options, error)) Fail(error);
+  if (options.newConfig) {
+    StartErrandConsole();
+  } else if (!host::StartConsole(options, error)) {
+    Fail(error);
+  }
   return options;
 }
 
 // The first parameter as a host path: a configuration elsewhere is read
-// from its own directory.
+// from its own directory; a table's path is kept for its made configuration.
 host::StartPath FindStartPath(const host::RunOptions& options) {
   if (options.arguments.empty()) return host::StartPath{};
   host::StartPath start = host::ResolveStartPath(options.arguments[0]);
+  if (options.newConfig && start.kind != host::StartPath::Kind::kTable)
+    Fail(options.arguments[0] + " is geen bestaand dBASE bestand (.DBF).");
   if (start.kind == host::StartPath::Kind::kConfiguration && !host::EnterDirectory(start.directory))
     Fail("Kan niet naar de map " + start.directory + ".");
   return start;
@@ -83,6 +91,10 @@ int main(int argc, char** argv) {
   programParameters = options.arguments;
   if (!programParameters.empty()) programParameters[0] = start.name;
   InitModules();
+  if (options.newConfig) host::ExitProgram(WriteNewConfiguration(start.hostPath));
+  if (start.kind == host::StartPath::Kind::kTable &&
+      !StartOnTable(start.hostPath, programParameters[0]))
+    host::ExitProgram(2);
   RunProgram();
   host::ExitProgram(0);
 }

@@ -53,6 +53,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
       options.version = true;
       continue;
     }
+    if (arg == "--new-config") {
+      options.newConfig = true;
+      continue;
+    }
     const ValueOption* matched = nullptr;
     std::string value;
     for (const ValueOption& option : kValueOptions) {
@@ -84,6 +88,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
     error = "Geef --keys of --keys-file, niet allebei.";
     return false;
   }
+  if (options.newConfig && options.arguments.empty()) {
+    error = "Bij --new-config hoort de naam van een dBASE bestand.";
+    return false;
+  }
   options.headless = options.keysGiven || !options.keysFile.empty() || !options.screenFile.empty();
   return true;
 }
@@ -91,8 +99,14 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
 std::string UsageText() {
   return "Gebruik: nolk [--keys \"T1 T2 ...\" | --keys-file BESTAND] [--screen BESTAND]\n"
          "            [--trace BESTAND] [CONFIGURATIE]\n"
+         "        nolk --new-config TABEL.DBF\n"
          "        nolk --help | --version\n"
          "\n"
+         "  CONFIGURATIE         een configuratiebestand (.CFG of .DEF), ook met een pad;\n"
+         "                       Nolk begint in de map van het bestand. Een dBASE bestand\n"
+         "                       (.DBF) krijgt een gemaakte configuratie, die met de\n"
+         "                       indexen in ~/.cache/nolk/ staat ($XDG_CACHE_HOME)\n"
+         "  --new-config TABEL   schrijf die configuratie naast de tabel als TABEL.DEF\n"
          "  --keys LIJST         zonder terminal: de toetsen komen uit de lijst\n"
          "  --keys-file BESTAND  idem uit een bestand (# begint commentaar)\n"
          "  --screen BESTAND     schermafdrukken (Snap, en aan het eind)\n"

@@ -1,10 +1,12 @@
 #pragma once
 // The host options of the command line:
 //   nolk [--keys "K1 K2 ..." | --keys-file FILE] [--screen FILE] [--trace FILE] [CONFIG]
+//   nolk --new-config TABLE.DBF
 //   nolk --help | --version
 // Each option with a value also takes the form --option=VALUE. Every other
 // parameter is the program's own and is passed on in arguments, in order;
-// the first of them that does not begin with "-" or "/" is the CONFIG.
+// the first of them that does not begin with "-" or "/" is the CONFIG. The
+// first of them is also looked up as a host path (host/start_path.h).
 
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace host {
 struct RunOptions {
   bool help = false;
   bool version = false;
+  bool newConfig = false;              // --new-config: the table is the first argument
   bool headless = false;               // --keys, --keys-file or --screen given
   bool keysGiven = false;              // --keys
   std::string keys;                    // the key list of --keys

@@ -1,0 +1,124 @@
+#include "flow/table_start.h"
+
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "config/config_maker.h"
+#include "host/cp437.h"
+#include "host/errand_console.h"
+#include "host/exit.h"
+#include "host/file_system.h"
+#include "host/start_path.h"
+#include "host/table_cache.h"
+#include "screen/message_box.h"
+#include "table/table.h"
+
+namespace {
+
+std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string Stem(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The table's name as the program's files name it: its letters, digits,
+// "_" and "-", upper-cased ("TABEL" when none is left).
+std::string ProgramName(const std::string& stem) {
+  std::string name;
+  for (char c : stem) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) || c == '_' || c == '-') name += static_cast<char>(std::toupper(u));
+  }
+  return name.empty() ? "TABEL" : name;
+}
+
+// The configuration of the table at tablePath, or false (message shown).
+bool MakeTableConfiguration(const std::string& tablePath, std::string& bytes) {
+  std::string dosPath = host::TheFileSystem().DosPathOf(tablePath);
+  std::string stem = Stem(FileName(tablePath));
+  if (dosPath.empty()) {
+    ShowMessageWait("Het bestand " + host::Utf8ToCp437(tablePath) + " ligt op geen enkele schijf.");
+    return false;
+  }
+  Table table;
+  if (!OpenTable(table, dosPath)) {
+    // A file error has had its message; a table whose structure is unusable
+    // has none of its own.
+    ShowMessageWait("Het dBASE bestand " + dosPath + " kan niet gebruikt worden.");
+    return false;
+  }
+  if (table.fieldCount == 0) {
+    CloseTable(table);
+    ShowMessageWait("Het bestand " + dosPath + " heeft geen velden.");
+    return false;
+  }
+  std::string printFile = ProgramName(stem).substr(0, 8) + ".PRN";
+  bytes = ConfigurationBytes(MakeConfiguration(table, host::Utf8ToCp437(stem), printFile));
+  CloseTable(table);
+  return true;
+}
+
+// A message box's text as one line: breaks and joins become blanks, the key
+// prompt and the answer of a question are left off.
+std::string MessageLine(std::string text) {
+  for (const char* end : {"Druk", "Opnieuw", "? (J/N)"}) {
+    size_t at = text.find(end);
+    if (at != std::string::npos && at > 0) text.resize(at);
+  }
+  std::string line;
+  for (char c : text) {
+    char ch = static_cast<unsigned char>(c) < 32 ? ' ' : c;
+    if (ch == ' ' && (line.empty() || line.back() == ' ')) continue;
+    line += ch;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+bool StartOnTable(const std::string& tablePath, std::string& name) {
+  std::string bytes;
+  if (!MakeTableConfiguration(tablePath, bytes)) return false;
+  std::string program = ProgramName(Stem(FileName(tablePath)));
+  std::string directory, error;
+  if (!host::PrepareTableCache(tablePath, program, bytes, directory, error) ||
+      !host::EnterDirectory(directory)) {
+    ShowMessageWait(
+        host::Utf8ToCp437(error.empty() ? "Kan niet naar de map " + directory + "." : error));
+    return false;
+  }
+  name = program + ".DEF";
+  return true;
+}
+
+int WriteNewConfiguration(const std::string& tablePath) {
+  std::string bytes;
+  if (!MakeTableConfiguration(tablePath, bytes)) return 2;
+  std::string name = FileName(tablePath);
+  std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+  bool lower = extension == ".dbf";
+  std::string path =
+      tablePath.substr(0, tablePath.rfind('/') + 1) + Stem(name) + (lower ? ".def" : ".DEF");
+  std::string error;
+  if (!host::WriteNewFile(path, bytes, error)) {
+    host::ReportErrand(host::Utf8ToCp437(error));
+    return 2;
+  }
+  return 0;
+}
+
+void StartErrandConsole() {
+  host::InstallConsole(std::make_unique<host::ErrandConsole>([] {
+    static int waits = 0;
+    std::string line = MessageLine(messageText);
+    if (!line.empty()) host::ReportErrand(line);
+    // A question is answered Nee, a retry question Afbreken; a message
+    // that keeps asking ends the errand.
+    if (++waits > 50) host::ExitProgram(2);
+    bool retry = messageText.find("(O/A)") != std::string::npos;
+    bool question = messageText.find("(J/N)") != std::string::npos;
+    return host::KeyPress{static_cast<uint8_t>(retry ? 'A' : question ? 'N' : 27), 0, 0};
+  }));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A dBASE table named on the command line instead of a configuration: the
+// program makes a configuration for it (config/config_maker.h) and either
+// opens it from the user's cache (host/table_cache.h), so that nothing is
+// written beside the table, or writes it beside the table as a starting
+// point to edit (nolk --new-config).
+
+#include <string>
+
+// Makes the configuration of the table at the absolute host path tablePath
+// in its cache directory and makes that the current directory; name gets
+// the configuration's name to read. False when the table cannot be used:
+// its message has been shown.
+bool StartOnTable(const std::string& tablePath, std::string& name);
+
+// Writes the configuration of the table at tablePath beside it, named as the
+// table with ".DEF", never over an existing file. Messages go to the
+// standard error. Result: the exit status, 0 when written, else 2.
+int WriteNewConfiguration(const std::string& tablePath);
+
+// Installs the console of WriteNewConfiguration: no terminal, every message
+// reported on the standard error.
+void StartErrandConsole();

@@ -1,0 +1,34 @@
+#pragma once
+// Where a table named directly on the command line gets its configuration,
+// so that nothing is written beside the user's table:
+//
+//   $XDG_CACHE_HOME/nolk/<NAME>-<hash>/   (default ~/.cache/nolk/)
+//     <NAME>.DBF      symbolic link to the table
+//     <NAME>.DBT      symbolic link to its memo file, when it has one
+//     <NAME>.DEF      the made configuration (CP437, CR LF)
+//     <NAME>.IXn ...  the index files, built there beside the link
+//     stamp           "<size> <mtime seconds>.<nanoseconds>" of the table
+//
+// NAME is the table's name as the program names it (the caller chooses),
+// hash 16 hex digits of a hash of the table's absolute host path, so that
+// two tables of one name have a directory each. When the stamp differs from
+// the table, the index files there are removed first, so that the program
+// builds them anew.
+
+#include <string>
+
+namespace host {
+
+// The cache directory of the table at tablePath (absolute) made ready as
+// above, with configBytes as the configuration (replaced whole, never
+// half-written). directory gets the cache directory. False with a Dutch
+// message in error.
+bool PrepareTableCache(const std::string& tablePath, const std::string& name,
+                       const std::string& configBytes, std::string& directory, std::string& error);
+
+// Writes bytes as a new file at path: never over an existing file (nor one
+// whose name differs only in case), and nothing is left behind when the
+// write fails. False with a Dutch message in error.
+bool WriteNewFile(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,312 @@
+// A dBASE table named directly, through the nolk binary: the configuration
+// made for it in the cache (cards, list, search, printing; nothing written
+// beside the table) and the same configuration written beside the table by
+// --new-config. Tables are written by python3-dbf.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nolk_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSide = "\u2551";  // ║, the frame of a made card
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+// A field value as write_dbf.py takes it: text (C, M), a date YYYYMMDD (D),
+// a number (N), true/false (L) or nothing.
+struct Value {
+  enum Kind { kText, kDate, kNumber, kTrue, kFalse, kNone } kind;
+  std::string text;
+};
+Value Text(const std::string& t) { return {Value::kText, t}; }
+Value Date(const std::string& d) { return {Value::kDate, d}; }
+Value Number(const std::string& n) { return {Value::kNumber, n}; }
+Value Yes() { return {Value::kTrue, ""}; }
+Value No() { return {Value::kFalse, ""}; }
+Value None() { return {Value::kNone, ""}; }
+
+struct Record {
+  std::vector<Value> values;
+  bool deleted = false;
+};
+
+std::string Json(const Value& v) {
+  switch (v.kind) {
+    case Value::kText:
+      return "\"" + Hex(v.text) + "\"";
+    case Value::kDate:
+      return "\"" + v.text + "\"";
+    case Value::kNumber:
+      return v.text;
+    case Value::kTrue:
+      return "true";
+    case Value::kFalse:
+      return "false";
+    case Value::kNone:
+      return "null";
+  }
+  return "null";
+}
+
+// Writes the table at path with python3-dbf; false when python3-dbf is missing.
+bool WriteTable(const fs::path& path, const std::string& fields,
+                const std::vector<Record>& records) {
+  std::string json =
+      "{\"path\": \"" + path.string() + "\", \"fields\": \"" + fields + "\", \"records\": [";
+  for (size_t r = 0; r < records.size(); ++r) {
+    json += std::string(r ? ", " : "") +
+            "{\"deleted\": " + (records[r].deleted ? "true" : "false") + ", \"values\": [";
+    for (size_t i = 0; i < records[r].values.size(); ++i)
+      json += (i ? ", " : "") + Json(records[r].values[i]);
+    json += "]}";
+  }
+  json += "]}";
+  fs::path spec = path.parent_path().parent_path() / ".table.json";
+  std::ofstream(spec) << json;
+  std::string command = "/usr/bin/python3 " + std::string(NOLK_SOURCE_DIR) +
+                        "/tests/table/write_dbf.py '" + spec.string() + "' >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  fs::remove(spec);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+#define WRITE_TABLE_OR_SKIP(...) \
+  if (!WriteTable(__VA_ARGS__)) GTEST_SKIP() << "python3-dbf could not write the table"
+
+// Every file below dir with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    if (entry.is_regular_file()) bytes << in.rdbuf();
+    files[fs::relative(entry.path(), dir).string()] = bytes.str();
+  }
+  return files;
+}
+
+// Runs nolk with parameters only (no key script), in dir; stderr in error.
+int RunPlain(const fs::path& dir, const std::string& parameters, std::string& error,
+             const std::string& cache) {
+  fs::path errorFile = dir.parent_path() / ".stderr";
+  std::string command = "cd '" + dir.string() + "' && XDG_CACHE_HOME='" + cache + "' '" +
+                        NOLK_BINARY + "' " + parameters + " </dev/null >/dev/null 2>'" +
+                        errorFile.string() + "'";
+  int status = std::system(command.c_str());
+  std::ifstream in(errorFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  error = text.str();
+  fs::remove(errorFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TableConfigTest : public ::testing::Test {
+ protected:
+  // The scratch cache every run uses, so that no run writes to the user's.
+  std::map<std::string, std::string> Env() const {
+    return {{"XDG_CACHE_HOME", (dir.path() / "cache").string()}};
+  }
+  NolkRun RunIn(const std::string& where, const std::string& keys,
+                const std::vector<std::string>& parameters) const {
+    return dir.RunIn(where, keys, parameters, Env());
+  }
+  fs::path Tables() const { return dir.path() / "tabellen"; }
+
+  ScratchDirectory dir;
+};
+
+// One table of a field mix, and what its first card (the first record in the
+// order of the first character field, deleted records left out) shows.
+struct TableCase {
+  const char* label;
+  std::string fields;
+  std::vector<Record> records;
+  std::vector<std::string> firstCard;  // "NAME      : value" as shown
+  std::string firstListLine;           // the list line of the first card
+  std::string searchFor;               // typed in the search
+  std::string found;                   // "NAME      : value" then shown
+};
+
+std::vector<TableCase> TableCases() {
+  return {
+      {"every kind of field, a memo and a deleted record",
+       "NAAM C(20); PLAATS C(15); GEBDAT D; LID L; BEDRAG N(8,2); NOTITIE M; OMSCHR C(40)",
+       {{{Text("Jansen"), Text("Zwolle"), Date("19700102"), Yes(), Number("12.5"),
+          Text("Belt graag 's avonds."), Text("Vaste klant")}},
+        {{Text("Bakker"), Text("Utrecht"), Date("19800304"), No(), Number("3.25"), Text(""),
+          Text("Nieuw")}},
+        {{Text("Aalders"), Text("Weg"), None(), None(), Number("0"), Text("weg"), Text("")}, true}},
+       {"NAAM      : Bakker", "PLAATS    : Utrecht", "GEBDAT    : 04-03-80", "LID       : Nee",
+        "BEDRAG    :     3.25", "NOTITIE   :", "OMSCHR    : Nieuw"},
+       "  Bakker               Utrecht         04-03-80 Nee     3.25",
+       "JAN",
+       "NOTITIE   : Belt graag 's avonds."},
+      {"no character field: the first field orders the cards",
+       "NUMMER N(5,0); DATUM D; KLAAR L",
+       {{{Number("42"), Date("19991231"), Yes()}}, {{Number("7"), Date("20000101"), No()}}},
+       {"NUMMER    :     7", "DATUM     : 01-01-00", "KLAAR     : Nee"},
+       "      7 01-01-00 Nee",
+       "\"   42\"",
+       "NUMMER    :    42"},
+      {"many fields on two columns, wide text on a row of its own",
+       "A1 C(10); A2 C(10); A3 C(10); A4 C(10); A5 C(10); A6 C(10); A7 C(10); A8 C(10); "
+       "LANG C(70); A9 C(10); A10 C(10); A11 C(10); A12 C(10); A13 C(10)",
+       {{{Text("een"), Text("twee"), Text("drie"), Text("vier"), Text("vijf"), Text("zes"),
+          Text("zeven"), Text("acht"), Text(std::string(70, 'x')), Text("negen"), Text("tien"),
+          Text("elf"), Text("twaalf"), Text("dertien")}}},
+       {"A1        : een", "A2        : twee", "A8        : acht",
+        "LANG      : " + std::string(63, 'x'), "A13       : dertien"},
+       "  een        twee       drie       vier       vijf       zes        zeven",
+       "EEN",
+       "A1        : een"},
+  };
+}
+
+// Whether any row of the card (rows 3..) of snapshot n shows text.
+bool CardShows(const NolkRun& run, int n, const std::string& text) {
+  for (int row = 3; row <= 23; ++row) {
+    if (run.Row(n, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
+  for (const TableCase& c : TableCases()) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(Tables());
+    fs::remove_all(dir.path() / "cache");
+    fs::create_directories(Tables());
+    WRITE_TABLE_OR_SKIP(Tables() / "T.DBF", c.fields, c.records);
+    std::map<std::string, std::string> before = Contents(Tables());
+
+    NolkRun run =
+        RunIn("tabellen", "Snap F2 " + c.searchFor + " F2 Snap S-F7 L N F7 F7", {"T.DBF"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.Columns(1, 3, 39, 3), " T ");  // the card's title
+    for (const std::string& field : c.firstCard) EXPECT_TRUE(CardShows(run, 1, field)) << field;
+    EXPECT_TRUE(run.Shows(c.firstListLine));
+    EXPECT_TRUE(CardShows(run, 2, c.found)) << c.found;
+    EXPECT_EQ(Contents(Tables()), before);
+
+    // The printed list: one line a card, deleted records left out.
+    std::vector<fs::path> cacheDirs;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "cache" / "nolk"))
+      cacheDirs.push_back(entry.path());
+    ASSERT_EQ(cacheDirs.size(), 1u);
+    std::ifstream print(cacheDirs[0] / "T.PRN", std::ios::binary);
+    std::string first;
+    ASSERT_TRUE(std::getline(print, first));
+    EXPECT_EQ(first, c.firstListLine.substr(2) + "\r");
+    int lines = 1;
+    for (std::string line; std::getline(print, line);) ++lines;
+    int live = 0;
+    for (const Record& r : c.records) live += r.deleted ? 0 : 1;
+    EXPECT_EQ(lines, live);
+  }
+}
+
+TEST_F(TableConfigTest, EmptyTableOpensOnAnEmptyCard) {
+  fs::create_directories(Tables());
+  WRITE_TABLE_OR_SKIP(Tables() / "LEEG.DBF", "NAAM C(20); DATUM D", {});
+  std::map<std::string, std::string> before = Contents(Tables());
+  NolkRun run = RunIn("tabellen", "Snap F7 F7", {"LEEG.DBF"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.Row(1, 1), "Zoek   Lijst  Dos  Afdruk   Einde");
+  EXPECT_TRUE(CardShows(run, 1, kSide + "  NAAM      :"));
+  EXPECT_TRUE(CardShows(run, 1, "DATUM     :"));
+  EXPECT_EQ(Contents(Tables()), before);
+}
+
+// A changed table gets its indexes built anew: a card added meanwhile is in
+// the list and comes first in the order of its name.
+TEST_F(TableConfigTest, ChangedTableGetsItsIndexesBuiltAnew) {
+  fs::create_directories(Tables());
+  std::vector<Record> records = {{{Text("Mulder")}}, {{Text("Visser")}}};
+  WRITE_TABLE_OR_SKIP(Tables() / "K.DBF", "NAAM C(20)", records);
+  NolkRun first = RunIn("tabellen", "Snap F7 F7", {"K.DBF"});
+  EXPECT_TRUE(CardShows(first, 1, "NAAM      : Mulder"));
+  fs::remove(Tables() / "K.DBF");
+  records.push_back({{Text("Bakker")}});
+  WRITE_TABLE_OR_SKIP(Tables() / "K.DBF", "NAAM C(20)", records);
+  NolkRun second = RunIn("tabellen", "Snap F7 F7", {"K.DBF"});
+  EXPECT_TRUE(CardShows(second, 1, "NAAM      : Bakker"));
+  EXPECT_TRUE(second.Shows("  Visser"));
+}
+
+TEST_F(TableConfigTest, UnreadableTableGetsItsMessageAndWritesNothing) {
+  fs::create_directories(Tables());
+  dir.Write("tabellen/KAPOT.DBF", std::string("\x03\x00", 2));
+  std::map<std::string, std::string> before = Contents(Tables());
+  NolkRun run = RunIn("tabellen", "Snap Enter Enter Enter", {"KAPOT.DBF"});
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.Shows("KAPOT.DBF")) << run.Row(1, 3);
+  EXPECT_FALSE(fs::exists(dir.path() / "cache" / "nolk"));
+  std::string error;
+  EXPECT_EQ(RunPlain(Tables(), "--new-config KAPOT.DBF", error, (dir.path() / "cache").string()),
+            2);
+  EXPECT_NE(error.find("KAPOT.DBF"), std::string::npos) << error;
+  EXPECT_EQ(Contents(Tables()), before);
+}
+
+TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) {
+  fs::create_directories(Tables());
+  TableCase c = TableCases()[0];
+  WRITE_TABLE_OR_SKIP(Tables() / "KLANT.DBF", c.fields, c.records);
+  const std::string keys = "Snap Down Snap F2 JAN F2 Snap F7 F7";
+  NolkRun made = RunIn("tabellen", keys, {"KLANT.DBF"});
+
+  std::string error;
+  std::string cache = (dir.path() / "cache").string();
+  ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 0) << error;
+  std::string written = dir.Read("tabellen/KLANT.DEF");
+  // CP437 with CR LF, and a line saying what it holds before each section.
+  EXPECT_NE(written.find("\xC9\xCD"), std::string::npos);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = written.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(written.substr(start, end - start));
+  EXPECT_EQ(start, written.size());
+  for (size_t i = 1; i < lines.size(); ++i) {
+    bool section = lines[i].size() > 1 && lines[i][0] == '@' &&
+                   std::isdigit(static_cast<unsigned char>(lines[i][1]));
+    if (section) {
+      EXPECT_EQ(lines[i - 1].substr(0, 2), "@ ") << lines[i];
+    }
+  }
+
+  NolkRun opened = RunIn("tabellen", keys, {"KLANT"});
+  EXPECT_EQ(opened.status, made.status);
+  EXPECT_EQ(FirstDifference(opened, made), "");
+
+  // Never over an existing file.
+  EXPECT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 2);
+  EXPECT_NE(error.find("bestaat al"), std::string::npos) << error;
+  EXPECT_EQ(dir.Read("tabellen/KLANT.DEF"), written);
+  EXPECT_EQ(RunPlain(Tables(), "--new-config WEG.DBF", error, cache), 2);
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
