@@ -7,7 +7,9 @@
 //
 // A field whose value is at most 24 columns wide takes a half row (the
 // left half first), a wider one and a memo a whole row. Memos get three
-// rows, or one when the card would not fit on the screen otherwise; fields
+// rows, or one when the card would not fit on the screen otherwise. When
+// two columns take too many rows, the fields follow each other on a row as
+// long as it has room, their labels as wide as the longest name; fields
 // that still do not fit are left off and named in the file's first line.
 
 #include "config/config_maker.h"
@@ -20,10 +22,12 @@ namespace {
 
 constexpr int kHalfWidth = 24;     // widest value of a half row
 constexpr int kWideWidth = 63;     // widest value of a whole row (columns 16-78)
+constexpr int kLabel = 4;          // screen column of a left label
+constexpr int kLastColumn = 78;    // the last value column, a blank before the frame
 constexpr int kLeftValue = 16;     // screen column of a left or whole-row value
 constexpr int kRightLabel = 42;    // screen column of a right label
 constexpr int kRightValue = 54;    // screen column of a right value
-constexpr int kMaxCardLines = 20;  // background lines, so that a few list rows remain
+constexpr int kMaxCardLines = 18;  // background lines, so that a few list rows remain
 constexpr int kMemoLines = 3;      // rows of a memo when the card has room
 constexpr int kListWidth = 80;     // a list line, its two mark columns included
 constexpr int kMaxIndexes = 4;     // the search index and a few more
@@ -70,7 +74,9 @@ std::string Padded(const std::string& text, size_t width) {
 std::string FieldItem(const FieldDef& field) { return Padded(field.name, 10) + ","; }
 
 struct CardItem {
-  int field;   // field number
+  int field;        // field number
+  int labelColumn;  // screen column of the label, the name padded to labelWidth and ":"
+  int labelWidth;
   int column;  // screen column of the value
   int row;     // row of the card, 1 = the first row below the top frame
   int width;   // screen width, when it must be set
@@ -154,7 +160,8 @@ class Maker {
     Add("0");
   }
 
-  // Places every field on the card rows, memos with lines rows.
+  // Places every field on two columns, memos with lines rows. True when
+  // the card fits.
   bool Place(int lines) {
     items_.clear();
     int row = 1;
@@ -164,28 +171,63 @@ class Maker {
       int width = CardWidth(field);
       if (field.type != 'M' && width <= kHalfWidth) {
         if (rightFree) {
-          items_.push_back({n, kRightValue, row, 0, 0});
+          items_.push_back({n, kRightLabel, 10, kRightValue, row, 0, 0});
           ++row;
           rightFree = false;
         } else {
-          items_.push_back({n, kLeftValue, row, 0, 0});
+          items_.push_back({n, kLabel, 10, kLeftValue, row, 0, 0});
           rightFree = true;
         }
         continue;
       }
       if (rightFree) ++row;
       rightFree = false;
-      int rows = field.type == 'M' ? lines : 1;
-      int screenWidth = field.type == 'M' || width > kWideWidth ? kWideWidth : 0;
-      items_.push_back({n, kLeftValue, row, screenWidth, field.type == 'M' ? lines : 0});
-      row += rows;
+      PlaceWhole(n, 10, lines, row);
     }
     rows_ = rightFree ? row : row - 1;
     return rows_ + 2 <= kMaxCardLines;
   }
 
+  // Places every field in turn on a row as long as it has room, each label
+  // as wide as the longest name: more fields a row than on two columns.
+  bool PlacePacked(int lines) {
+    items_.clear();
+    int labelWidth = 1;
+    for (int n : fields_) labelWidth = std::max<int>(labelWidth, Field(n).name.size());
+    int row = 1;
+    int column = kLabel;  // where the next label may go on this row
+    for (int n : fields_) {
+      const FieldDef& field = Field(n);
+      int cell = labelWidth + 2 + CardWidth(field);
+      if (field.type != 'M' && cell <= kLastColumn - kLabel + 1) {
+        if (column + cell - 1 > kLastColumn) {
+          ++row;
+          column = kLabel;
+        }
+        items_.push_back({n, column, labelWidth, column + labelWidth + 2, row, 0, 0});
+        column += cell + 2;
+        continue;
+      }
+      if (column != kLabel) ++row;
+      column = kLabel;
+      PlaceWhole(n, labelWidth, lines, row);
+    }
+    rows_ = column == kLabel ? row - 1 : row;
+    return rows_ + 2 <= kMaxCardLines;
+  }
+
+  // A memo or a wide field on rows of its own, from row on.
+  void PlaceWhole(int n, int labelWidth, int lines, int& row) {
+    const FieldDef& field = Field(n);
+    int column = kLabel + labelWidth + 2;
+    int room = kLastColumn - column + 1;
+    int width = field.type == 'M' || CardWidth(field) > room ? room : 0;
+    items_.push_back({n, kLabel, labelWidth, column, row, width, field.type == 'M' ? lines : 0});
+    row += field.type == 'M' ? lines : 1;
+  }
+
   void PlaceCard() {
-    if (Place(kMemoLines) || Place(1)) return;
+    if (Place(kMemoLines) || Place(1) || PlacePacked(kMemoLines) || PlacePacked(1)) return;
     // Too many fields: the ones beyond the last row are left off.
     std::vector<CardItem> kept;
     for (const CardItem& item : items_) {
@@ -208,9 +250,8 @@ class Maker {
     background.back() = kBottomLeft + std::string(78, kDouble) + kBottomRight;
     for (int r = 1; r <= rows_; ++r) background[r] = kSide + std::string(78, ' ') + kSide;
     for (const CardItem& item : items_) {
-      int labelColumn = item.column == kRightValue ? kRightLabel : 4;
-      std::string label = Padded(Field(item.field).name, 10) + ":";
-      background[item.row].replace(labelColumn - 1, label.size(), label);
+      std::string label = Padded(Field(item.field).name, item.labelWidth) + ":";
+      background[item.row].replace(item.labelColumn - 1, label.size(), label);
     }
     Comment("Kaart: aantal regels van de achtergrond,aantal velden");
     Add("@59");
