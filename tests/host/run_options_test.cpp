@@ -86,12 +86,21 @@ TEST(RunOptions, HelpAndVersion) {
   EXPECT_NE(host::UsageText().find("--keys-file"), std::string::npos);
 }
 
+TEST(RunOptions, NewConfigTakesTheTableAsItsFirstArgument) {
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--new-config", "KLANT.DBF"}, options, error)) << error;
+  EXPECT_TRUE(options.newConfig);
+  EXPECT_EQ(options.arguments, std::vector<std::string>{"KLANT.DBF"});
+  ASSERT_TRUE(Parse({"KLANT.DBF"}, options, error));
+  EXPECT_FALSE(options.newConfig);
+}
+
 TEST(RunOptions, FaultyCommandLines) {
   const std::vector<std::vector<const char*>> cases = {
-      {"--keys"},
-      {"--screen"},
-      {"KAART", "--trace"},
-      {"--keys", "F1", "--keys-file", "k.txt"},
+      {"--keys"},           {"--screen"},
+      {"KAART", "--trace"}, {"--keys", "F1", "--keys-file", "k.txt"},
+      {"--new-config"},
   };
   for (const auto& args : cases) {
     RunOptions options;

@@ -1,0 +1,87 @@
+// The first parameter looked up as a host path, in a scratch directory.
+
+#include "host/start_path.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = host::StartPath::Kind;
+
+class StartPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "nolk_start_XXXXXX").string();
+    dir_ = fs::canonical(mkdtemp(pattern.data()));
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    for (const char* name : {"KLANT.DEF", "KLANT.DBF", "T.DBF", "sub/ANDER.CFG", "sub/klein.def"}) {
+      fs::create_directories((dir_ / name).parent_path());
+      std::ofstream(dir_ / name) << "x";
+    }
+    fs::create_directories(dir_ / "MAP.DEF");  // a directory is no configuration
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_, previous_;
+};
+
+TEST_F(StartPathTest, ParameterIsLookedUpAsAHostFileFirst) {
+  struct Case {
+    std::string parameter;
+    Kind kind;
+    std::string name;       // handed to the program
+    std::string directory;  // relative to the scratch directory, for found files
+  };
+  const Case cases[] = {
+      {"KLANT", Kind::kConfiguration, "KLANT.DEF", "."},
+      {"T", Kind::kTable, "T.DBF", "."},
+      {"T.DBF", Kind::kTable, "T.DBF", "."},
+      {"sub/ANDER", Kind::kConfiguration, "ANDER.CFG", "sub"},
+      {"sub/klein", Kind::kConfiguration, "klein.def", "sub"},
+      {"sub/../KLANT.DEF", Kind::kConfiguration, "KLANT.DEF", "."},
+      {"-x", Kind::kAsGiven, "-x", ""},
+      {"/x", Kind::kAsGiven, "/x", ""},
+      {"WEG", Kind::kAsGiven, "WEG", ""},
+      {"MAP", Kind::kAsGiven, "MAP", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    host::StartPath start = host::ResolveStartPath(c.parameter);
+    EXPECT_EQ(start.kind, c.kind);
+    EXPECT_EQ(start.name, c.name);
+    if (!c.directory.empty()) {
+      EXPECT_EQ(start.directory, fs::canonical(dir_ / c.directory).string());
+      EXPECT_EQ(start.hostPath, fs::canonical(dir_ / c.directory / c.name).string());
+    }
+  }
+}
+
+TEST_F(StartPathTest, MissingHostPathIsHandedOverInItsDosForm) {
+  struct Case {
+    std::string parameter;
+    std::string ending;  // of the DOS form
+  };
+  const Case cases[] = {
+      {"/nergens/weg.def", "\\NERGENS\\WEG.DEF"},
+      {"sub/weg", "\\SUB\\WEG"},
+      {"/weg.dbf", "\\WEG.DBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    host::StartPath start = host::ResolveStartPath(c.parameter);
+    EXPECT_EQ(start.kind, Kind::kMissing);
+    ASSERT_GE(start.name.size(), c.ending.size());
+    EXPECT_EQ(start.name.substr(start.name.size() - c.ending.size()), c.ending);
+  }
+}
+
+}  // namespace
