@@ -64,6 +64,24 @@ const ReverseTable& Reverse() {
   return table;
 }
 
+// Calls onCharacter(true, ch) for each character of utf8 and
+// onCharacter(false, 0) for each malformed piece of it.
+template <typename OnCharacter>
+void DecodeUtf8(std::string_view utf8, const OnCharacter& onCharacter) {
+  Utf8Decoder decoder;
+  for (char c : utf8) {
+    char32_t ch = 0;
+    Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kBrokenOff) {
+      onCharacter(false, 0);
+      result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    }
+    if (result == Utf8Decoder::Result::kDone) onCharacter(true, ch);
+    if (result == Utf8Decoder::Result::kInvalid) onCharacter(false, 0);
+  }
+  if (decoder.Busy()) onCharacter(false, 0);
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) {
@@ -119,16 +137,10 @@ std::string Cp437ToUtf8(std::string_view cp437) {
 
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
-  Utf8Decoder decoder;
-  for (char c : utf8) {
-    char32_t ch = 0;
+  DecodeUtf8(utf8, [&](bool whole, char32_t ch) {
     uint8_t code = 0;
-    Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kBrokenOff)
-      result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code))
-      out += static_cast<char>(code);
-  }
+    if (whole && UnicodeToCp437(ch, code)) out += static_cast<char>(code);
+  });
   return out;
 }
 
@@ -151,23 +163,17 @@ bool Utf8TextToCp437(std::string_view utf8, std::string& cp437) {
   if (utf8.substr(0, kByteOrderMark.size()) == kByteOrderMark) utf8.remove_prefix(3);
   cp437.clear();
   bool complete = true;
-  Utf8Decoder decoder;
-  for (char c : utf8) {
-    char32_t ch = 0;
+  DecodeUtf8(utf8, [&](bool whole, char32_t ch) {
     uint8_t code = 0;
-    Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kBrokenOff)
-      result = decoder.Feed(static_cast<uint8_t>(c), ch);
-    if (result == Utf8Decoder::Result::kNeedMore) continue;
-    if (result == Utf8Decoder::Result::kDone && ch < 128) {
+    if (whole && ch < 128) {
       cp437 += static_cast<char>(ch);  // ASCII, control characters too, as they are
-    } else if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code)) {
+    } else if (whole && UnicodeToCp437(ch, code)) {
       cp437 += static_cast<char>(code);
     } else {
       cp437 += '?';
       complete = false;
     }
-  }
+  });
   return complete;
 }
 

@@ -129,11 +129,13 @@ NolkRun ScratchDirectory::RunIn(const std::string& relative, const std::string& 
   std::filesystem::remove(traceFile);
   std::string command =
       "cd " + Quote((path_ / relative).string()) + " && env -u NOLK_WPSHELL -u ZR";
+  std::map<std::string, std::string> settings = {{"XDG_CACHE_HOME", CachePath().string()}};
+  for (const auto& [name, value] : env) settings[name] = value;
   // env takes its -u options only before the first assignment.
-  for (const auto& [name, value] : env) {
+  for (const auto& [name, value] : settings) {
     if (value.empty()) command += " -u " + name;
   }
-  for (const auto& [name, value] : env) {
+  for (const auto& [name, value] : settings) {
     if (!value.empty()) command += " " + Quote(name + "=" + value);
   }
   command += " " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) + " --screen " +

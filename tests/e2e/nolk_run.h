@@ -33,12 +33,15 @@ class ScratchDirectory {
   // Writes bytes to a file relative to the directory.
   void Write(const std::string& relative, const std::string& bytes) const;
   std::string Read(const std::string& relative) const;
+  std::filesystem::path CachePath() const { return path_ / ".cache"; }
   bool Exists(const std::string& relative) const {
     return std::filesystem::exists(path_ / relative);
   }
 
   // Runs nolk in the directory with the key script and the parameters;
-  // env adds or (with an empty value) removes environment variables.
+  // env adds or (with an empty value) removes environment variables. The
+  // user's cache is CachePath() unless env says otherwise, so that no run
+  // writes into the real one.
   NolkRun Run(const std::string& keys, const std::vector<std::string>& parameters = {},
               const std::map<std::string, std::string>& env = {}) const;
   // As Run, started in the directory relative (made when missing).

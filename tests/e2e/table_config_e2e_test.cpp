@@ -125,13 +125,9 @@ int RunPlain(const fs::path& dir, const std::string& parameters, std::string& er
 
 class TableConfigTest : public ::testing::Test {
  protected:
-  // The scratch cache every run uses, so that no run writes to the user's.
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CACHE_HOME", (dir.path() / "cache").string()}};
-  }
   NolkRun RunIn(const std::string& where, const std::string& keys,
                 const std::vector<std::string>& parameters) const {
-    return dir.RunIn(where, keys, parameters, Env());
+    return dir.RunIn(where, keys, parameters);
   }
   fs::path Tables() const { return dir.path() / "tabellen"; }
 
@@ -197,7 +193,7 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
   for (const TableCase& c : TableCases()) {
     SCOPED_TRACE(c.label);
     fs::remove_all(Tables());
-    fs::remove_all(dir.path() / "cache");
+    fs::remove_all(dir.CachePath());
     fs::create_directories(Tables());
     WRITE_TABLE_OR_SKIP(Tables() / "T.DBF", c.fields, c.records);
     std::map<std::string, std::string> before = Contents(Tables());
@@ -213,7 +209,7 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
 
     // The printed list: one line a card, deleted records left out.
     std::vector<fs::path> cacheDirs;
-    for (const auto& entry : fs::directory_iterator(dir.path() / "cache" / "nolk"))
+    for (const auto& entry : fs::directory_iterator(dir.CachePath() / "nolk"))
       cacheDirs.push_back(entry.path());
     ASSERT_EQ(cacheDirs.size(), 1u);
     std::ifstream print(cacheDirs[0] / "T.PRN", std::ios::binary);
@@ -263,10 +259,9 @@ TEST_F(TableConfigTest, UnreadableTableGetsItsMessageAndWritesNothing) {
   NolkRun run = RunIn("tabellen", "Snap Enter Enter Enter", {"KAPOT.DBF"});
   EXPECT_NE(run.status, 0);
   EXPECT_TRUE(run.Shows("KAPOT.DBF")) << run.Row(1, 3);
-  EXPECT_FALSE(fs::exists(dir.path() / "cache" / "nolk"));
+  EXPECT_FALSE(fs::exists(dir.CachePath() / "nolk"));
   std::string error;
-  EXPECT_EQ(RunPlain(Tables(), "--new-config KAPOT.DBF", error, (dir.path() / "cache").string()),
-            2);
+  EXPECT_EQ(RunPlain(Tables(), "--new-config KAPOT.DBF", error, dir.CachePath().string()), 2);
   EXPECT_NE(error.find("KAPOT.DBF"), std::string::npos) << error;
   EXPECT_EQ(Contents(Tables()), before);
 }
@@ -279,7 +274,7 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   NolkRun made = RunIn("tabellen", keys, {"KLANT.DBF"});
 
   std::string error;
-  std::string cache = (dir.path() / "cache").string();
+  std::string cache = dir.CachePath().string();
   ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 0) << error;
   std::string written = dir.Read("tabellen/KLANT.DEF");
   // CP437 with CR LF, and a line saying what it holds before each section.

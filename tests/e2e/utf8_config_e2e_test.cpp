@@ -18,13 +18,9 @@ namespace fs = std::filesystem;
 
 class Utf8ConfigTest : public ::testing::Test {
  protected:
-  // The scratch cache every run uses, so that no run writes to the user's.
-  std::map<std::string, std::string> Env() const {
-    return {{"XDG_CACHE_HOME", (dir.path() / "cache").string()}};
-  }
   NolkRun RunIn(const std::string& where, const std::string& keys,
                 const std::vector<std::string>& parameters) const {
-    return dir.RunIn(where, keys, parameters, Env());
+    return dir.RunIn(where, keys, parameters);
   }
 
   ScratchDirectory dir;
