@@ -13,6 +13,7 @@
 #include "flow/break_guard.h"
 #include "flow/program.h"
 #include "flow/table_start.h"
+#include "host/console.h"
 #include "host/exit.h"
 #include "host/run_options.h"
 #include "host/start_path.h"
@@ -28,14 +29,16 @@
 
 namespace {
 
+// The console, if one was started, is handed back first.
 [[noreturn]] void Fail(const std::string& message) {
+  host::TheConsole().Shutdown();
   std::fprintf(stderr, "nolk: %s\n", message.c_str());
   std::exit(2);
 }
 
 // The host options: --help and --version answer at once; a faulty option
-// ends with status 2. --new-config starts no terminal.
-host::RunOptions StartHost(int argc, char** argv) {
+// ends with status 2.
+host::RunOptions ParseHost(int argc, char** argv) {
   host::RunOptions options;
   std::string error;
   if (!host::ParseRunOptions(argc, argv, options, error)) {
@@ -46,21 +49,23 @@ host::RunOptions StartHost(int argc, char** argv) {
     std::fputs(options.help ? host::UsageText().c_str() : host::VersionText().c_str(), stdout);
     std::exit(0);
   }
-  if (options.newConfig) {
-    StartErrandConsole();
-  } else if (!host::StartConsole(options, error)) {
-    Fail(error);
-  }
   return options;
 }
 
-// The first parameter as a host path: a configuration elsewhere is read
-// from its own directory; a table's path is kept for its made configuration.
-host::StartPath FindStartPath(const host::RunOptions& options) {
-  if (options.arguments.empty()) return host::StartPath{};
-  host::StartPath start = host::ResolveStartPath(options.arguments[0]);
+// The first parameter as a host path (a table's path is kept for its made
+// configuration), then the console: the terminal or the headless one, and
+// none for --new-config. A configuration elsewhere is read from its own
+// directory, entered once the files of the host options are open.
+host::StartPath StartHost(const host::RunOptions& options) {
+  host::StartPath start;
+  if (!options.arguments.empty()) start = host::ResolveStartPath(options.arguments[0]);
+  std::string error;
   if (options.newConfig && start.kind != host::StartPath::Kind::kTable)
     Fail(options.arguments[0] + " is geen bestaand dBASE bestand (.DBF).");
+  if (options.newConfig)
+    StartErrandConsole();
+  else if (!host::StartConsole(options, error))
+    Fail(error);
   if (start.kind == host::StartPath::Kind::kConfiguration && !host::EnterDirectory(start.directory))
     Fail("Kan niet naar de map " + start.directory + ".");
   return start;
@@ -86,8 +91,8 @@ void InitModules() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::RunOptions options = StartHost(argc, argv);
-  host::StartPath start = FindStartPath(options);
+  host::RunOptions options = ParseHost(argc, argv);
+  host::StartPath start = StartHost(options);
   programParameters = options.arguments;
   if (!programParameters.empty()) programParameters[0] = start.name;
   InitModules();
