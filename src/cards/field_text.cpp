@@ -121,10 +121,8 @@ void DateText(int form, int width, FieldText& text) {
   FormatDate(day, date, FormOf(form, width).format, text);
 }
 
-// Whether the nesting guard refuses formula field `field` now.
-bool NestedTooDeep(int field) {
-  return FormulaNestingDepth() >= kMaxFormulaNesting || FormulaFieldInProgress(field);
-}
+// Whether the nesting guard refuses a formula field now.
+bool NestedTooDeep() { return FormulaNestingDepth() >= kMaxFormulaNesting; }
 
 }  // namespace
 
@@ -151,7 +149,7 @@ FieldText FieldDisplayText(char kind, int field, int offset, int width, int disp
   if (displayWidth < 0) displayWidth = 0;
   if (slot < 0 || slot >= kSlotCount) return text;
 
-  if (slot == kFormulaSlot && NestedTooDeep(field)) {
+  if (slot == kFormulaSlot && NestedTooDeep()) {
     ShowMessageWait(kNestingMessage);
     return text;
   }

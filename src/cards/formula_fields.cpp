@@ -17,7 +17,6 @@ namespace {
 constexpr int kMaxFormulaFieldWidth = 80;  // no text is longer
 
 int nestingDepth = 0;
-bool inProgress[kMaxFormulaFields + 1];
 
 // Entry 0 of the pseudo-table's field array takes no room.
 void EmptyFields() {
@@ -100,12 +99,9 @@ void DisposeFormulaTable() {
   formulaTable.fields = std::vector<FieldDef>();
   EmptyFields();
   nestingDepth = 0;
-  for (bool& running : inProgress) running = false;
 }
 
 int FormulaNestingDepth() { return nestingDepth; }
-
-bool FormulaFieldInProgress(int n) { return n >= 1 && n <= kMaxFormulaFields && inProgress[n]; }
 
 FormulaResult EvaluateFormulaField(int n, ResultKind kind, bool report) {
   if (n < 1 || n > formulaTable.fieldCount || formulaTexts[n].empty()) return FormulaResult();
@@ -116,7 +112,6 @@ FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals) 
   FieldText text;
   if (n < 1 || n > formulaTable.fieldCount) return text;
 
-  inProgress[n] = true;
   ++nestingDepth;
   switch (type) {
     case 'N':
@@ -134,7 +129,6 @@ FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals) 
       break;
   }
   --nestingDepth;
-  inProgress[n] = false;
 
   const FieldDef& def = formulaTable.fields[n];
   PutFieldText(Scratch(text.view()), formulaTable.recordBuffer, def.type, def.offset, def.width);

@@ -49,10 +49,9 @@ FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals);
 // of range or a field without formula.
 FormulaResult EvaluateFormulaField(int n, ResultKind kind, bool report);
 
-// How many formula evaluations are running now (the nesting guard reads it),
-// and whether field n's own evaluation is one of them.
+// How many formula evaluations are running now (the nesting guard reads it).
 int FormulaNestingDepth();
-bool FormulaFieldInProgress(int n);
 // Formula fields may be nested this deep below the field shown: a third
-// level, and any field that refers to itself, is refused.
+// level is refused. This count alone ends a field that refers to itself: it
+// is computed three times over, the innermost time from the empty text.
 inline constexpr int kMaxFormulaNesting = 3;

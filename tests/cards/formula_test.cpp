@@ -367,11 +367,30 @@ TEST_F(FormulaFieldTest, AFieldIsComputedOncePerCardUse) {
   EXPECT_EQ(messages.size(), 2u);
 }
 
-TEST_F(FormulaFieldTest, ASelfReferenceShowsTheNestingMessageOnce) {
-  DefineFormulaField("X", 'C', 10, 0, "6:X");
-  AnswerMessages();
-  EXPECT_EQ(Shown("X"), "          ");
-  EXPECT_THAT(messages, ElementsAre("Stack vol: Formule te diep genest."));
+// A field that refers to itself is computed once per level the nesting
+// guard allows, the innermost from the empty text; the message comes once.
+TEST_F(FormulaFieldTest, ASelfReferenceStopsAtTheNestingLimit) {
+  struct Case {
+    char type;
+    int width;
+    const char* formula;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {'C', 10, "6:X", "          "},
+      {'N', 4, "6:X + 1", "   3"},
+      {'C', 5, "'a' + 6:X", "aaa  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    ClearFormulaFields();
+    messages.clear();
+    DefineFormulaField("X", c.type, c.width, 0, c.formula);
+    AnswerMessages();
+    EXPECT_EQ(Shown("X"), c.shown);
+    EXPECT_THAT(messages, ElementsAre("Stack vol: Formule te diep genest."));
+    EXPECT_EQ(FormulaNestingDepth(), 0);
+  }
 }
 
 TEST_F(FormulaFieldTest, TheThirdLevelBelowTheShownFieldIsRefused) {
