@@ -14,10 +14,6 @@
 
 size_t cardWalkAhead = kCardWalkAhead;
 
-namespace {
-constexpr int kCounterDigits = 6;
-}  // namespace
-
 CardWalk::CardWalk() : keptKey_(currentKey), keptRecord_(currentRecord) {}
 
 void CardWalk::First() {

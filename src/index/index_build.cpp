@@ -27,7 +27,7 @@ struct Counter {
 };
 
 Counter ShowBuildProgress(const std::string& path) {
-  ShowProgress("Opbouw index " + path + ": ", 6);
+  ShowProgress("Opbouw index " + path + ": ", kCounterDigits);
   return Counter{host::TheConsole().CursorColumn(), host::TheConsole().CursorRow()};
 }
 

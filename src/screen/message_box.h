@@ -30,6 +30,9 @@ void ShowStatus(const std::string& text);
 // Opens the box for text plus n placeholder columns (one when n is 0) and
 // writes text; the cursor stays behind it for the caller's counter.
 void ShowProgress(const std::string& text, int n);
+// The columns a counter of records or keys needs: a table holds at most
+// 2147483647 records, so ten digits.
+inline constexpr int kCounterDigits = 10;
 // Shows text, a blank (when text is not empty) and the key prompt, waits for
 // a key and closes the box.
 void ShowMessageWait(const std::string& text);

@@ -90,6 +90,50 @@ TEST_F(IndexBuildTest, DeletedRecordsGetNoKeyAndTheCounterCountsTheEndingCall) {
   EXPECT_EQ(CounterShown(), "") << "the progress box is closed after the build";
 }
 
+// A key source that jumps from record 1 to a ten-digit record number, for
+// the counter of a table near the largest record count.
+constexpr int32_t kFarRecord = 1999999999;
+std::vector<std::string> counterRow;  // the rows showing the far record's number
+
+void FarKeySource() {
+  if (currentRecord == 1) currentRecord = kFarRecord;
+  if (currentRecord == kFarRecord + 1) {
+    for (int row = 1; row <= host::kScreenRows; ++row)
+      if (watched->Row(row).find(std::to_string(kFarRecord + 1)) != std::string::npos)
+        counterRow.push_back(watched->RowTrimmed(row));
+  }
+  keyValid = false;
+  if (currentRecord > kFarRecord + 1)
+    currentKey.clear();
+  else
+    currentKey = "K";
+}
+
+// Whatever the length of the path, the largest count stays inside the frame
+// of the progress box.
+TEST_F(IndexBuildTest, ATenDigitCounterStaysInsideTheBox) {
+  InstallKeySource(FarKeySource);
+  for (int name = 1; name <= 8; ++name) {
+    for (int depth = 4; depth <= 5; ++depth) {
+      std::string path, hostPath;
+      for (int d = 0; d < depth; ++d) {
+        path += "ABCDEFGH\\";
+        hostPath += "abcdefgh";
+        drive_.MakeHostDirectory(hostPath);
+        hostPath += "/";
+      }
+      path += std::string(static_cast<size_t>(name), 'N') + ".IX1";
+      SCOPED_TRACE(path);
+      counterRow.clear();
+      IndexFile index;
+      ASSERT_TRUE(BuildIndex(index, DosPath(path), 1));
+      CloseIndex(index);
+      ASSERT_EQ(counterRow.size(), 1u) << "the whole count is shown on one row";
+      EXPECT_EQ(counterRow[0].back(), '\xB3') << counterRow[0];
+    }
+  }
+}
+
 TEST_F(IndexBuildTest, EqualKeysGetAnEntryEachInRecordOrder) {
   table = {{"JANSEN"}, {"JANSEN"}, {"JANSEN"}};
   IndexFile index;
