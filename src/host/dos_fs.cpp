@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 #include "host/dos_fs_devices.h"
@@ -574,14 +575,14 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
     found.push_back({UpperAscii(name), size, entryAttr});
   }
   ::closedir(d);
-  std::sort(found.begin(), found.end(),
-            [](const Found& a, const Found& b) { return a.name < b.name; });
-  for (size_t i = 0; i < found.size(); ++i) {
+  // The names come in the directory's own order, as the host lists them.
+  std::set<std::string> reported;
+  for (const Found& entry : found) {
     // Two host names that differ only in case are one DOS name.
-    if (i > 0 && found[i].name == found[i - 1].name) continue;
-    data->pendingNames.push_back(found[i].name);
-    data->pendingSizes.push_back(found[i].size);
-    data->pendingAttrs.push_back(found[i].attr);
+    if (!reported.insert(entry.name).second) continue;
+    data->pendingNames.push_back(entry.name);
+    data->pendingSizes.push_back(entry.size);
+    data->pendingAttrs.push_back(entry.attr);
   }
   return FindNext(data);
 }

@@ -63,7 +63,8 @@ inline constexpr uint8_t kAttrDirectory = 0x10;
 inline constexpr uint8_t kAttrArchive = 0x20;
 
 // One directory search: FindFirst fills it, FindNext moves it on. name is the
-// found entry's 8.3 name, upper-cased (at most 12 characters).
+// found entry's 8.3 name, upper-cased (at most 12 characters); the entries come
+// in the order the host directory lists them, not sorted.
 struct FindData {
   std::string name;
   uint32_t size = 0;

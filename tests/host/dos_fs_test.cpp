@@ -267,7 +267,13 @@ TEST_F(DosFsTest, DirectorySearchReportsNormalShortNamesUpperCased) {
   std::vector<std::string> names;
   for (int code = fs().FindFirst("*.CFG", 0, &found); code == 0; code = fs().FindNext(&found))
     names.push_back(found.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"A.CFG", "B.CFG"}));
+  // In the order the host lists the directory.
+  std::vector<std::string> hostOrder;
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.HostPath("data/kaart"))) {
+    const std::string name = entry.path().filename().string();
+    if (name == "A.CFG" || name == "b.cfg") hostOrder.push_back(name == "b.cfg" ? "B.CFG" : name);
+  }
+  EXPECT_EQ(names, hostOrder);
   EXPECT_EQ(fs().FindNext(&found), host::kDosNoMoreFiles);
 
   ASSERT_EQ(fs().FindFirst("C:\\DATA\\KAART\\A.CFG", 0, &found), 0);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,15 @@ TEST_F(DirectoryReaderTest, AListHoldsAtMost500Names) {
   EXPECT_TRUE(console().Showed("Te veel bestanden in directory (max=500)."));
   EXPECT_EQ(directoryList.count, 500);
   EXPECT_TRUE(directoryListed);
+  // The first 500 in the directory's own order are kept, then sorted.
+  std::vector<std::string> hostOrder;
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.HostPath("kaart")))
+    hostOrder.push_back(entry.path().filename().string());
+  ASSERT_EQ(hostOrder.size(), 501u);
+  if (hostOrder.back() == names.back()) GTEST_SKIP() << "the host lists this directory sorted";
+  hostOrder.pop_back();
+  std::sort(hostOrder.begin(), hostOrder.end());
+  EXPECT_EQ(Listed(), hostOrder);
 }
 
 TEST_F(DirectoryReaderTest, WithoutMatchingFilesTheNameIsTyped) {
