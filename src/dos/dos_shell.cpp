@@ -52,7 +52,7 @@ void DosShell(host::Cell* screen, const std::string& programName) {
 
   RepeatOperation(interpreter, [&] {
     return interpreter.empty() ? host::kDosFileNotFound
-                               : host::RunCommandInterpreter(interpreter, header);
+                               : host::RunCommandInterpreter(interpreter, header, highColour);
   });
 
   std::copy(screen, screen + cells, console.Video());

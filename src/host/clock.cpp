@@ -16,6 +16,8 @@
 #include <thread>
 #include <chrono>
 
+#include "host/console.h"
+
 namespace host {
 namespace {
 
@@ -85,6 +87,7 @@ DateTime Now() {
 
 void Delay(int ms) {
   if (ms <= 0) return;
+  TheConsole().Present();
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

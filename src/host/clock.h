@@ -16,7 +16,7 @@ struct DateTime {
 
 DateTime Now();
 
-// Waits ms milliseconds.
+// Waits ms milliseconds, with the screen shown on the terminal first.
 void Delay(int ms);
 
 }  // namespace host

@@ -34,20 +34,10 @@ int ExecErrorCode(int error) {
   }
 }
 
-// The header line on the terminal the interpreter gets (its CP437 letters
-// outside ASCII shown as "?").
-void WriteHeader(const std::string& header) {
-  if (header.empty() || ::isatty(1) == 0) return;
-  std::string line;
-  for (char c : header) line += (static_cast<unsigned char>(c) < 128 && c >= 32) ? c : '?';
-  line += "\r\n";
-  ssize_t ignored = ::write(1, line.data(), line.size());
-  (void)ignored;
-}
-
 }  // namespace
 
-int RunCommandInterpreter(const std::string& interpreter, const std::string& header) {
+int RunCommandInterpreter(const std::string& interpreter, const std::string& header,
+                          uint8_t headerAttr) {
   FileSystem& fs = TheFileSystem();
   std::string program;
   // A host-style name that no drive holds stayed the host's name (see
@@ -75,7 +65,7 @@ int RunCommandInterpreter(const std::string& interpreter, const std::string& hea
 
   Console& console = TheConsole();
   console.Suspend();
-  WriteHeader(header);
+  if (!header.empty()) console.WriteHandOverLine(header, headerAttr);
   std::fflush(nullptr);
 
   // Ctrl-C and Ctrl-\ belong to the interpreter while it runs.

@@ -1,5 +1,7 @@
 #include "host/console.h"
 
+#include <unistd.h>
+
 #include "host/exit.h"
 
 namespace host {
@@ -24,6 +26,15 @@ std::unique_ptr<Console>& Slot() {
 }
 
 }  // namespace
+
+void Console::WriteHandOverLine(const std::string& line, uint8_t) {
+  if (line.empty() || ::isatty(1) == 0) return;
+  std::string text;
+  for (char c : line) text += (static_cast<unsigned char>(c) < 128 && c >= 32) ? c : '?';
+  text += "\r\n";
+  ssize_t ignored = ::write(1, text.data(), text.size());
+  (void)ignored;
+}
 
 Console& TheConsole() { return *Slot(); }
 

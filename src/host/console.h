@@ -62,6 +62,10 @@ class Console {
   // Called after a write into Video(); the backend shows the change at most a
   // few dozen times a second (and always before waiting for a key).
   virtual void Changed() {}
+  // Shows every change on the terminal now, whatever the redraw rate: before
+  // a wait that reads no key, so that what stands on the screen meanwhile is
+  // seen.
+  virtual void Present() {}
 
   // True when a key is waiting in the keyboard buffer; does not read it.
   virtual bool KeyWaiting() = 0;
@@ -78,6 +82,11 @@ class Console {
   // WP-Shell runs) and takes it again afterwards, redrawing everything.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // While suspended: clears the terminal and writes line (CP437) at its top in
+  // the colours of attribute attr, then a line end, for the program that gets
+  // the terminal next. This base writes the line plainly to standard output
+  // when that is a terminal (letters outside ASCII as "?").
+  virtual void WriteHandOverLine(const std::string& line, uint8_t attr);
 
   // Leaves the terminal as it was found. Safe to call more than once.
   virtual void Shutdown() = 0;

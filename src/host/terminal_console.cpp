@@ -367,7 +367,11 @@ void TerminalConsole::FitToTerminal() {
       resize_term(size.ws_row, size.ws_col);
     }
   }
+  // The terminal may still hold characters from before the change of size
+  // that curses no longer knows of: the next refresh clears and repaints it
+  // whole.
   erase();
+  clearok(curscr, TRUE);
   shownValid_ = false;
   shownCursor_ = -1;
   tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
@@ -452,6 +456,10 @@ void TerminalConsole::Flush() {
   doupdate();
   if (shape != 0 && shape != shownCursor_) WriteRaw(shape == 2 ? blockCursor_ : underlineCursor_);
   shownCursor_ = shape;
+}
+
+void TerminalConsole::Present() {
+  if (dirty_ || !shownValid_) Flush();
 }
 
 void TerminalConsole::Changed() {
@@ -555,6 +563,33 @@ void TerminalConsole::Resume() {
   FitToTerminal();
   Flush();
   WriteRaw(startBytes_);
+}
+
+// The terminal's bytes for a cell attribute, as DrawCell shows it.
+std::string TerminalConsole::AttributeBytes(uint8_t attr) const {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  std::string bytes;
+  if (colourMode_ == 16) {
+    bytes += Parameterised("setaf", kCursesColour[fg & 7] + (fg & 8));
+    bytes += Parameterised("setab", kCursesColour[bg]);
+  } else if (colourMode_ == 8) {
+    if (fg & 8) bytes += Capability("bold");
+    bytes += Parameterised("setaf", kCursesColour[fg & 7]);
+    bytes += Parameterised("setab", kCursesColour[bg]);
+  } else {
+    if (fg & 8) bytes += Capability("bold");
+    if (bg != 0) bytes += Capability("rev");
+  }
+  if (attr & 0x80) bytes += Capability("blink");
+  return bytes;
+}
+
+void TerminalConsole::WriteHandOverLine(const std::string& line, uint8_t attr) {
+  if (!active_ || !suspended_ || !ownTerminal_) return;
+  screen_->Select();
+  WriteRaw(Capability("clear") + AttributeBytes(attr) + Cp437ToUtf8(line) + Capability("sgr0") +
+           "\r\n");
 }
 
 void TerminalConsole::Shutdown() {

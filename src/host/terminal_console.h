@@ -40,6 +40,7 @@ class TerminalConsole : public Console {
   ~TerminalConsole() override;
 
   void Changed() override;
+  void Present() override;
   bool KeyWaiting() override;
   KeyPress ReadKey() override;
   void Bell() override;
@@ -48,6 +49,8 @@ class TerminalConsole : public Console {
   void Tone(int hz, int ms) override;
   void Suspend() override;
   void Resume() override;
+  // Clears the real terminal and writes the line in the attribute's colours.
+  void WriteHandOverLine(const std::string& line, uint8_t attr) override;
   void Shutdown() override;
 
   // The number of times the screen was brought up to date (benchmarks).
@@ -63,6 +66,7 @@ class TerminalConsole : public Console {
   void FitToTerminal();
   void ReadInput(int timeoutMs);
   void WriteRaw(const std::string& bytes);
+  std::string AttributeBytes(uint8_t attr) const;
 
   struct Screen;
   Screen* screen_ = nullptr;
