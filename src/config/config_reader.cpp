@@ -59,6 +59,7 @@
 #include "dos/text_file.h"
 #include "dos/write_rights.h"
 #include "host/cp437.h"
+#include "index/index_file.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/message_box.h"
@@ -144,7 +145,13 @@ class ConfigurationReading {
     if (!writeAllowed) writeRights = false;
     if (isMain_) renewOtherConfigurations = true;
     ColourBackground();
-    if (isMain_) ChooseStartIndex();
+    if (isMain_ && !ChooseStartIndex() && result && openIndexes_ && indexLines_[1] > 0) {
+      // Neither the start index nor index 1 opens (a line over a field the
+      // table does not have): the user learns which line, once, and the
+      // session goes on with an index that opens, if one does.
+      ReportLineError(indexLines_[1]);
+      result = mainIndex.open;
+    }
     return result;
   }
 
@@ -181,12 +188,14 @@ class ConfigurationReading {
       HandleLine(line);
       if (!lineOk_) tableUsable_ = creating_ = false;
     }
-    if (!lineOk_) {
-      lastError = 0;  // the configuration's own sentence, without an error text
-      ReportError(("Regel " + std::to_string(lineNumber_) + " van het configuratiebestand " +
-                   name_ + " is onjuist.")
-                      .substr(0, kMaxMessage));
-    }
+    if (!lineOk_) ReportLineError(lineNumber_);
+  }
+
+  void ReportLineError(int line) {
+    lastError = 0;  // the configuration's own sentence, without an error text
+    ReportError(
+        ("Regel " + std::to_string(line) + " van het configuratiebestand " + name_ + " is onjuist.")
+            .substr(0, kMaxMessage));
   }
 
   void OpenTableOfMain() {
@@ -242,7 +251,11 @@ class ConfigurationReading {
         return;
       case 11:
       case 30:
-        if (isMain_) indexesOk_ = DefineIndex(line, openIndexes_);
+        if (isMain_) {
+          const int defined = indexCount;
+          indexesOk_ = DefineIndex(line, openIndexes_);
+          if (indexCount > defined) indexLines_[indexCount] = lineNumber_;
+        }
         return;
       case 21:
         clipboardFileField = FindField(mainTable, line);
@@ -316,6 +329,7 @@ class ConfigurationReading {
   int section_ = 0;
   int sub_ = 0;
   int lineNumber_ = 0;
+  int indexLines_[kMaxIndexes + 1] = {};  // the line that defined each index
 };
 
 }  // namespace

@@ -133,16 +133,28 @@ void SwitchIndex(bool forward) {
   IndexKeyOfCard();
 }
 
-void ChooseStartIndex() {
+bool ChooseStartIndex() {
   if (startIndex < 1 || startIndex > indexCount) startIndex = 1;
-  if (startIndex != currentIndex) {
-    CloseCurrentIndex();
-    currentIndex = startIndex;
-    if (!OpenCurrentIndex(true)) {
-      currentIndex = 1;
-      OpenCurrentIndex(true);
-    }
-  }
+  const int wanted = startIndex;
   // The start index has been used; a related configuration sets it again.
   startIndex = 1;
+  // The index defined last is the one open; when that is the one wanted,
+  // its definition has already told whether it opens.
+  if (wanted == currentIndex) return mainIndex.open;
+  CloseCurrentIndex();
+  currentIndex = wanted;
+  if (OpenCurrentIndex(true)) return true;
+  if (wanted != 1) {
+    currentIndex = 1;
+    if (OpenCurrentIndex(true)) return true;
+  }
+  // Neither opens: the first other index that does is used, so that the
+  // session is not left without one.
+  for (int i = 2; i <= indexCount; ++i) {
+    if (i == wanted) continue;
+    currentIndex = i;
+    if (OpenCurrentIndex(true)) return false;
+  }
+  currentIndex = 1;
+  return false;
 }

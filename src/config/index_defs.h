@@ -53,5 +53,7 @@ int IndexKeyLength(int i);
 void SwitchIndex(bool forward);
 
 // End of reading a main configuration: makes startIndex current (1 when it is
-// out of range; index 1 when startIndex cannot be opened).
-void ChooseStartIndex();
+// out of range; index 1 when startIndex cannot be opened). When neither
+// opens, the first other index that does is made current (none: index 1,
+// closed). Result: startIndex or index 1 is open.
+bool ChooseStartIndex();

@@ -190,7 +190,11 @@ TEST_F(ConfigReaderTest, AnEleventhIndexDefinitionDefinesNothing) {
   std::vector<std::string> lines = {"@1", "2.10", "@11"};
   for (int i = 0; i < 11; ++i) lines.push_back(i == 10 ? "2,N,N" : "99,N,N");
   WriteLines("KLANT.DEF", lines);
-  Read("KLANT", true);
+  // The eleventh line counts as a success, but no index opens: the line of
+  // the first is named and the configuration cannot be used.
+  AnswerKey(kKeyEnter);
+  EXPECT_FALSE(Read("KLANT", true));
+  EXPECT_TRUE(ShownAtKeyRead(LineMessage(4, "KLANT.DEF")));
   EXPECT_EQ(indexCount, 10);
   EXPECT_EQ(indexDefs[10].fieldNumber, 99);
 }

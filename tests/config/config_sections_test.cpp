@@ -86,20 +86,23 @@ TEST_F(ConfigSectionsTest, LastIndexDecidesAndAnEleventhLineCountsAsSuccess) {
   struct Case {
     std::vector<std::string> indexLines;
     bool usable;
+    bool firstNamed;  // index 1 does not open: its line is named
   } cases[] = {
-      {{"99,N,N"}, false},
-      {{"1", "99"}, false},
-      {{"99", "1"}, true},
-      {{"1", "2", "3", "4", "5", "1", "2", "3", "4", "99"}, false},
-      {{"1", "2", "3", "4", "5", "1", "2", "3", "4", "99", "7"}, true},
+      {{"99,N,N"}, false, false},
+      {{"1", "99"}, false, false},
+      {{"99", "1"}, true, true},
+      {{"1", "2", "3", "4", "5", "1", "2", "3", "4", "99"}, false, false},
+      {{"1", "2", "3", "4", "5", "1", "2", "3", "4", "99", "7"}, true, false},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"@1", "2.10", "@30"};
     lines.insert(lines.end(), c.indexLines.begin(), c.indexLines.end());
     WriteLines("K.DEF", lines);
     WriteFile("K.DBF", DbfBytes(kFields, kRecords));
+    if (c.firstNamed) AnswerKey(kKeyEnter);
     std::string name = "K";
     EXPECT_EQ(ReadConfiguration(name, true, true), c.usable) << c.indexLines.size();
+    EXPECT_EQ(AnswersLeft(), 0u) << c.indexLines.size();
     Close();
   }
 }
@@ -124,6 +127,37 @@ TEST_F(ConfigSectionsTest, UnusableStartIndexFallsBackToTheFirst) {
   ASSERT_TRUE(ReadMain({"@11", "99,N,N", "2,N,N"}));
   EXPECT_EQ(currentIndex, 1);
   EXPECT_TRUE(mainIndex.open);
+}
+
+// When neither the start index nor index 1 opens, the line of index 1 is
+// named once and the session goes on with the first index that opens.
+TEST_F(ConfigSectionsTest, AnIndexThatOpensIsFoundWhenStartAndFirstDoNot) {
+  struct Case {
+    int start;
+    std::vector<std::string> indexLines;
+    int current;
+  } cases[] = {
+      {1, {"0,J,N", "2,N,N"}, 2},
+      {1, {"99,J,N", "2,N,N", "3,N,N"}, 2},
+      {3, {"99,N,N", "99,N,N", "0,N,N", "3,N,N"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.indexLines.front() + " start " + std::to_string(c.start));
+    std::vector<std::string> lines = {"@1", "2.10", "@11"};
+    lines.insert(lines.end(), c.indexLines.begin(), c.indexLines.end());
+    lines.insert(lines.end(), {"@31", "%61", "3"});
+    WriteLines("KLANT.DEF", lines);
+    startIndex = c.start;
+    AnswerKey(kKeyEnter);
+    std::string name = "KLANT";
+    ASSERT_TRUE(ReadConfiguration(name, true, true));
+    EXPECT_TRUE(ShownAtKeyRead("Regel 4 van het configuratiebestand KLANT.DEF is onjuist."));
+    EXPECT_EQ(AnswersLeft(), 0u);
+    EXPECT_EQ(currentIndex, c.current);
+    EXPECT_TRUE(mainIndex.open);
+    EXPECT_EQ(IndexKeys().size(), kRecords.size());
+    Close();
+  }
 }
 
 TEST_F(ConfigSectionsTest, SwitchIndexSkipsUnusableIndexesAndKeepsTheCard) {
