@@ -6,6 +6,19 @@
 
 #include "host/console.h"
 
+// Built with AddressSanitizer: the process ends through _Exit, which skips
+// the leak check the sanitizer runs at a normal exit, so it is run here.
+#if defined(__SANITIZE_ADDRESS__)
+#define NOLK_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOLK_LEAK_CHECK 1
+#endif
+#endif
+#ifdef NOLK_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace host {
 
 int exitCode = 0;
@@ -56,6 +69,11 @@ void RunTimeError(int code, uintptr_t address) {
 
 void ImmediateExit(int code) {
   TheConsole().Shutdown();
+#ifdef NOLK_LEAK_CHECK
+  // Leaks are reported on standard error and end the run with the leak
+  // checker's own code instead of the program's.
+  if (__lsan_do_recoverable_leak_check() != 0) code = kLeakExitCode;
+#endif
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -34,8 +34,11 @@ extern bool errorAddressKnown;
 [[noreturn]] void RunTimeError(int code, uintptr_t address = 0);
 
 // Ends at once with code: no exit steps, but the console is shut down (the
-// terminal is restored, a headless run writes its last snapshot).
+// terminal is restored, a headless run writes its last snapshot). A build
+// with AddressSanitizer checks for leaks first and, when it finds any, ends
+// with kLeakExitCode instead.
 [[noreturn]] void ImmediateExit(int code);
+inline constexpr int kLeakExitCode = 23;
 
 // For tests: forget every exit step and error state.
 void ResetExitSteps();

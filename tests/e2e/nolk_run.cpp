@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -123,7 +125,7 @@ NolkRun ScratchDirectory::RunIn(const std::string& relative, const std::string& 
                                 const std::map<std::string, std::string>& env) const {
   std::filesystem::create_directories(path_ / relative);
   std::filesystem::path keysFile = path_ / ".keys", screenFile = path_ / ".screen",
-                        traceFile = path_ / ".trace";
+                        traceFile = path_ / ".trace", errorFile = path_ / ".stderr";
   std::ofstream(keysFile) << keys << "\n";
   std::filesystem::remove(screenFile);
   std::filesystem::remove(traceFile);
@@ -141,10 +143,19 @@ NolkRun ScratchDirectory::RunIn(const std::string& relative, const std::string& 
   command += " " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) + " --screen " +
              Quote(screenFile.string()) + " --trace " + Quote(traceFile.string());
   for (const std::string& p : parameters) command += " " + Quote(p);
-  command += " </dev/null >/dev/null 2>&1";
+  command += " </dev/null >/dev/null 2>" + Quote(errorFile.string());
   NolkRun run;
   int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  // A sanitizer's report (a leak found at the end, an error on the way) fails
+  // the test that made the run.
+  run.errors = Read(".stderr");
+  for (const char* report : {"LeakSanitizer", "AddressSanitizer", "runtime error:"}) {
+    if (run.errors.find(report) != std::string::npos) {
+      ADD_FAILURE() << "nolk " << keys << ":\n" << run.errors;
+      break;
+    }
+  }
   std::ifstream screen(screenFile);
   std::string line;
   std::vector<std::string> rows;

@@ -11,6 +11,7 @@ struct NolkRun {
   int status = -1;
   std::vector<std::vector<std::string>> snapshots;  // rows 1..25 at index 0..24
   std::vector<std::string> trace;
+  std::string errors;  // what nolk wrote on standard error
 
   // Row (1..25) of snapshot n (1-based; negative counts from the last), trailing blanks removed.
   std::string Row(int n, int row) const;

@@ -49,7 +49,7 @@ glimpse() {
 
 printf 'set -g status off\n' >"$work/tmux.conf"
 tmuxc -f "$work/tmux.conf" -u new-session -d -s nolk -x 80 -y 25 \
-  "cd '$work' && env TERM=tmux-256color NOLK_LPT1='$work/lpt1.out' COMSPEC=/bin/sh '$nolk' DEMO; sleep 60"
+  "cd '$work' && env TERM=tmux-256color NOLK_LPT1='$work/lpt1.out' COMSPEC=/bin/sh '$nolk' DEMO 2>'$work/stderr'; echo \$? >'$work/status'; sleep 60"
 settle "Zoek" || { fail "nolk did not start"; pane; exit 1; }
 
 # --- Too small and big again: the whole pane as before --------------------
@@ -95,6 +95,13 @@ settle "Ledenkaart" || fail "the card did not come back after the shell"
 tmuxc send-keys -t nolk F7
 sleep 0.2
 tmuxc send-keys -t nolk F7
+for _ in $(seq 1 100); do
+  [ -s "$work/status" ] && break
+  sleep 0.05
+done
+status=$(cat "$work/status" 2>/dev/null || echo none)
+# A leak found at the end (a sanitizer build) changes the status.
+[ "$status" = 0 ] || fail "exit status after Einde: $status $(cat "$work/stderr")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
