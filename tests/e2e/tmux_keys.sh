@@ -3,7 +3,8 @@
 # (tool_keytest, the key test screen of host/), send-keys types and
 # capture-pane reads. Checks that each key arrives with its BIOS codes, that
 # frames, colours, blink and Dutch letters are drawn, that a small window
-# shows the notice, that the terminal is handed back and taken again, and
+# shows the notice and the pane is the same as before once it is big again,
+# that the terminal is handed back and taken again, and
 # that it is left as found after Escape and after SIGTERM.
 # Arguments: <path-to-nolk> <source-dir>.
 set -u
@@ -152,8 +153,24 @@ esc=$'\e'
 [ "$(flags)" = "1 1" ] || fail "alternate screen and keypad mode while running: $(flags)"
 
 # --- A window too small, and big enough again ------------------------------
-tmuxc resize-window -t nolk -x 60 -y 20
-wait_for "Venster te klein: Nolk heeft 80 x 25 tekens nodig." || fail "no notice in a 60 x 20 window"
+# The whole pane once it stays the same for a moment.
+still_pane() {
+  local previous="" now
+  for _ in $(seq 1 50); do
+    now=$(tmuxc capture-pane -p -t nolk)
+    [ "$now" = "$previous" ] && break
+    previous="$now"
+    sleep 0.1
+  done
+  printf '%s\n' "$now"
+}
+before=$(still_pane)
+tmuxc resize-window -t nolk -x 70 -y 20
+wait_for "Venster te klein: Nolk heeft 80 x 25 tekens nodig." || fail "no notice in a 70 x 20 window"
+tmuxc resize-window -t nolk -x 80 -y 25
+wait_for "Nolk toetsentest" || fail "the screen did not come back at 80 x 25"
+after=$(still_pane)
+[ "$after" = "$before" ] || fail "the pane after 80x25 -> 70x20 -> 80x25 differs: $(diff <(echo "$before") <(echo "$after"))"
 tmuxc resize-window -t nolk -x 100 -y 30
 wait_for "Nolk toetsentest" || fail "the screen did not come back at 100 x 30"
 [[ "$(row 8)" == *"één coördinaat"* ]] || fail "screen after resizing: row 8 is '$(row 8)'"
