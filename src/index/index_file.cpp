@@ -76,7 +76,8 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
   index.firstFreePage = -1;
   index.freePageCount = 0;
   index.rootPage = 0;
-  index.changeCounter = 1;
+  index.changeCounter = kUnfinishedCounter;
+  index.keysAdded = true;
   indexOk = WriteHeaderRecord(index);
   index.recordsInFile = 1;
   return indexOk;
@@ -102,6 +103,8 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
       ReportError("Indexbestand heeft onjuiste veld- of paginalengte ! ");
     } else if (header.rootPage < 0 || header.rootPage >= index.recordsInFile) {
       ReportIndexDamage(index);
+    } else if (header.changeCounter == kUnfinishedCounter) {
+      // Left by a build that never ended: not taken for an index.
     } else {
       TakeHeader(index, header);
       index.workRoot = index.rootPage;
@@ -127,7 +130,7 @@ void CloseIndex(IndexFile& index) {
   indexOk = true;
   if (!index.open) return;
   FlushPages(index);
-  if (!multiUser) WriteHeader(index);
+  if (!multiUser && index.keysAdded) WriteHeader(index);
   const bool ok = indexOk;
   CloseIndexFile(index);
   index.open = false;
@@ -150,6 +153,11 @@ void RefreshIndex(IndexFile& index, bool refind) {
   }
   const IndexHeader header = DecodeHeader(record);
   index.recordsInFile = size;
+  if (header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
+    // Still being built (the file grows meanwhile): nothing to walk yet.
+    indexOk = false;
+    return;
+  }
   if (size == records && header.changeCounter == counter) return;
 
   Beep(190, 8);
@@ -162,6 +170,13 @@ void RefreshIndex(IndexFile& index, bool refind) {
     index.changeCounter = header.changeCounter;
     index.workRoot = 0;
     ReportIndexDamage(index);
+    return;
+  }
+  if (header.changeCounter == kUnfinishedCounter) {
+    // Another station builds the index anew: its pages are not all there.
+    index.changeCounter = header.changeCounter;
+    index.workRoot = 0;
+    indexOk = false;
     return;
   }
   TakeHeader(index, header);

@@ -44,7 +44,16 @@ struct IndexFile {
   IndexPathEntry path[kMaxDepth];  // path[0] is the root, path[pathDepth-1] the current page
   bool open = false;
   bool damageReported = false;  // the damage message was shown once for this file
+  // Made by MakeIndex or given keys since it was opened: its header is
+  // written when it is closed. A file that was only read is never written.
+  bool keysAdded = false;
 };
+
+// The change counter of a file whose build has not been finished: the one
+// MakeIndex writes. A finished build writes its header once more when it
+// closes, which moves the counter on, so a file with this counter on disk
+// was left behind by a build that never ended.
+inline constexpr int32_t kUnfinishedCounter = 1;
 
 // Key of the current index entry, at most 30 characters.
 extern std::string currentKey;
@@ -63,9 +72,12 @@ void InitIndexCache(int slots = 0);
 bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // Opens an existing index file. A header that does not fit the key length
 // gives "Indexbestand heeft onjuiste veld- of paginalengte ! " and fails, as
-// does a header that is plainly damaged; the file is closed again then.
+// does a header that is plainly damaged; the file is closed again then. A
+// file whose build was never finished fails without a message: it is to be
+// built again.
 bool OpenIndex(IndexFile& index, const std::string& path, int keyLength);
-// Writes the changed pages, the header (unless multiUser) and closes.
+// Writes the changed pages and, for a file made or given keys since it was
+// opened, the header (unless multiUser); then closes.
 void CloseIndex(IndexFile& index);
 
 // No position; currentKey empty, currentRecord 0.
@@ -85,7 +97,9 @@ void PrevKey(IndexFile& index);
 void AddKey(IndexFile& index);
 // In multi-user mode: notices that another station changed the file (a beep
 // of 190 Hz for 8 ms, indexChanged, cached pages dropped, no position) and
-// with refind set finds the current entry again.
+// with refind set finds the current entry again. A file that another station
+// is building anew (or left unfinished) has no entries for this station:
+// indexOk false, without a message, until its build is finished.
 void RefreshIndex(IndexFile& index, bool refind);
 
 // -1 when (key, record) comes before (itemKey, itemRecord), +1 after, 0 equal.

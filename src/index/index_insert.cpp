@@ -90,6 +90,7 @@ void AddKey(IndexFile& index) {
       MarkPageChanged(root);
     }
   }
+  index.keysAdded = true;
   if (indexOk) {
     index.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) + 1000u);
   }

@@ -1,0 +1,205 @@
+// What opening and closing an index does to its file: a file that was only
+// read stays byte for byte as it was, and a file whose build never ended is
+// not taken for an index, neither at the next start nor by a station that
+// has it open.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "index/index_build.h"
+#include "index/page_cache.h"
+#include "index_fixture.h"
+#include "support/fault_fs.h"
+#include "table/table.h"
+
+namespace {
+
+std::vector<std::string> keys;  // the keys of records 1, 2, ...
+int dieAtRecord = 0;            // the build's process ends here, as if killed
+
+void KeySource() {
+  if (dieAtRecord != 0 && currentRecord == dieAtRecord) _exit(0);
+  if (currentRecord > static_cast<int32_t>(keys.size())) {
+    currentKey.clear();
+    return;
+  }
+  currentKey = keys[currentRecord - 1];
+  keyValid = true;
+}
+
+std::vector<std::string> NumberedKeys(const char* prefix, int count) {
+  std::vector<std::string> made;
+  for (int i = 1; i <= count; ++i)
+    made.push_back(prefix + std::to_string(100000 + i * 7919 % count));
+  return made;
+}
+
+struct FileState {
+  std::string bytes;
+  timespec modified{};
+};
+
+class IndexLifecycleTest : public IndexTest {
+ protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    InstallKeySource(KeySource);
+    dieAtRecord = 0;
+  }
+  void TearDown() override {
+    multiUser = false;
+    InstallKeySource(nullptr);
+    IndexTest::TearDown();
+  }
+
+  FileState StateOf(const std::string& name) const {
+    FileState state;
+    state.bytes = FileBytes(name);
+    struct stat info {};
+    if (stat(drive_.HostPath(name).c_str(), &info) == 0) state.modified = info.st_mtim;
+    return state;
+  }
+
+  // Builds path in a child process that ends (as if killed) while the key
+  // of dieAt is asked for.
+  static void BuildAndDie(const std::string& path, int dieAt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dieAtRecord = dieAt;
+      IndexFile index;
+      BuildIndex(index, path, 7);
+      _exit(1);  // the build got to its end: not what the test wanted
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the build did not end early";
+  }
+};
+
+// Viewing an index (opening, searching, walking both ways, closing), alone
+// or in multi-user mode, leaves its file as it was, the modification time
+// included; and a file that cannot be written is not even tried.
+TEST_F(IndexLifecycleTest, ViewingAnIndexLeavesItsFileAsItWas) {
+  keys = NumberedKeys("V", 3000);
+  for (const bool multi : {false, true}) {
+    SCOPED_TRACE(multi ? "multi-user" : "single user");
+    IndexFile index;
+    ASSERT_TRUE(BuildIndex(index, DosPath("VIEW.IX1"), 7));
+    CloseIndex(index);
+    const FileState before = StateOf("VIEW.IX1");
+    usleep(20000);  // a write now would give another modification time
+
+    FaultFileSystem faults;
+    ScopedFileSystem use(faults);
+    faults.Fail(FsOp::kWrite, "VIEW.IX1", 150, kAlways);
+    multiUser = multi;
+    for (int session = 0; session < 2; ++session) {
+      ASSERT_TRUE(OpenIndex(index, DosPath("VIEW.IX1"), 7));
+      RefreshIndex(index, true);
+      currentKey = "V1015";
+      SearchKey(index);
+      EXPECT_TRUE(indexOk);
+      EXPECT_EQ(WalkForward(index).size(), keys.size());
+      EXPECT_EQ(WalkBackward(index).size(), keys.size());
+      CloseIndex(index);
+      EXPECT_TRUE(indexOk);
+    }
+    multiUser = false;
+    EXPECT_EQ(faults.Calls(FsOp::kWrite, "VIEW.IX1"), 0);
+    EXPECT_FALSE(console().Showed("Schrijven naar")) << "no write, so no write message";
+    const FileState after = StateOf("VIEW.IX1");
+    EXPECT_EQ(FirstDifference(before.bytes, after.bytes), "");
+    EXPECT_EQ(before.modified.tv_sec, after.modified.tv_sec);
+    EXPECT_EQ(before.modified.tv_nsec, after.modified.tv_nsec);
+  }
+}
+
+// A build that ends halfway leaves the header MakeIndex wrote. Opening such
+// a file fails without a message (the caller builds it again), it is not
+// written to, and the build that follows gives the whole index. Killed
+// early (no page written yet) and late (pages pushed out of the cache).
+TEST_F(IndexLifecycleTest, AnUnfinishedBuildIsNeverOpenedAsAnIndex) {
+  keys = NumberedKeys("H", 5000);
+  for (const int dieAt : {2, 4990}) {
+    SCOPED_TRACE("killed at record " + std::to_string(dieAt));
+    BuildAndDie(DosPath("HALF.IX1"), dieAt);
+    ASSERT_TRUE(drive_.HostFileExists("HALF.IX1"));
+    const std::string left = FileBytes("HALF.IX1");
+    EXPECT_EQ(Int32At(left, 14), kUnfinishedCounter);
+
+    IndexFile index;
+    const size_t shots = console().shots.size();
+    EXPECT_FALSE(OpenIndex(index, DosPath("HALF.IX1"), 7));
+    EXPECT_FALSE(index.open);
+    EXPECT_EQ(console().shots.size(), shots) << "no message: the index is simply built again";
+    EXPECT_EQ(FileBytes("HALF.IX1"), left) << "opening it wrote to it";
+
+    ASSERT_TRUE(BuildIndex(index, DosPath("HALF.IX1"), 7));
+    EXPECT_EQ(WalkForward(index).size(), keys.size());
+    CloseIndex(index);
+    EXPECT_EQ(Int32At(FileBytes("HALF.IX1"), 14), 1 + 1000 * 5000 + 1);
+  }
+}
+
+// An empty table gives a finished index too: its header is written at the
+// end, so it is not taken for an unfinished one.
+TEST_F(IndexLifecycleTest, AFinishedEmptyIndexOpens) {
+  keys.clear();
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, DosPath("NONE.IX1"), 7));
+  CloseIndex(index);
+  EXPECT_NE(Int32At(FileBytes("NONE.IX1"), 14), kUnfinishedCounter);
+  EXPECT_TRUE(OpenIndex(index, DosPath("NONE.IX1"), 7));
+  CloseIndex(index);
+}
+
+// A station that has the index open while another rebuilds it sees no
+// entries while the build runs, none of a build that died (no blank card
+// taken for the index, no message), and the new entries once a build ends.
+TEST_F(IndexLifecycleTest, AStationSeesNoEntriesOfAnUnfinishedBuild) {
+  keys = NumberedKeys("M", 2000);
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, DosPath("MULTI.IX1"), 7));
+  multiUser = true;
+  ClearKey(index);
+  NextKey(index);
+  ASSERT_TRUE(indexOk);
+
+  keys = NumberedKeys("N", 3000);
+  BuildAndDie(DosPath("MULTI.IX1"), 2500);
+  RefreshIndex(index, true);
+  EXPECT_FALSE(indexOk);
+  EXPECT_TRUE(indexChanged);
+  ClearKey(index);
+  NextKey(index);
+  EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
+  RefreshIndex(index, false);
+  EXPECT_FALSE(indexOk) << "still unfinished";
+  EXPECT_EQ(console().tones.size(), 1u) << "the unfinished file is news once";
+  EXPECT_FALSE(console().Showed("beschadigd"));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    multiUser = false;
+    IndexFile rebuilt;
+    const bool ok = BuildIndex(rebuilt, DosPath("MULTI.IX1"), 7);
+    CloseIndex(rebuilt);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RefreshIndex(index, false);
+  EXPECT_TRUE(indexOk);
+  ClearKey(index);
+  EXPECT_EQ(WalkForward(index).size(), keys.size());
+  multiUser = false;
+  CloseIndex(index);
+}
+
+}  // namespace
