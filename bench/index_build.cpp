@@ -2,15 +2,15 @@
 // table of RECORDS (default 1,000,000) records whose key field holds random
 // keys of 1 to 30 characters, read through the table layer by a key source
 // like the card's (REPEATS builds, default 3: the machine may be shared, so
-// each time and the best are shown); then 100,000 SearchKey calls for keys
-// of random records and a full NextKey walk. Prints each time (wall clock,
-// and the processor time of the build), the page reads and writes of the
-// cache, the file-system calls, the index file's size and the peak resident
-// memory after a 10,000-record build and after the big one (which must not
-// grow with the table). Once more, the big build goes through the page
-// cache alone (no tree in memory), and its file is compared with the other's
-// byte for byte. The same keys then go REPEATS times through SQLite's
-// CREATE INDEX (the sqlite3 program, when installed) for comparison.
+// each time, the median and the best are shown); then 100,000 SearchKey
+// calls for keys of random records and a full NextKey walk. Prints each
+// time (wall clock, and the processor time of the build), the page reads
+// and writes of the cache, the file-system calls, the index file's size,
+// the most the scratch files of the sort held, and the peak resident memory
+// after a 10,000-record build and after the big one (which must not grow
+// with the table). The same keys then go REPEATS times through SQLite's
+// CREATE INDEX (the sqlite3 program, when installed) for comparison, in the
+// same run. Run it under /usr/bin/time -v for the peak of the whole process.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,8 +27,9 @@
 #include "dos/io_result.h"
 #include "host/dos_fs.h"
 #include "host/file_system.h"
+#include "host/temp_file.h"
 #include "index/index_build.h"
-#include "index/index_builder.h"
+#include "index/key_sort.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "screen/screen.h"
@@ -142,32 +143,13 @@ struct Result {
   IndexCacheCounters buildPages, searchPages, walkPages;
   long buildReads = 0, buildWrites = 0, buildSeeks = 0;
   long indexBytes = 0;
-  double cacheAlone = 0;  // the build through the page cache alone
-  IndexCacheCounters cacheAlonePages;
-  int sameBytes = -1;  // 1: its file is the same, 0: it differs
+  int64_t scratchPeak = 0;  // bytes the sort's scratch files held at most
   long entries = 0;
   long searchesFound = 0;
 };
 
-// Whether two files hold the same bytes.
-bool SameFiles(const std::string& a, const std::string& b) {
-  FILE* fa = std::fopen(a.c_str(), "rb");
-  FILE* fb = std::fopen(b.c_str(), "rb");
-  bool same = fa != nullptr && fb != nullptr;
-  std::vector<char> ba(1 << 16), bb(1 << 16);
-  while (same) {
-    const size_t na = std::fread(ba.data(), 1, ba.size(), fa);
-    const size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
-    same = na == nb && std::memcmp(ba.data(), bb.data(), na) == 0;
-    if (na == 0) break;
-  }
-  if (fa != nullptr) std::fclose(fa);
-  if (fb != nullptr) std::fclose(fb);
-  return same;
-}
-
 Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches,
-           int repeats, bool withCacheAlone) {
+           int repeats) {
   Result result;
   const std::string table = "C:\\" + name + ".DBF";
   const std::string index = "C:\\" + name + ".IX1";
@@ -185,6 +167,7 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
     if (r > 0) CloseIndex(file);
     indexCacheCounters = {};
     counter->Reset();
+    host::ResetTempSpacePeak();
     const double processor = ProcessorSeconds();
     start = std::chrono::steady_clock::now();
     if (!BuildIndex(file, index, kKeyLength)) {
@@ -192,6 +175,7 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
       std::exit(1);
     }
     const double took = Seconds(start);
+    result.scratchPeak = std::max(result.scratchPeak, host::TempSpacePeak());
     result.builds.push_back(took);
     if (r == 0 || took < result.build) {
       result.build = took;
@@ -225,20 +209,6 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   result.walkPages = indexCacheCounters;
   CloseIndex(file);
 
-  if (withCacheAlone) {
-    const std::string built = dir + "/" + name + ".IX1";
-    std::rename(built.c_str(), (built + ".MEM").c_str());
-    SetIndexBuildMemory(1);
-    indexCacheCounters = {};
-    start = std::chrono::steady_clock::now();
-    const bool ok = BuildIndex(file, index, kKeyLength);
-    result.cacheAlone = Seconds(start);
-    result.cacheAlonePages = indexCacheCounters;
-    SetIndexBuildMemory(0);
-    CloseIndex(file);
-    result.sameBytes = ok && SameFiles(built, built + ".MEM") ? 1 : 0;
-    std::remove((built + ".MEM").c_str());
-  }
   CloseTable(keyTable);
   return result;
 }
@@ -251,10 +221,15 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
       r.build, records / r.build, r.buildProcessor, long(r.buildPages.reads),
       long(r.buildPages.writes), r.buildReads, r.buildWrites, r.buildSeeks);
   if (r.builds.size() > 1) {
+    std::vector<double> sorted = r.builds;
+    std::sort(sorted.begin(), sorted.end());
     std::printf("  each build:");
     for (double t : r.builds) std::printf(" %.3f s", t);
-    std::printf("\n");
+    std::printf("  median %.3f s\n", sorted[sorted.size() / 2]);
   }
+  std::printf("  built %s; scratch files held at most %lld bytes\n",
+              records > uint32_t(kMostRecordsAddedInPlace) ? "by sorting" : "key by key in place",
+              static_cast<long long>(r.scratchPeak));
   std::printf("  of which the key source reading the table alone takes %.3f s\n", r.keysAlone);
   std::printf("  index file       %ld bytes (%ld pages of %d bytes)\n", r.indexBytes,
               r.indexBytes / IndexPageSize(kKeyLength) - 1, IndexPageSize(kKeyLength));
@@ -263,12 +238,6 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
               r.searchesFound);
   std::printf("  NextKey walk     %8.3f s  %6.3f us a step  %ld entries  page reads %ld\n", r.walk,
               r.walk * 1e6 / (r.entries ? r.entries : 1), r.entries, long(r.walkPages.reads));
-  if (r.sameBytes >= 0) {
-    std::printf(
-        "  through the page cache alone: %.3f s  page reads %ld, page writes %ld; file %s\n",
-        r.cacheAlone, long(r.cacheAlonePages.reads), long(r.cacheAlonePages.writes),
-        r.sameBytes == 1 ? "byte for byte the same" : "DIFFERENT");
-  }
 }
 
 // SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program.
@@ -294,6 +263,7 @@ void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
   FILE* out = popen(command.c_str(), "r");
   char line[256];
   double best = 0;
+  std::vector<double> times;
   while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
     double real = 0;
     if (std::sscanf(line, "Run Time: real %lf", &real) == 1) {
@@ -301,10 +271,14 @@ void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
       std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)\n", records, real,
                   line);
       if (best == 0 || real < best) best = real;
+      times.push_back(real);
     }
   }
   if (out != nullptr) pclose(out);
-  if (best > 0) std::printf("SQLite CREATE INDEX best: %.3f s\n", best);
+  if (best > 0) {
+    std::sort(times.begin(), times.end());
+    std::printf("SQLite CREATE INDEX best: %.3f s  median %.3f s\n", best, times[times.size() / 2]);
+  }
   std::remove(csv.c_str());
   std::remove(db.c_str());
   std::remove(script.c_str());
@@ -332,14 +306,14 @@ int main(int argc, char** argv) {
   ResetIoResult();
   InitTables();
   InitIndexCache(slots);
-  InstallKeySource(TableKeySource);
-  std::printf("page cache: %d slots; a tree in memory of at most %zu MB\n", IndexCacheSlots(),
+  InstallKeySource(TableKeySource, [] { return keyTable.recordCount; });
+  std::printf("page cache: %d slots; a sort in memory of at most %zu MB\n", IndexCacheSlots(),
               IndexBuildMemory() >> 20);
 
   const long atStart = PeakKilobytes();
-  const Result small = Run(dir, "KLEIN", 10000, searches, 1, false);
+  const Result small = Run(dir, "KLEIN", 10000, searches, 1);
   const long afterSmall = PeakKilobytes();
-  const Result big = Run(dir, "GROOT", records, searches, repeats, true);
+  const Result big = Run(dir, "GROOT", records, searches, repeats);
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);

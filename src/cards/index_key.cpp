@@ -24,7 +24,7 @@ void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list
   keyField = field;
   keySlot = slot;
   keyList = &list;
-  InstallKeySource(&IndexKeyOfCard);
+  InstallKeySource(&IndexKeyOfCard, [] { return keyTable != nullptr ? keyTable->recordCount : 0; });
 }
 
 void ResetIndexKeySource() {

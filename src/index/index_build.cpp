@@ -1,14 +1,16 @@
 // Building an index file anew from the table through the key source.
 #include "index/index_build.h"
 
+#include <memory>
 #include <string>
 
 #include "dos/file_ops.h"
 #include "dos/io_result.h"
 #include "host/console.h"
-#include "index/index_builder.h"
 #include "index/index_io.h"
+#include "index/key_sort.h"
 #include "index/page_cache.h"
+#include "index/tree_load.h"
 #include "screen/keyboard.h"
 #include "screen/message_box.h"
 #include "screen/text_utils.h"
@@ -20,6 +22,7 @@ bool keyValid = false;
 namespace {
 
 KeySource keySource = nullptr;
+KeySourceRecords keySourceRecords = nullptr;
 
 struct Counter {
   int column = 1;
@@ -40,9 +43,32 @@ void Discard(IndexFile& index, const std::string& path) {
   DeleteFile(path);
 }
 
+// A build in progress: the counter box and the cancel question.
+class Build {
+ public:
+  explicit Build(const std::string& path) : path_(path), counter_(ShowBuildProgress(path)) {}
+
+  void ShowCount() { WriteAt(std::to_string(currentRecord), counter_.column, counter_.row); }
+
+  // Asks whether to break off when a cancel key was typed; true on Ja.
+  bool BreakOff() {
+    if (!PollCancel()) return false;
+    if (AskYesNo("Opbouw " + path_ + " afbreken (bestand wordt verwijderd)")) return true;
+    counter_ = ShowBuildProgress(path_);
+    return false;
+  }
+
+ private:
+  std::string path_;
+  Counter counter_;
+};
+
 }  // namespace
 
-void InstallKeySource(KeySource source) { keySource = source; }
+void InstallKeySource(KeySource source, KeySourceRecords records) {
+  keySource = source;
+  keySourceRecords = records;
+}
 
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   if (!MakeIndex(index, path, keyLength)) {
@@ -50,62 +76,67 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
     indexOk = false;
     return false;
   }
-  Counter counter = ShowBuildProgress(path);
+  const bool sorted = keySourceRecords != nullptr && keySourceRecords() > kMostRecordsAddedInPlace;
+  std::unique_ptr<KeySorter> sorter;
+  if (sorted) sorter = std::make_unique<KeySorter>(IndexBuildMemory());
+  Build build(path);
   const bool savedMultiUser = multiUser;
   multiUser = false;
   currentKey.clear();
   currentRecord = 0;
   keyValid = false;
   bool failed = false;
-  // The tree is built in memory while it fits; then its pages go to the
-  // file and the rest of the keys through the page cache.
-  IndexBuilder builder(IndexBuildMemory());
-  bool inMemory = true;
+  bool brokenOff = false;
   do {
     ++currentRecord;
-    WriteAt(std::to_string(currentRecord), counter.column, counter.row);
+    build.ShowCount();
     currentKey.clear();
     if (keySource != nullptr) keySource();
     UpperCase(currentKey);
     if (keyValid && !currentKey.empty()) {
       if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
-      if (inMemory &&
-          !builder.Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord)) {
-        inMemory = false;
-        indexOk = builder.WriteTo(index);
-        builder.Clear();
-        if (indexOk) AddKey(index);
-      } else if (!inMemory) {
-        AddKey(index);
-      }
-      if (!indexOk) {
-        // A page could not be read or written: the file is incomplete.
-        failed = true;
-        break;
-      }
-    }
-    if (PollCancel()) {
-      if (AskYesNo("Opbouw " + path + " afbreken (bestand wordt verwijderd)")) {
-        Discard(index, path);
-        currentKey.clear();
-        indexOk = false;
+      if (sorted) {
+        failed =
+            !sorter->Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord);
       } else {
-        counter = ShowBuildProgress(path);
+        AddKey(index);
+        failed = !indexOk;  // a page could not be read or written
       }
-    } else {
-      indexOk = true;
+      if (failed) break;
     }
+    if (build.BreakOff()) {
+      brokenOff = true;
+      break;
+    }
+    indexOk = true;
   } while (!currentKey.empty());
-  CloseStatus();
-  if (inMemory && indexOk && index.open && !failed) {
-    failed = !builder.WriteTo(index);
-    builder.Clear();
-  }
 
-  if (failed) {
+  if (sorted && !failed && !brokenOff) {
+    // The merge and the load, with the count of the records read standing.
+    const int32_t records = currentRecord;
+    failed = !sorter->Finish();
+    if (!failed) {
+      const LoadResult result = LoadTree(
+          index, sorter->Count(), [&](SortedKey* pair) { return sorter->Next(pair); },
+          [&] {
+            const bool stop = build.BreakOff();
+            currentRecord = records;
+            build.ShowCount();
+            return !stop;
+          });
+      failed = result == LoadResult::kFailed;
+      brokenOff = result == LoadResult::kStopped;
+    }
+    currentRecord = records;
+  }
+  sorter.reset();  // its scratch files go
+  CloseStatus();
+
+  if (failed || brokenOff) {
     Discard(index, path);
+    currentKey.clear();
     indexOk = false;
-  } else if (indexOk) {
+  } else {
     CloseIndex(index);
     if (indexOk) {
       indexOk = OpenIndex(index, path, keyLength);

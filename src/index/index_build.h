@@ -1,7 +1,16 @@
 #pragma once
 // Building an index file anew from the table, and the key source that
 // delivers each record's key.
+//
+// A build of at most kMostRecordsAddedInPlace records adds the keys with
+// AddKey in record order, through the page cache: its index has at most
+// 32,767 pages and is byte for byte the file that adding them one by one
+// gives. A bigger build sorts the keys (index/key_sort.h) and loads the tree
+// bottom-up (index/tree_load.h) in a fixed amount of memory, whatever the
+// size of the table. Which way a build goes is decided by the record count
+// before the first key is read.
 
+#include <cstdint>
 #include <string>
 
 #include "index/index_file.h"
@@ -14,9 +23,19 @@ extern bool keyValid;
 // record's key (never empty while the record exists) and keyValid; beyond the
 // last record it sets currentKey to the empty text, which ends the build.
 using KeySource = void (*)();
-void InstallKeySource(KeySource source);
+// The number of records the key source goes through (the table's record
+// count).
+using KeySourceRecords = int32_t (*)();
+// Installs the key source; without a record count every build adds its keys
+// in place.
+void InstallKeySource(KeySource source, KeySourceRecords records = nullptr);
+
+// The most records whose keys always fit in 32,767 pages (5 keys in every
+// page but the root).
+inline constexpr int32_t kMostRecordsAddedInPlace = 5 * 32766 + 1;
 
 // Makes the index file at path from every record the key source delivers,
 // with the "Opbouw index " counter and the cancel question. On success the
-// file is open as with OpenIndex; a cancelled or failed build leaves no file.
+// file is open as with OpenIndex; a cancelled or failed build leaves no file
+// (and no scratch file).
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength);

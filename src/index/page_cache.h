@@ -15,11 +15,9 @@ inline constexpr int kMinCacheSlots = 15;
 // The memory of InitIndexCache() without a count: that of 65536 unpacked
 // pages (about 27 MB, plus some 6 MB for the lookup table and the flush
 // list, all taken at start), as 16384 slots and a ring that holds some
-// 85,000 compact pages of keys up to 30 characters. Of the 150,000 pages of
-// an index of a million such keys, about 100,000 then stay in memory while
-// it is built through the cache alone (bench/index_build.cpp); a build
-// takes the cache only once its tree no longer fits in memory of its own
-// (index_builder.h).
+// 85,000 compact pages of keys up to 30 characters: every page of an index
+// that a build adds key by key (at most 32,767, index_build.h) stays in
+// memory while it is built.
 inline constexpr int kDefaultCacheSlots = 65536;
 
 // The page `page` of file, read when it is not in the cache. nullptr with

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "dos/io_result.h"
-#include "index/index_builder.h"
+#include "index/key_sort.h"
 #include "index/page_cache.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "dos/file_ops.h"
 #include "index/index_build.h"
+#include "index/key_sort.h"
 #include "index/page_cache.h"
 #include "index_fixture.h"
 #include "table/table.h"
@@ -154,6 +156,61 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   int status = 0;
   ASSERT_EQ(waitpid(builder, &status, 0), builder);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  multiUser = false;
+  CloseIndex(index);
+  InstallKeySource(nullptr);
+}
+
+// A station browses while another rebuilds a big index the sorting way:
+// every card it is shown meanwhile is one of the old index or of the new
+// one, and once the rebuild is done it walks exactly the new entries.
+TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightCards) {
+  const std::vector<std::string> old = Keys('A', 1, 900, 1);
+  std::vector<std::string> rebuiltKeys;
+  for (const auto& [key, record] : RandomEntries(9, 60000, 8)) rebuiltKeys.push_back(key);
+  const std::string path = DosPath("BIG.IX1");
+  InstallKeySource(BuildKeySource);
+  buildKeys = old;
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, path, 8));
+  std::set<Entry> either;
+  for (const Entry& e : From(old, "")) either.insert(e);
+  for (const Entry& e : From(rebuiltKeys, "")) either.insert(e);
+
+  const pid_t builder = fork();
+  ASSERT_GE(builder, 0);
+  if (builder == 0) {
+    buildKeys = rebuiltKeys;
+    InstallKeySource(BuildKeySource, [] { return kMostRecordsAddedInPlace + 1; });
+    SetIndexBuildMemory(64 << 10);  // runs on scratch files too
+    IndexFile rebuilt;
+    const bool ok = BuildIndex(rebuilt, path, 8);
+    CloseIndex(rebuilt);
+    _exit(ok ? 0 : 1);
+  }
+  multiUser = true;
+  ClearKey(index);
+  int status = 0;
+  int steps = 0, strange = 0;
+  bool done = false;
+  while (!done) {
+    done = waitpid(builder, &status, WNOHANG) == builder;
+    // A read that falls into the moment the file is emptied is shown and
+    // answered; what counts is the cards shown.
+    console().Answer(13);
+    RefreshIndex(index, true);
+    if (!indexOk) ClearKey(index);
+    NextKey(index);
+    console().answers.clear();
+    ++steps;
+    if (indexOk && either.count({currentKey, currentRecord}) == 0) ++strange;
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(strange, 0) << "cards of neither index among " << steps << " steps";
+  RefreshIndex(index, false);
+  ClearKey(index);
+  NextKey(index);
+  EXPECT_EQ(WalkOn(index), From(rebuiltKeys, ""));
   multiUser = false;
   CloseIndex(index);
   InstallKeySource(nullptr);

@@ -1,0 +1,108 @@
+#include "host/temp_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+#include "host/dos_fs_errors.h"
+#include "host/file_system.h"
+
+namespace host {
+
+namespace {
+
+int64_t spaceAllowed = -1;
+int64_t spaceUsed = 0;
+int64_t spacePeak = 0;
+
+int CodeOfErrno(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? kDosDiskWrite
+                                                              : DosCodeOfErrno(error);
+}
+
+}  // namespace
+
+std::string TempDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+void SetTempSpace(int64_t bytes) { spaceAllowed = bytes; }
+int64_t TempSpaceUsed() { return spaceUsed; }
+int64_t TempSpacePeak() { return spacePeak; }
+void ResetTempSpacePeak() { spacePeak = spaceUsed; }
+
+TempFile::TempFile(TempFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+TempFile& TempFile::operator=(TempFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+int TempFile::Create() {
+  Close();
+#ifdef O_TMPFILE
+  fd_ = open(TempDirectory().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (fd_ < 0) {
+    // A file system without nameless files: the name goes at once.
+    std::string name = TempDirectory() + "/nolk.XXXXXX";
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return CodeOfErrno(errno);
+    unlink(name.c_str());
+  }
+  return kDosOk;
+}
+
+int TempFile::Append(const void* data, size_t count) {
+  if (fd_ < 0) return kDosInvalidHandle;
+  if (spaceAllowed >= 0 && spaceUsed + static_cast<int64_t>(count) > spaceAllowed)
+    return kDosDiskWrite;
+  const char* bytes = static_cast<const char*>(data);
+  while (count > 0) {
+    const ssize_t wrote = pwrite(fd_, bytes, count, size_);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return wrote == 0 ? kDosDiskWrite : CodeOfErrno(errno);
+    bytes += wrote;
+    count -= static_cast<size_t>(wrote);
+    size_ += wrote;
+    spaceUsed += wrote;
+    if (spaceUsed > spacePeak) spacePeak = spaceUsed;
+  }
+  return kDosOk;
+}
+
+int TempFile::ReadAt(int64_t position, void* buffer, size_t count, size_t* done) const {
+  *done = 0;
+  if (fd_ < 0) return kDosInvalidHandle;
+  char* bytes = static_cast<char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = pread(fd_, bytes, count, position);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return CodeOfErrno(errno);
+    if (got == 0) break;
+    bytes += got;
+    count -= static_cast<size_t>(got);
+    position += got;
+    *done += static_cast<size_t>(got);
+  }
+  return kDosOk;
+}
+
+void TempFile::Close() {
+  if (fd_ < 0) return;
+  close(fd_);
+  fd_ = -1;
+  spaceUsed -= size_;
+  size_ = 0;
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#pragma once
+// Scratch files of the program's own, for work that does not fit in memory
+// (sorting the keys of a big index). They lie in $TMPDIR (/tmp when it is
+// not set), never beside the user's files, which may be on a share. A
+// scratch file has no name from the moment it is made: nobody else sees it,
+// and it is gone when it is closed or when the process ends, however it
+// ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class TempFile {
+ public:
+  TempFile() = default;
+  ~TempFile() { Close(); }
+  TempFile(TempFile&& other) noexcept;
+  TempFile& operator=(TempFile&& other) noexcept;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Makes the (empty) file. Answers a DOS code.
+  int Create();
+  // Appends count bytes. Answers a DOS code: kDosDiskWrite when the disk
+  // (or the space SetTempSpace allows) is full; what was appended then is
+  // not to be relied on.
+  int Append(const void* data, size_t count);
+  // Reads up to count bytes at byte position; *done is how many (0 at the
+  // end). Answers a DOS code.
+  int ReadAt(int64_t position, void* buffer, size_t count, size_t* done) const;
+  int64_t Size() const { return size_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Gives the space back.
+  void Close();
+
+ private:
+  int fd_ = -1;
+  int64_t size_ = 0;
+};
+
+// The directory scratch files are made in.
+std::string TempDirectory();
+// The bytes all scratch files together may hold from now on (as on a small
+// disk); negative: as many as the disk takes.
+void SetTempSpace(int64_t bytes);
+// The bytes the scratch files hold now, and the most they held since the
+// last ResetTempSpacePeak.
+int64_t TempSpaceUsed();
+int64_t TempSpacePeak();
+void ResetTempSpacePeak();
+
+}  // namespace host
