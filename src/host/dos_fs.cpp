@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -523,6 +524,20 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   entry->hostDevice = named.st_dev;
   entry->inode = named.st_ino;
   *replaced = true;
+  return kDosOk;
+}
+
+int DosFileSystem::LockExclusive(FileHandle handle, bool* got) {
+  *got = false;
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device || entry->fd < 0) return kDosOk;
+  int result;
+  do {
+    result = ::flock(entry->fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  // Held elsewhere, or a file system without locks: not had.
+  *got = result == 0;
   return kDosOk;
 }
 

@@ -40,6 +40,7 @@ class DosFileSystem : public FileSystem {
   int Close(FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(FileHandle handle, bool* replaced) override;
+  int LockExclusive(FileHandle handle, bool* got) override;
   int FindFirst(const std::string& spec, uint8_t attr, FindData* data) override;
   int FindNext(FindData* data) override;
   char CurrentDrive() override;

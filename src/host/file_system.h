@@ -152,6 +152,18 @@ class FileSystem {
     return kDosOk;
   }
 
+  // Takes the file for this process alone, without waiting, for as long as
+  // the handle stays open: *got false when another process holds it. Such
+  // a lock keeps out only those who ask for one too (a station building an
+  // index holds its file so, and one that finds it unfinished asks). A file
+  // system without locks keeps this default: no lock is ever had, so no
+  // holder is ever taken for gone.
+  virtual int LockExclusive(FileHandle handle, bool* got) {
+    (void)handle;
+    *got = false;
+    return kDosOk;
+  }
+
   // Directory search for a specification with wildcards ("C:\DATA\*.CFG").
   // Attribute 0 finds normal files only (no directories, hidden or system
   // files); only names that fit 8.3 are reported. No (more) matching entry

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dos/error_text.h"
+#include "index/index_build.h"
 #include "index/index_format.h"
 #include "index/index_io.h"
 #include "index/page_cache.h"
@@ -55,6 +56,19 @@ void WriteHeader(IndexFile& index) {
 
 bool ValidKeyLength(int keyLength) { return keyLength >= 1 && keyLength <= kMaxKeyLength; }
 
+// An index whose build another station left unfinished (it holds the file
+// no more) is built here, from the key source installed for it.
+void BuildAgain(IndexFile& index, bool refind) {
+  const std::string key = currentKey;
+  const int32_t record = currentRecord;
+  const std::string path = IndexPath(index);
+  const bool built = BuildIndex(index, path, index.keyLength);
+  currentKey = key;
+  currentRecord = record;
+  indexChanged = true;
+  indexOk = built && (!refind || FindKey(index));
+}
+
 }  // namespace
 
 void ReportIndexDamage(IndexFile& index) {
@@ -73,6 +87,9 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
   index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
   if (!CreateIndexFile(index, path)) return false;
   index.open = true;
+  // Held until the file is closed, so that another station that finds the
+  // file unfinished can tell a build going on from one that died.
+  LockIndexFile(index);
   index.firstFreePage = -1;
   index.freePageCount = 0;
   index.rootPage = 0;
@@ -154,8 +171,12 @@ void RefreshIndex(IndexFile& index, bool refind) {
   const IndexHeader header = DecodeHeader(record);
   index.recordsInFile = size;
   if (header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
-    // Still being built (the file grows meanwhile): nothing to walk yet.
-    indexOk = false;
+    // Still being built (the file grows meanwhile): nothing to walk yet,
+    // unless the station that built it is gone.
+    if (LockIndexFile(index))
+      BuildAgain(index, refind);
+    else
+      indexOk = false;
     return;
   }
   if (size == records && header.changeCounter == counter) return;
@@ -176,7 +197,10 @@ void RefreshIndex(IndexFile& index, bool refind) {
     // Another station builds the index anew: its pages are not all there.
     index.changeCounter = header.changeCounter;
     index.workRoot = 0;
-    indexOk = false;
+    if (LockIndexFile(index))
+      BuildAgain(index, refind);
+    else
+      indexOk = false;
     return;
   }
   TakeHeader(index, header);

@@ -98,8 +98,10 @@ void AddKey(IndexFile& index);
 // In multi-user mode: notices that another station changed the file (a beep
 // of 190 Hz for 8 ms, indexChanged, cached pages dropped, no position) and
 // with refind set finds the current entry again. A file that another station
-// is building anew (or left unfinished) has no entries for this station:
-// indexOk false, without a message, until its build is finished.
+// is building anew has no entries for this station: indexOk false, without
+// a message, until its build is finished. One whose build another station
+// left unfinished (it no longer holds the file) is built again here, with
+// the "Opbouw index " counter (index_build.h).
 void RefreshIndex(IndexFile& index, bool refind);
 
 // -1 when (key, record) comes before (itemKey, itemRecord), +1 after, 0 equal.

@@ -1,6 +1,7 @@
 #include "index/index_io.h"
 
 #include "dos/data_file.h"
+#include "host/file_system.h"
 
 bool CreateIndexFile(IndexFile& index, const std::string& path) {
   return CreateFile(index.file, path, index.pageSize);
@@ -18,6 +19,11 @@ bool ReadIndexRecord(IndexFile& index, int32_t number, uint8_t* buffer) {
 
 bool WriteIndexRecord(IndexFile& index, int32_t number, const uint8_t* buffer) {
   return WriteBlocks(index.file, number, 1, buffer) == 1;
+}
+
+bool LockIndexFile(IndexFile& index) {
+  bool got = false;
+  return host::TheFileSystem().LockExclusive(index.file.handle, &got) == host::kDosOk && got;
 }
 
 int32_t IndexRecordsInFile(IndexFile& index) { return FileSizeOf(index.file); }

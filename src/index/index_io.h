@@ -13,6 +13,9 @@ void CloseIndexFile(IndexFile& index);
 // Reads / writes record `number` (index.pageSize bytes).
 bool ReadIndexRecord(IndexFile& index, int32_t number, uint8_t* buffer);
 bool WriteIndexRecord(IndexFile& index, int32_t number, const uint8_t* buffer);
+// Takes the file for this station alone while it stays open; false when
+// another station holds it (or the file system has no locks).
+bool LockIndexFile(IndexFile& index);
 // Whole records in the file; -1 when the size cannot be had.
 int32_t IndexRecordsInFile(IndexFile& index);
 // The path the file was opened with.

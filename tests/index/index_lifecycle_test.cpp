@@ -19,8 +19,9 @@ namespace {
 
 std::vector<std::string> keys;  // the keys of records 1, 2, ...
 int dieAtRecord = 0;            // the build's process ends here, as if killed
+int stopAt[3] = {};             // pipe ends a key source of a test's own uses
 
-void KeySource() {
+void TestKeys() {
   if (dieAtRecord != 0 && currentRecord == dieAtRecord) _exit(0);
   if (currentRecord > static_cast<int32_t>(keys.size())) {
     currentKey.clear();
@@ -46,7 +47,7 @@ class IndexLifecycleTest : public IndexTest {
  protected:
   void SetUp() override {
     IndexTest::SetUp();
-    InstallKeySource(KeySource);
+    InstallKeySource(TestKeys);
     dieAtRecord = 0;
   }
   void TearDown() override {
@@ -158,9 +159,10 @@ TEST_F(IndexLifecycleTest, AFinishedEmptyIndexOpens) {
 }
 
 // A station that has the index open while another rebuilds it sees no
-// entries while the build runs, none of a build that died (no blank card
-// taken for the index, no message), and the new entries once a build ends.
-TEST_F(IndexLifecycleTest, AStationSeesNoEntriesOfAnUnfinishedBuild) {
+// entries while that build runs (no blank card taken for the index, no
+// message, nothing built twice); when the building station dies, the next
+// look at the index builds it again here.
+TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   keys = NumberedKeys("M", 2000);
   IndexFile index;
   ASSERT_TRUE(BuildIndex(index, DosPath("MULTI.IX1"), 7));
@@ -169,37 +171,59 @@ TEST_F(IndexLifecycleTest, AStationSeesNoEntriesOfAnUnfinishedBuild) {
   NextKey(index);
   ASSERT_TRUE(indexOk);
 
-  keys = NumberedKeys("N", 3000);
-  BuildAndDie(DosPath("MULTI.IX1"), 2500);
-  RefreshIndex(index, true);
-  EXPECT_FALSE(indexOk);
-  EXPECT_TRUE(indexChanged);
-  ClearKey(index);
-  NextKey(index);
-  EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
-  RefreshIndex(index, false);
-  EXPECT_FALSE(indexOk) << "still unfinished";
-  EXPECT_EQ(console().tones.size(), 1u) << "the unfinished file is news once";
-  EXPECT_FALSE(console().Showed("beschadigd"));
-
+  // The other station stops at record 2500 until told to die there.
+  int reached[2], die[2];
+  ASSERT_EQ(pipe(reached), 0);
+  ASSERT_EQ(pipe(die), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    keys = NumberedKeys("N", 3000);
+    InstallKeySource([] {
+      if (currentRecord == 2500) {
+        char byte = 1;
+        if (write(stopAt[1], &byte, 1) != 1 || read(stopAt[2], &byte, 1) != 1) _exit(2);
+        _exit(0);
+      }
+      TestKeys();
+    });
     multiUser = false;
+    stopAt[1] = reached[1];
+    stopAt[2] = die[0];
     IndexFile rebuilt;
-    const bool ok = BuildIndex(rebuilt, DosPath("MULTI.IX1"), 7);
-    CloseIndex(rebuilt);
-    _exit(ok ? 0 : 1);
+    BuildIndex(rebuilt, DosPath("MULTI.IX1"), 7);
+    _exit(1);
   }
+  char byte = 0;
+  ASSERT_EQ(read(reached[0], &byte, 1), 1);
+  for (int look = 0; look < 3; ++look) {
+    RefreshIndex(index, true);
+    EXPECT_FALSE(indexOk);
+    ClearKey(index);
+    NextKey(index);
+    EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
+  }
+  EXPECT_TRUE(indexChanged);
+  EXPECT_EQ(console().tones.size(), 1u) << "the unfinished file is news once";
+  EXPECT_EQ(Int32At(FileBytes("MULTI.IX1"), 14), kUnfinishedCounter)
+      << "built here while the other station was still at it";
+
+  ASSERT_EQ(write(die[1], &byte, 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  indexChanged = false;
+  currentKey = "M100500";
+  currentRecord = 0;
   RefreshIndex(index, false);
   EXPECT_TRUE(indexOk);
-  ClearKey(index);
-  EXPECT_EQ(WalkForward(index).size(), keys.size());
+  EXPECT_TRUE(indexChanged);
+  EXPECT_EQ(currentKey, "M100500") << "the key looked at is kept";
+  EXPECT_EQ(WalkForward(index).size(), keys.size()) << "built again from this station's keys";
+  EXPECT_FALSE(console().Showed("beschadigd"));
   multiUser = false;
   CloseIndex(index);
+  EXPECT_EQ(Int32At(FileBytes("MULTI.IX1"), 14), 1 + 1000 * 2000 + 1);
 }
 
 }  // namespace

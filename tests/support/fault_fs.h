@@ -81,6 +81,7 @@ class FaultFileSystem : public host::FileSystem {
   int Close(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(host::FileHandle handle, bool* replaced) override;
+  int LockExclusive(host::FileHandle handle, bool* got) override;
   int FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) override;
   int FindNext(host::FindData* data) override;
   char CurrentDrive() override;
