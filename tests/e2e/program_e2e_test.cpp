@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <utility>
+
 #include "nolk_run.h"
 #include "support/card_file.h"
 #include "support/klant_card_file.h"
@@ -152,6 +156,47 @@ TEST_F(ProgramE2eTest, MissingIndexIsBuiltAndItsBuildCanBeInterrupted) {
   EXPECT_EQ(run.Row(2, 3), "Naam:    Bakker");
   EXPECT_TRUE(dir.Exists("KLANT.IX1"));
   EXPECT_EQ(run.status, 0);
+}
+
+// Viewing cards (searching, switching indexes, walking, ending) leaves every
+// index file byte for byte as it was, its modification time included.
+TEST_F(ProgramE2eTest, AViewingSessionLeavesEveryIndexFileAsItWas) {
+  KlantOptions options;
+  options.indexes = 2;
+  WriteKlant(options);
+  ASSERT_EQ(dir.Run("F7 F7", {"KLANT"}).status, 0);
+  std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> before;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("KLANT.I", 0) == 0)
+      before[name] = {dir.Read(name), std::filesystem::last_write_time(entry.path())};
+  }
+  ASSERT_EQ(before.size(), 2u);
+  NolkRun run = dir.Run("F2 J Enter F2 Tab Esc Down Down End Home F7 F7", {"KLANT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(run.Shows("Schrijven naar"));
+  for (const auto& [name, state] : before) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(dir.Read(name) == state.first) << "the bytes changed";
+    EXPECT_TRUE(std::filesystem::last_write_time(dir.path() / name) == state.second)
+        << "the modification time changed";
+  }
+}
+
+// A build that never ended (here the keys run out in its cancel question)
+// leaves a file that the next start does not take for an index: it builds
+// it again and shows the first card.
+TEST_F(ProgramE2eTest, AnIndexWhoseBuildNeverEndedIsBuiltAgain) {
+  WriteKlant();
+  NolkRun cut = dir.Run("+Esc", {"KLANT"});
+  EXPECT_EQ(cut.status, 3);
+  ASSERT_TRUE(dir.Exists("KLANT.IX1"));
+  NolkRun next = dir.Run("Snap F7 F7", {"KLANT"});
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.Row(1, 3), "Naam:    Bakker");
+  const std::string bytes = dir.Read("KLANT.IX1");
+  ASSERT_GE(bytes.size(), 18u);
+  EXPECT_NE(bytes[14], 1) << "the header of a finished build";
 }
 
 }  // namespace
