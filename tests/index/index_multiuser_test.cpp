@@ -197,7 +197,7 @@ TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightC
     done = waitpid(builder, &status, WNOHANG) == builder;
     // A read that falls into the moment the file is emptied is shown and
     // answered; what counts is the cards shown.
-    console().Answer(13);
+    for (int i = 0; i < 20; ++i) console().Answer(13);
     RefreshIndex(index, true);
     if (!indexOk) ClearKey(index);
     NextKey(index);
