@@ -67,10 +67,17 @@ int TempFile::Append(const void* data, size_t count) {
   if (spaceAllowed >= 0 && spaceUsed + static_cast<int64_t>(count) > spaceAllowed)
     return kDosDiskWrite;
   const char* bytes = static_cast<const char*>(data);
+  const int64_t start = size_;
   while (count > 0) {
     const ssize_t wrote = pwrite(fd_, bytes, count, size_);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote == 0 ? kDosDiskWrite : CodeOfErrno(errno);
+    if (wrote <= 0) {
+      // The part written is forgotten: an append tried again writes it anew.
+      const int code = wrote == 0 ? kDosDiskWrite : CodeOfErrno(errno);
+      spaceUsed -= size_ - start;
+      size_ = start;
+      return code;
+    }
     bytes += wrote;
     count -= static_cast<size_t>(wrote);
     size_ += wrote;

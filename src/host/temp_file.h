@@ -24,8 +24,8 @@ class TempFile {
   // Makes the (empty) file. Answers a DOS code.
   int Create();
   // Appends count bytes. Answers a DOS code: kDosDiskWrite when the disk
-  // (or the space SetTempSpace allows) is full; what was appended then is
-  // not to be relied on.
+  // (or the space SetTempSpace allows) is full. After a failure the file is
+  // as before the call, so that the append can be tried again.
   int Append(const void* data, size_t count);
   // Reads up to count bytes at byte position; *done is how many (0 at the
   // end). Answers a DOS code.
