@@ -34,12 +34,12 @@ Counter ShowBuildProgress(const std::string& path) {
   return Counter{host::TheConsole().CursorColumn(), host::TheConsole().CursorRow()};
 }
 
-// Closes the half-built file without writing its pages and deletes it.
+// Closes the half-built file without writing its pages and deletes it. The
+// index is left closed and empty, so that a step in it reads nothing.
 void Discard(IndexFile& index, const std::string& path) {
   DropPages(index);
   CloseIndexFile(index);
-  index.open = false;
-  index.pathDepth = 0;
+  index = IndexFile{};
   DeleteFile(path);
 }
 

@@ -197,6 +197,14 @@ TEST_P(IndexBuildWayTest, BreakingOffAndAnsweringJaLeavesNoFile) {
   EXPECT_TRUE(console().Showed("Opbouw C:\\X.IX1 afbreken (bestand wordt verwijderd)"));
   EXPECT_EQ(CachedPageCount(index, false), 0);
   EXPECT_EQ(host::TempSpaceUsed(), 0) << "a scratch file left";
+  // A step in the index that is gone finds nothing and reads nothing.
+  const size_t shots = console().shots.size();
+  NextKey(index);
+  EXPECT_FALSE(indexOk);
+  currentKey = "K3";
+  SearchKey(index);
+  EXPECT_FALSE(indexOk);
+  EXPECT_EQ(console().shots.size(), shots) << "a message about the file";
 }
 
 TEST_P(IndexBuildWayTest, AnsweringNeeGoesOnWhereTheCountWas) {
