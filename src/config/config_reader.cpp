@@ -170,8 +170,9 @@ class ConfigurationReading {
     }
     if (unknownLine == 0) return;
     lastError = 0;
-    ReportError(("Regel " + std::to_string(unknownLine) + " van het configuratiebestand " +
-                 ShortenPath(name_, 28) + " bevat een onbekend teken, getoond als ?.")
+    // Short enough to show whole for a line number of four digits.
+    ReportError(("Regel " + std::to_string(unknownLine) + " van " + ShortenPath(name_, 23) +
+                 " bevat een onbekend teken, getoond als ?.")
                     .substr(0, kMaxMessage));
   }
 

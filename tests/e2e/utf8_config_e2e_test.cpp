@@ -69,10 +69,59 @@ TEST_F(Utf8ConfigTest, Utf8CharacterCp437LacksShowsAsQuestionMarkWithOneMessage)
       break;
     }
   }
-  EXPECT_TRUE(run.Shows("Regel " + std::to_string(line) + " van het configuratiebestand"));
+  EXPECT_TRUE(run.Shows("Regel " + std::to_string(line) + " van "));
   EXPECT_TRUE(run.Shows("onbekend"));
   EXPECT_EQ(run.Row(2, 5), "Dani?l");
   EXPECT_EQ(run.Columns(2, 3, 1, 9), "\u2554\u2550\u2550 Naam:");
+}
+
+// The text of the lowest box in snapshot n (the message), its rows joined
+// by blanks, without the key prompt.
+std::string MessageBoxText(const NolkRun& run, int n) {
+  const std::string corner = "\u250C", side = "\u2502";  // ┌ │
+  int top = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (run.Row(n, row).rfind(corner, 0) == 0) top = row;
+  }
+  std::string text;
+  for (int row = top + 1; top != 0 && row <= 25; ++row) {
+    std::string line = run.Row(n, row);
+    if (line.rfind(side, 0) != 0) break;
+    std::string inside = line.substr(side.size());
+    inside.erase(inside.rfind(side));
+    inside.erase(0, inside.find_first_not_of(' '));
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    if (inside == "Druk op een toets.") break;
+    text += (text.empty() ? "" : " ") + inside;
+  }
+  return text;
+}
+
+// The message names the line and the file whole, also for a line number of
+// four digits and an eight-letter name deep in the directory tree.
+TEST_F(Utf8ConfigTest, UnknownCharacterMessageShowsWhole) {
+  struct Case {
+    std::string directory;
+    std::string name;
+    int fillerLines;  // comment lines before the one with the character
+  };
+  for (const Case& c : std::vector<Case>{
+           {"kaart", "KLANT", 0}, {"een/heel/diepe/map/met/lange/namen", "KLANTNAM", 1300}}) {
+    SCOPED_TRACE(c.directory + " " + c.name);
+    dir.Write(c.directory + "/" + c.name + ".DBF", DbfBytes(KlantFields(), KlantRecords()));
+    std::vector<std::string> lines = FramedKlantDef("\u2554", "\u2550", "\u00EB");
+    for (int i = 0; i < c.fillerLines; ++i) lines.push_back("@ opmerking");
+    lines.push_back("@ prijs in \u20AC");
+    dir.Write(c.directory + "/" + c.name + ".DEF", CrLfLines(lines));
+    NolkRun run = RunIn(c.directory, "Snap Enter Snap F7 F7", {c.name});
+    EXPECT_EQ(run.status, 0);
+    std::string text = MessageBoxText(run, 1);
+    const std::string head = "Regel " + std::to_string(lines.size()) + " van ";
+    const std::string tail = c.name + ".DEF bevat een onbekend teken, getoond als ?.";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    ASSERT_GE(text.size(), tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  }
 }
 
 }  // namespace
