@@ -16,6 +16,9 @@
 
 namespace {
 
+// The longest first parameter the program takes.
+constexpr size_t kMaxParameter = 80;
+
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 std::string Stem(const std::string& name) {
   size_t dot = name.rfind('.');
@@ -83,13 +86,27 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   if (!MakeTableConfiguration(tablePath, bytes)) return false;
   std::string program = ProgramName(Stem(FileName(tablePath)));
   std::string directory, error;
-  if (!host::PrepareTableCache(tablePath, program, bytes, directory, error) ||
-      !host::EnterDirectory(directory)) {
-    ShowMessageWait(
-        host::Utf8ToCp437(error.empty() ? "Kan niet naar de map " + directory + "." : error));
+  if (!host::PrepareTableCache(tablePath, program, bytes, directory, error)) {
+    ShowMessageWait(host::Utf8ToCp437(error));
     return false;
   }
-  name = program + ".DEF";
+  // The program stays in the directory it was started from, where the
+  // print file of the made configuration goes, and reads the configuration
+  // from the cache by its full name. A name too long for the program's
+  // parameter is read from within the cache directory instead.
+  host::FileSystem& fs = host::TheFileSystem();
+  std::string dos = fs.DosPathOf(directory);
+  if (!dos.empty() && dos.back() != '\\') dos += '\\';
+  name = dos + program + ".DEF";
+  if (dos.empty() || name.size() > kMaxParameter) {
+    if (!host::EnterDirectory(directory)) {
+      ShowMessageWait(host::Utf8ToCp437("Kan niet naar de map " + directory + "."));
+      return false;
+    }
+    dos = fs.DosPathOf(directory);
+    if (!dos.empty() && dos.back() != '\\') dos += '\\';
+    name = program + ".DEF";
+  }
   return true;
 }
 

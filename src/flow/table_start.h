@@ -8,9 +8,10 @@
 #include <string>
 
 // Makes the configuration of the table at the absolute host path tablePath
-// in its cache directory and makes that the current directory; name gets
-// the configuration's name to read. False when the table cannot be used:
-// its message has been shown.
+// in its cache directory; name gets the configuration's name to read, its
+// full DOS name, so that the current directory stays where the program was
+// started (and where the print file goes). False when the table cannot be
+// used: its message has been shown.
 bool StartOnTable(const std::string& tablePath, std::string& name);
 
 // Writes the configuration of the table at tablePath beside it, named as the

@@ -126,8 +126,9 @@ int RunPlain(const fs::path& dir, const std::string& parameters, std::string& er
 class TableConfigTest : public ::testing::Test {
  protected:
   NolkRun RunIn(const std::string& where, const std::string& keys,
-                const std::vector<std::string>& parameters) const {
-    return dir.RunIn(where, keys, parameters);
+                const std::vector<std::string>& parameters,
+                const std::map<std::string, std::string>& env = {}) const {
+    return dir.RunIn(where, keys, parameters, env);
   }
   fs::path Tables() const { return dir.path() / "tabellen"; }
 
@@ -189,17 +190,20 @@ bool CardShows(const NolkRun& run, int n, const std::string& text) {
   return false;
 }
 
+// Started elsewhere, the list is printed into the directory the user started
+// from: nothing new beside the table, nothing printed into the cache.
 TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
   for (const TableCase& c : TableCases()) {
     SCOPED_TRACE(c.label);
     fs::remove_all(Tables());
     fs::remove_all(dir.CachePath());
+    fs::remove_all(dir.path() / "start");
     fs::create_directories(Tables());
     WRITE_TABLE_OR_SKIP(Tables() / "T.DBF", c.fields, c.records);
     std::map<std::string, std::string> before = Contents(Tables());
 
     NolkRun run =
-        RunIn("tabellen", "Snap F2 " + c.searchFor + " F2 Snap S-F7 L N F7 F7", {"T.DBF"});
+        RunIn("start", "Snap F2 " + c.searchFor + " F2 Snap S-F7 L N F7 F7", {"../tabellen/T.DBF"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.Columns(1, 3, 39, 3), " T ");  // the card's title
     for (const std::string& field : c.firstCard) EXPECT_TRUE(CardShows(run, 1, field)) << field;
@@ -208,11 +212,10 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
     EXPECT_EQ(Contents(Tables()), before);
 
     // The printed list: one line a card, deleted records left out.
-    std::vector<fs::path> cacheDirs;
-    for (const auto& entry : fs::directory_iterator(dir.CachePath() / "nolk"))
-      cacheDirs.push_back(entry.path());
-    ASSERT_EQ(cacheDirs.size(), 1u);
-    std::ifstream print(cacheDirs[0] / "T.PRN", std::ios::binary);
+    std::map<std::string, std::string> started = Contents(dir.path() / "start");
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(started.count("T.PRN"), 1u);
+    std::istringstream print(started["T.PRN"]);
     std::string first;
     ASSERT_TRUE(std::getline(print, first));
     EXPECT_EQ(first, c.firstListLine.substr(2) + "\r");
@@ -221,7 +224,26 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
     int live = 0;
     for (const Record& r : c.records) live += r.deleted ? 0 : 1;
     EXPECT_EQ(lines, live);
+    for (const auto& [name, bytes] : Contents(dir.CachePath()))
+      EXPECT_EQ(name.find(".PRN"), std::string::npos) << name;
   }
+}
+
+// A cache so deep that the configuration's full name is longer than the
+// program takes: it is read from within the cache directory, and the table
+// still opens and prints.
+TEST_F(TableConfigTest, TableInADeepCacheStillOpens) {
+  fs::create_directories(Tables());
+  WRITE_TABLE_OR_SKIP(Tables() / "LEDENLIJST.DBF", "NAAM C(20)", {{{Text("Mulder")}}});
+  std::string deep = (dir.CachePath() / std::string(60, 'c')).string();
+  NolkRun run =
+      RunIn("tabellen", "Snap S-F7 L N F7 F7", {"LEDENLIJST.DBF"}, {{"XDG_CACHE_HOME", deep}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(CardShows(run, 1, "NAAM      : Mulder"));
+  bool printed = false;
+  for (const auto& [name, bytes] : Contents(deep))
+    printed = printed || (name.find("LEDENLIJ.PRN") != std::string::npos && bytes == "Mulder\r\n");
+  EXPECT_TRUE(printed);
 }
 
 TEST_F(TableConfigTest, EmptyTableOpensOnAnEmptyCard) {
@@ -279,6 +301,8 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   std::string written = dir.Read("tabellen/KLANT.DEF");
   // CP437 with CR LF, and a line saying what it holds before each section.
   EXPECT_NE(written.find("\xC9\xCD"), std::string::npos);
+  // It prints beside itself, by the plain name.
+  EXPECT_NE(written.find("\r\n%12\r\nKLANT.PRN\r\n"), std::string::npos);
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t end; (end = written.find("\r\n", start)) != std::string::npos; start = end + 2)
