@@ -20,6 +20,7 @@
 #include "config/settings.h"
 #include "dos/paths.h"
 #include "flow/main_menu.h"
+#include "flow/table_start.h"
 #include "index/index_file.h"
 #include "screen/beep.h"
 #include "screen/colours.h"
@@ -60,7 +61,7 @@ void DrawStatusLine() {
   int row = StatusRow();
   UseFrameColour();
   HorizontalLine(1, row, 80);
-  if (showTableName) WriteAt(ShortenPath(FileNameOf(mainTable.file), 30), 3, row);
+  if (showTableName) WriteAt(ShortenPath(ShownTableName(FileNameOf(mainTable.file)), 30), 3, row);
   WriteAt("Einde", 74, row);
 }
 

@@ -12,12 +12,18 @@
 #include "host/start_path.h"
 #include "host/table_cache.h"
 #include "screen/message_box.h"
+#include "screen/text_utils.h"
 #include "table/table.h"
 
 namespace {
 
 // The longest first parameter the program takes.
 constexpr size_t kMaxParameter = 80;
+
+// A table named directly: its link in the cache, as the program opens it,
+// and the table's own name, as the screens show it.
+std::string cacheTable;
+std::string shownTable;
 
 std::string FileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 std::string Stem(const std::string& name) {
@@ -107,7 +113,17 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
     if (!dos.empty() && dos.back() != '\\') dos += '\\';
     name = program + ".DEF";
   }
+  cacheTable = dos + program + ".DBF";
+  UpperCase(cacheTable);
+  shownTable = fs.DosPathOf(tablePath);
+  UpperCase(shownTable);
   return true;
+}
+
+std::string ShownTableName(const std::string& file) {
+  std::string upper = file;
+  UpperCase(upper);
+  return !cacheTable.empty() && upper == cacheTable ? shownTable : file;
 }
 
 int WriteNewConfiguration(const std::string& tablePath) {

@@ -14,6 +14,11 @@
 // used: its message has been shown.
 bool StartOnTable(const std::string& tablePath, std::string& name);
 
+// The name under which the screens show the table opened as file (its DOS
+// name): a table named directly shows as itself rather than as its link in
+// the cache; any other name is returned as it is.
+std::string ShownTableName(const std::string& file);
+
 // Writes the configuration of the table at tablePath beside it, named as the
 // table with ".DEF", never over an existing file. Messages go to the
 // standard error. Result: the exit status, 0 when written, else 2.

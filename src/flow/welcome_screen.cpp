@@ -3,6 +3,7 @@
 #include "config/config_line.h"
 #include "dos/io_result.h"
 #include "flow/program.h"
+#include "flow/table_start.h"
 #include "host/environment.h"
 #include "host/file_system.h"
 #include "index/directory_reader.h"
@@ -104,7 +105,7 @@ void ShowWelcomeScreen(std::string& name) {
 void ShowModeReport() {
   ShowMessageWait(ProgramName() + " versie " + kProgramVersion + ", werkend in " +
                   (multiUser ? "multiuser" : "stand alone") + " mode.");
-  ShowMessageWait("Huidig bestand: " + FileNameOf(mainTable.file) + ".");
+  ShowMessageWait("Huidig bestand: " + ShownTableName(FileNameOf(mainTable.file)) + ".");
   lastKey = 0;
   lastExtKey = FunctionKey(3);
 }

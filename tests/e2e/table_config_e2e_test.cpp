@@ -190,6 +190,14 @@ bool CardShows(const NolkRun& run, int n, const std::string& text) {
   return false;
 }
 
+// The status line of snapshot n: the row below the card's bottom frame.
+std::string StatusLine(const NolkRun& run, int n) {
+  for (int row = 3; row < 25; ++row) {
+    if (run.Row(n, row).rfind("\u255A", 0) == 0) return run.Row(n, row + 1);  // ╚
+  }
+  return std::string();
+}
+
 // Started elsewhere, the list is printed into the directory the user started
 // from: nothing new beside the table, nothing printed into the cache.
 TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
@@ -209,6 +217,9 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
     for (const std::string& field : c.firstCard) EXPECT_TRUE(CardShows(run, 1, field)) << field;
     EXPECT_TRUE(run.Shows(c.firstListLine));
     EXPECT_TRUE(CardShows(run, 2, c.found)) << c.found;
+    // The status line names the table where it lies, not its link in the cache.
+    EXPECT_NE(StatusLine(run, 1).find("\\TABELLEN\\T.DBF"), std::string::npos)
+        << StatusLine(run, 1);
     EXPECT_EQ(Contents(Tables()), before);
 
     // The printed list: one line a card, deleted records left out.
@@ -240,6 +251,8 @@ TEST_F(TableConfigTest, TableInADeepCacheStillOpens) {
       RunIn("tabellen", "Snap S-F7 L N F7 F7", {"LEDENLIJST.DBF"}, {{"XDG_CACHE_HOME", deep}});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(CardShows(run, 1, "NAAM      : Mulder"));
+  EXPECT_NE(StatusLine(run, 1).find("\\TABELLEN\\LEDENLIJST.DBF"), std::string::npos)
+      << StatusLine(run, 1);
   bool printed = false;
   for (const auto& [name, bytes] : Contents(deep))
     printed = printed || (name.find("LEDENLIJ.PRN") != std::string::npos && bytes == "Mulder\r\n");
@@ -319,6 +332,9 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   NolkRun opened = RunIn("tabellen", keys, {"KLANT"});
   EXPECT_EQ(opened.status, made.status);
   EXPECT_EQ(FirstDifference(opened, made), "");
+  // Both status lines name the table beside its configuration.
+  EXPECT_NE(StatusLine(made, 1).find("\\TABELLEN\\KLANT.DBF"), std::string::npos);
+  EXPECT_EQ(StatusLine(made, 1), StatusLine(opened, 1));
 
   // Never over an existing file.
   EXPECT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 2);
