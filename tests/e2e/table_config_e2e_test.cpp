@@ -305,7 +305,8 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   fs::create_directories(Tables());
   TableCase c = TableCases()[0];
   WRITE_TABLE_OR_SKIP(Tables() / "KLANT.DBF", c.fields, c.records);
-  const std::string keys = "Snap Down Snap F2 JAN F2 Snap F7 F7";
+  // F3 shows the mode report, its second message naming the table.
+  const std::string keys = "Snap Down Snap F2 JAN F2 Snap F3 Enter Snap Enter F7 F7";
   NolkRun made = RunIn("tabellen", keys, {"KLANT.DBF"});
 
   std::string error;
@@ -335,6 +336,7 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   // Both status lines name the table beside its configuration.
   EXPECT_NE(StatusLine(made, 1).find("\\TABELLEN\\KLANT.DBF"), std::string::npos);
   EXPECT_EQ(StatusLine(made, 1), StatusLine(opened, 1));
+  EXPECT_TRUE(made.Shows("Huidig bestand:"));
 
   // Never over an existing file.
   EXPECT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 2);
