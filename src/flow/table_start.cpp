@@ -109,11 +109,10 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
       ShowMessageWait(host::Utf8ToCp437("Kan niet naar de map " + directory + "."));
       return false;
     }
-    dos = fs.DosPathOf(directory);
-    if (!dos.empty() && dos.back() != '\\') dos += '\\';
     name = program + ".DEF";
   }
-  cacheTable = dos + program + ".DBF";
+  // The link as the program names it once it has opened the configuration.
+  cacheTable = fs.DosPathOf(directory + "/" + program + ".DBF");
   UpperCase(cacheTable);
   shownTable = fs.DosPathOf(tablePath);
   UpperCase(shownTable);
