@@ -329,6 +329,10 @@ int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
   if (r.code != kDosOk) return r.code;
   if (!r.device.empty()) return impl_->OpenDevice(r.device, handle);
   if (r.components.empty()) return kDosAccessDenied;  // the root itself
+  // DOS makes no file whose name holds a character it refuses.
+  for (const std::string& component : r.components) {
+    if (HasRefusedCharacter(component)) return kDosPathNotFound;
+  }
   // An existing file is truncated in place: other stations that hold it
   // open see the new contents.
   int flags = r.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_TRUNC;

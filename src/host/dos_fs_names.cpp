@@ -114,8 +114,18 @@ std::vector<std::string> NormaliseComponents(const std::vector<std::string>& com
   return out;
 }
 
+bool HasRefusedCharacter(const std::string& component) {
+  for (char c : component) {
+    if (static_cast<unsigned char>(c) < 32 || std::strchr("*?|<>\"+=;,[]", c) != nullptr)
+      return true;
+  }
+  return false;
+}
+
 std::string DeviceName(const std::string& component) {
   std::string upper = UpperAscii(component);
+  // "LPT1:" opens the device as "LPT1" does.
+  if (!upper.empty() && upper.back() == ':') upper.pop_back();
   if (upper == "CON" || upper == "NUL" || upper == "PRN" || upper == "AUX") return upper;
   if (upper.size() == 4 && upper[3] >= '1' && upper[3] <= '9' && upper.compare(0, 3, "LPT") == 0)
     return upper;

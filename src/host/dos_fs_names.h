@@ -36,9 +36,13 @@ DosPathParts SplitDosPath(const std::string& path);
 // above the root).
 std::vector<std::string> NormaliseComponents(const std::vector<std::string>& components);
 
+// Whether a path component holds a character DOS refuses in a file name
+// (*?|<>"+=;,[] or a control character).
+bool HasRefusedCharacter(const std::string& component);
+
 // The device a last path component names ("CON", "NUL", "PRN", "AUX",
-// "LPT1".."LPT9", "COM1".."COM4"; case-insensitive, no extension); empty
-// when it is a file name.
+// "LPT1".."LPT9", "COM1".."COM4"; case-insensitive, no extension, with or
+// without a trailing ":"), without the ":"; empty when it is a file name.
 std::string DeviceName(const std::string& component);
 
 }  // namespace host

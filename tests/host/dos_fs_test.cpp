@@ -68,9 +68,19 @@ TEST(DosNames, PathsTakenApart) {
   EXPECT_FALSE(parts.absolute);
   EXPECT_EQ(host::NormaliseComponents({"A", "..", "..", "B", ".", "C"}),
             (std::vector<std::string>{"B", "C"}));
-  EXPECT_EQ(host::DeviceName("lpt2"), "LPT2");
-  EXPECT_EQ(host::DeviceName("LPT1.TXT"), "");
-  EXPECT_EQ(host::DeviceName("COM5"), "");
+}
+
+TEST(DosNames, DeviceNames) {
+  struct Case {
+    const char* component;
+    const char* device;
+  } cases[] = {
+      {"lpt2", "LPT2"}, {"LPT1:", "LPT1"}, {"prn:", "PRN"},   {"NUL:", "NUL"},
+      {"Con", "CON"},   {"AUX:", "AUX"},   {"com3:", "COM3"}, {"LPT9", "LPT9"},
+      {"LPT1.TXT", ""}, {"LPT1:.", ""},    {"LPT0", ""},      {"COM5", ""},
+      {"LPT1::", ""},   {"PRNX", ""},      {"KLANT.DBF", ""}, {":", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::DeviceName(c.component), c.device) << c.component;
 }
 
 TEST(DriveMap, Parsing) {
@@ -316,6 +326,41 @@ TEST_F(DosFsTest, DevicesAreNotFiles) {
   EXPECT_FALSE(drive_.HostFileExists("data/kaart/NUL"));
   EXPECT_FALSE(drive_.HostFileExists("data/COM1"));
   EXPECT_EQ(fs().Delete("NUL"), host::kDosAccessDenied);
+}
+
+TEST_F(DosFsTest, NamesWithRefusedCharactersAreNotCreated) {
+  const char* names[] = {"A*B.TXT", "WIE?.TXT", "A|B", "<X>", "A\"B",   "A+B",
+                         "A=B",     "A;B",      "A,B", "[A]", "TAB\tX", "\x01X"};
+  for (const char* name : names) {
+    FileHandle h = 0;
+    EXPECT_EQ(fs().Create(name, &h), host::kDosPathNotFound) << name;
+    EXPECT_EQ(fs().Create(std::string("C:\\DATA\\") + name + "\\X.TXT", &h), host::kDosPathNotFound)
+        << name;
+  }
+  // DEL is no control character to DOS: that name is made.
+  FileHandle h = 0;
+  ASSERT_EQ(fs().Create("\x7fOK", &h), 0);
+  fs().Close(h);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(drive_.HostPath("data/kaart")))
+    made.push_back(entry.path().filename().string());
+  EXPECT_EQ(made, std::vector<std::string>{"\x7fOK"});
+}
+
+TEST_F(DosFsTest, PrinterDeviceWithColonWritesToItsPort) {
+  std::string target = drive_.HostPath("printer.out");
+  ::setenv("NOLK_LPT1", target.c_str(), 1);
+  for (const char* name : {"LPT1:", "lpt1:", "C:\\DATA\\LPT1:"}) {
+    FileHandle h = 0;
+    ASSERT_EQ(fs().Create(name, &h), 0) << name;
+    size_t done = 0;
+    EXPECT_EQ(fs().Write(h, "x", 1, &done), 0);
+    EXPECT_EQ(fs().Close(h), 0);
+  }
+  ::unsetenv("NOLK_LPT1");
+  EXPECT_EQ(drive_.ReadHostFile("printer.out"), "xxx");
+  EXPECT_FALSE(drive_.HostFileExists("data/kaart/LPT1:"));
+  EXPECT_FALSE(drive_.HostFileExists("data/LPT1:"));
 }
 
 TEST_F(DosFsTest, PrinterDeviceWritesToItsPort) {
