@@ -39,7 +39,10 @@ struct OpenEntry {
   std::string hostPath;
   std::string dosPath;
   int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
-  dev_t hostDevice = 0;        // the file held: its host device and inode
+  // Opened read only because the host refused writing: the code every
+  // write answers, without trying (0 when writing is allowed).
+  int writeRefusal = kDosOk;
+  dev_t hostDevice = 0;  // the file held: its host device and inode
   ino_t inode = 0;
   FileView view;  // of a regular file, for ReadAt
 };
@@ -95,6 +98,41 @@ std::vector<std::string> HostComponents(const std::string& path) {
     }
   }
   return NormaliseComponents(components);
+}
+
+// Whether a file system of that statfs type is a network one: NFS, SMB and
+// CIFS, FUSE, 9P, AFS or Ceph.
+bool IsNetworkType(unsigned long type) {
+  switch (type) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x5346414F:  // AFS
+    case 0x6B414653:  // kAFS
+    case 0x00C36400:  // Ceph
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the host path, or the directory a new file would go to, lies on a
+// network file system.
+bool OnNetworkFileSystem(const std::string& hostPath) {
+  struct statfs fs;
+  if (::statfs(hostPath.c_str(), &fs) == 0) return IsNetworkType(fs.f_type);
+  const size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+  return ::statfs(dir.c_str(), &fs) == 0 && IsNetworkType(fs.f_type);
+}
+
+// The code of a write, open or create refused with error on hostPath.
+int WriteRefusalCode(int error, const std::string& hostPath) {
+  return DosCodeOfWriteRefusal(error, error == EROFS && OnNetworkFileSystem(hostPath));
 }
 
 }  // namespace
@@ -242,11 +280,15 @@ struct DosFileSystem::Impl {
   }
 
   // Opens hostPath with flags; for read/write falls back to read only when
-  // writing is refused. Answers the descriptor, or -1 with errno set.
-  static int OpenDescriptor(const std::string& hostPath, int flags, bool fallBack) {
+  // writing is refused, and *refusal is then the code a write answers.
+  // Answers the descriptor, or -1 with errno set.
+  static int OpenDescriptor(const std::string& hostPath, int flags, bool fallBack, int* refusal) {
+    *refusal = kDosOk;
     int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0 && fallBack && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      const int refused = errno;
       fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) *refusal = WriteRefusalCode(refused, hostPath);
     }
     return fd;
   }
@@ -254,10 +296,16 @@ struct DosFileSystem::Impl {
   // Opens the file r leads to with flags (see OpenDescriptor).
   int OpenHost(const Resolved& r, int flags, bool fallBack, FileHandle* handle) {
     if (IsDirectory(r.hostPath)) return kDosAccessDenied;
-    int fd = OpenDescriptor(r.hostPath, flags, fallBack);
-    if (fd < 0) return DosCodeOfErrno(errno);
+    int refusal = kDosOk;
+    int fd = OpenDescriptor(r.hostPath, flags, fallBack, &refusal);
+    if (fd < 0) {
+      const int error = errno;
+      return (flags & O_ACCMODE) == O_RDONLY ? DosCodeOfErrno(error)
+                                             : WriteRefusalCode(error, r.hostPath);
+    }
     OpenEntry entry;
     entry.fd = fd;
+    entry.writeRefusal = refusal;
     struct stat st;
     if (::fstat(fd, &st) == 0) {
       entry.positioned = S_ISREG(st.st_mode);
@@ -410,6 +458,8 @@ int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, si
   OpenEntry* entry = impl_->Find(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->device) return entry->device->Write(buffer, count, done);
+  // A file opened read only is never written to.
+  if (entry->writeRefusal != kDosOk) return entry->writeRefusal;
   impl_->FileChanged(handle);
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
@@ -423,9 +473,8 @@ int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, si
       // A full disk is a short write, as DOS reports it: no error, fewer
       // bytes.
       if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return kDosOk;
-      // Opened read only (writing was refused at the open).
       if (errno == EBADF) return kDosAccessDenied;
-      return DosCodeOfErrno(errno);
+      return WriteRefusalCode(errno, entry->hostPath);
     }
     *done += static_cast<size_t>(n);
   }
@@ -510,7 +559,8 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
     return kDosOk;
   // A read/write handle stays read/write where the new file allows it.
   bool readWrite = (entry->reopenFlags & O_ACCMODE) == O_RDWR;
-  int fd = Impl::OpenDescriptor(hostPath, entry->reopenFlags, readWrite);
+  int refusal = kDosOk;
+  int fd = Impl::OpenDescriptor(hostPath, entry->reopenFlags, readWrite, &refusal);
   if (fd < 0) return DosCodeOfErrno(errno);
   // The position stays: the kernel's one is carried over; a kept one
   // (entry->positioned) applies to the new descriptor as it is.
@@ -524,6 +574,7 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   ::close(entry->fd);
   entry->view.Release();
   entry->fd = fd;
+  entry->writeRefusal = refusal;
   if (!otherCase.empty()) entry->hostPath = otherCase;
   entry->hostDevice = named.st_dev;
   entry->inode = named.st_ino;
@@ -653,21 +704,7 @@ int DosFileSystem::IsNetworkDrive(char letter, bool* network) {
   std::string host = r.exists ? r.hostPath : impl_->roots[drive];
   struct statfs fs;
   if (::statfs(host.c_str(), &fs) != 0) return DosCodeOfErrno(errno, true);
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
-    case 0x01021997:  // 9P
-    case 0x5346414F:  // AFS
-    case 0x6B414653:  // kAFS
-    case 0x00C36400:  // Ceph
-      *network = true;
-      break;
-    default:
-      break;
-  }
+  *network = IsNetworkType(static_cast<unsigned long>(fs.f_type));
   return kDosOk;
 }
 

@@ -58,4 +58,9 @@ int DosCodeOfErrno(int error, bool pathIsDirectory) {
   }
 }
 
+int DosCodeOfWriteRefusal(int error, bool networkDrive) {
+  if (error == EROFS && networkDrive) return kDosAccessDenied;
+  return DosCodeOfErrno(error);
+}
+
 }  // namespace host

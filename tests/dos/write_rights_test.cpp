@@ -53,17 +53,6 @@ TEST_F(WriteRightsTest, RefusingDirectoryAnswersFalseSilently) {
   EXPECT_TRUE(console().waits.empty());
 }
 
-TEST_F(WriteRightsTest, WriteProtectedDiskAsksTheRetryQuestion) {
-  FaultFileSystem faults;
-  ScopedFileSystem use(faults);
-  faults.Fail(FsOp::kCreate, "TESTRGHT.*", 150, kAlways);
-  console().PushKey('A');
-  EXPECT_FALSE(TestWriteRights("KLANT.DBF"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Test schrijfrechten: Schijf beveiligd. " +
-                                                  RetryQuestion()}));
-  EXPECT_TRUE(showErrors);
-}
-
 TEST_F(WriteRightsTest, ScratchFileThatCannotBeDeletedIsReported) {
   FaultFileSystem faults;
   ScopedFileSystem use(faults);

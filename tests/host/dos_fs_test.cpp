@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "host/dos_fs_errors.h"
 #include "host/dos_fs_names.h"
 #include "support/temp_drive.h"
 
@@ -81,6 +83,20 @@ TEST(DosNames, DeviceNames) {
       {"LPT1::", ""},   {"PRNX", ""},      {"KLANT.DBF", ""}, {":", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(host::DeviceName(c.component), c.device) << c.component;
+}
+
+TEST(DosErrors, WritesRefusedByTheHost) {
+  struct Case {
+    int error;
+    bool network;
+    int code;
+  } cases[] = {
+      {EROFS, false, host::kDosWriteProtected}, {EROFS, true, host::kDosAccessDenied},
+      {EACCES, false, host::kDosAccessDenied},  {EACCES, true, host::kDosAccessDenied},
+      {EPERM, false, host::kDosAccessDenied},   {EIO, true, host::kDosGeneralFailure},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::DosCodeOfWriteRefusal(c.error, c.network), c.code) << c.error << c.network;
 }
 
 TEST(DriveMap, Parsing) {
