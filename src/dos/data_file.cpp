@@ -61,9 +61,10 @@ uint16_t BlockLoop(DataFile& file, const char* prefix, Transfer transfer) {
   return lastFailed ? 0 : moved;
 }
 
-int SeekBlock(DataFile& file, int32_t position) {
+int SeekBlock(DataFile& file, int64_t position) {
   if (position < 0) return host::kDosOk;
-  return host::TheFileSystem().Seek(file.handle, int64_t{position} * file.blockSize);
+  if (position > INT64_MAX / file.blockSize) return host::kDosInvalidFunction;
+  return host::TheFileSystem().Seek(file.handle, position * file.blockSize);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ bool CreateFileConfirm(DataFile& file, const std::string& name, uint16_t blockSi
   return CreateFile(file, name, blockSize);
 }
 
-uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buffer) {
+uint16_t ReadBlocks(DataFile& file, int64_t position, uint16_t count, void* buffer) {
   return BlockLoop(file, "Lezen ", [&](uint16_t* moved) {
     *moved = 0;
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
@@ -112,7 +113,7 @@ uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buff
   });
 }
 
-uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer) {
+uint16_t WriteBlocks(DataFile& file, int64_t position, uint16_t count, const void* buffer) {
   return BlockLoop(file, "Schrijven naar ", [&](uint16_t* moved) {
     *moved = 0;
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
@@ -154,15 +155,14 @@ void EndReadingAhead(const DataFile& file) {
   if (file.mode != FileMode::kClosed) host::TheFileSystem().ReleaseView(file.handle);
 }
 
-int32_t FileSizeOf(DataFile& file) {
+int64_t FileSizeOf(DataFile& file) {
   int64_t size = 0;
   bool ok = RepeatOperation("Lezen " + FileNameOf(file), [&] {
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     return host::TheFileSystem().Size(file.handle, &size);
   });
   if (!ok) return -1;
-  int64_t blocks = size / file.blockSize;
-  return blocks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(blocks);
+  return size / file.blockSize;
 }
 
 bool FollowFileName(DataFile& file, bool* replaced) {

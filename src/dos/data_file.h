@@ -32,11 +32,11 @@ bool CreateFileConfirm(DataFile& file, const std::string& name, uint16_t blockSi
 // fewer than count is not an error. Access denied (5) is retried silently
 // twice, with a beep of 150 Hz for 15 ms and a pause of 180 ms each.
 // Message prefix "Lezen ".
-uint16_t ReadBlocks(DataFile& file, int32_t position, uint16_t count, void* buffer);
+uint16_t ReadBlocks(DataFile& file, int64_t position, uint16_t count, void* buffer);
 // Writes count blocks at block position (< 0: at the current position);
 // fewer than count is error 101. Access denied as for ReadBlocks. Message
 // prefix "Schrijven naar ".
-uint16_t WriteBlocks(DataFile& file, int32_t position, uint16_t count, const void* buffer);
+uint16_t WriteBlocks(DataFile& file, int64_t position, uint16_t count, const void* buffer);
 
 // One read of up to bytes bytes at byte position, without a message, a
 // retry or a change of the error state (lastError, lastFailed): for reading
@@ -59,7 +59,7 @@ void PrefetchAt(const DataFile& file, int64_t position, size_t bytes);
 
 // The file's size in whole blocks (a partial last block not counted); -1 when
 // the size could not be read (shown with the prefix "Lezen ").
-int32_t FileSizeOf(DataFile& file);
+int64_t FileSizeOf(DataFile& file);
 
 // Lets an open file follow its name (host::FileSystem::FollowName): when
 // another station deleted the file and made a new one under the same name,

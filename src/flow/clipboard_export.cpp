@@ -56,7 +56,7 @@ void AppendFieldFile() {
   if (!FileExists(path)) return;
   DataFile file;
   if (!OpenFile(file, path, 1)) return;
-  int32_t left = FileSizeOf(file);
+  int64_t left = FileSizeOf(file);
   clipboardDataType = kFileText;
   char buffer[kChunk];
   while (left > 0) {

@@ -1,5 +1,8 @@
 #include "index/index_io.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "dos/data_file.h"
 #include "host/file_system.h"
 
@@ -26,6 +29,8 @@ bool LockIndexFile(IndexFile& index) {
   return host::TheFileSystem().LockExclusive(index.file.handle, &got) == host::kDosOk && got;
 }
 
-int32_t IndexRecordsInFile(IndexFile& index) { return FileSizeOf(index.file); }
+int32_t IndexRecordsInFile(IndexFile& index) {
+  return int32_t(std::min<int64_t>(FileSizeOf(index.file), std::numeric_limits<int32_t>::max()));
+}
 
 std::string IndexPath(const IndexFile& index) { return FileNameOf(index.file); }

@@ -80,10 +80,9 @@ MemoBlock ReadMemoBlock(Table& table, int32_t b) {
   MemoFile& memo = *table.memo;
   memo.blockBuffer.assign(kMemoBlockSize, '\0');
   int count = 0;
-  // A block beyond what a file can address is missing without asking.
-  if (b >= 0 && int64_t(b) * kMemoBlockSize <= std::numeric_limits<int32_t>::max()) {
-    count = ReadBlocks(memo.file, b * kMemoBlockSize, kMemoBlockSize, memo.blockBuffer.data());
-  }
+  if (b >= 0)
+    count =
+        ReadBlocks(memo.file, int64_t(b) * kMemoBlockSize, kMemoBlockSize, memo.blockBuffer.data());
   MemoBlock block;
   const char* mark =
       static_cast<const char*>(std::memchr(memo.blockBuffer.data(), kMemoEndMark, size_t(count)));

@@ -40,9 +40,12 @@
 // The size check: when header length + count * record length differs from
 // the file size by more than one byte (an end-of-file byte may or may not
 // follow), the count is recomputed from the size, shown, and written back at
-// offset 4. That repair is the only write an open makes.
+// offset 4. That repair is the only write an open makes. A table whose
+// count (stored, or recomputed from its size) does not fit the signed 32
+// bits is refused, and nothing is written.
 
 #include <cstring>
+#include <limits>
 
 #include "dos/data_file.h"
 #include "dos/error_text.h"
@@ -59,19 +62,29 @@ int ReadStructureBytes(Table& table, uint8_t* bytes) {
   return ReadBlocks(table.file, 0, kStructureBytes, bytes);
 }
 
-// Checks the record count against the file size and repairs it.
-void CheckSize(Table& table, const std::string& path, int64_t actual) {
-  int64_t expected = int64_t(table.recordCount) * table.recordLength + table.headerLength;
-  int64_t difference = expected - actual;
-  if (difference >= -1 && difference <= 1) return;
-  table.recordCount = int32_t((actual - table.headerLength) / table.recordLength);
+// Checks the stored record count against the file size and repairs it;
+// false when the table holds more records than the count can say.
+bool CheckSize(Table& table, const std::string& path, uint32_t stored, int64_t actual) {
+  const int64_t expected = int64_t{stored} * table.recordLength + table.headerLength;
+  const int64_t difference = expected - actual;
+  const bool matches = difference >= -1 && difference <= 1;
+  const int64_t count =
+      matches ? int64_t{stored} : (actual - table.headerLength) / table.recordLength;
+  if (count > std::numeric_limits<int32_t>::max()) {
+    ReportError("Bestand " + path + " is te groot: meer dan " +
+                std::to_string(std::numeric_limits<int32_t>::max()) + " kaarten.");
+    return false;
+  }
+  table.recordCount = int32_t(count);
+  if (matches) return true;
   host::TheConsole().Bell();
   ShowMessageWait("Grootte van " + path + " komt niet overeen " +
                   "met aantal kaarten. Werkelijk aantal kaarten is " +
                   std::to_string(table.recordCount) + ".");
-  uint8_t count[4];
-  PutLittle32(count, uint32_t(table.recordCount));
-  WriteBlocks(table.file, 4, 4, count);
+  uint8_t bytes[4];
+  PutLittle32(bytes, uint32_t(table.recordCount));
+  WriteBlocks(table.file, 4, 4, bytes);
+  return true;
 }
 
 // Builds the field array from the descriptors in bytes[0 .. bytesRead): each
@@ -107,7 +120,7 @@ bool OpenTable(Table& table, const std::string& path) {
     return false;
   }
   bool hasMemo = (bytes[0] & 0x80) != 0;
-  table.recordCount = int32_t(GetLittle32(bytes + 4));
+  const uint32_t storedCount = GetLittle32(bytes + 4);
   table.headerLength = GetLittle16(bytes + 8);
   table.recordLength = GetLittle16(bytes + 10);
   std::string shownPath = FileNameOf(table.file);
@@ -137,7 +150,11 @@ bool OpenTable(Table& table, const std::string& path) {
     table = Table{};
     return false;
   }
-  CheckSize(table, shownPath, size);
+  if (!CheckSize(table, shownPath, storedCount, size)) {
+    CloseFile(table.file);
+    table = Table{};
+    return false;
+  }
   table.recordBuffer.assign(table.recordLength, ' ');
   table.bufferedRecord = -1;
   if (hasMemo) table.memoOpen = OpenMemo(table, path);

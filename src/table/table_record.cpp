@@ -71,7 +71,7 @@ bool ReadRecord(Table& table, int32_t n, int64_t position) {
     if (table.aheadBuffer.size() < bytes) table.aheadBuffer.resize(bytes);
     target = table.aheadBuffer.data();
   }
-  const uint16_t got = ReadBlocks(table.file, inOrder ? -1 : int32_t(position), bytes, target);
+  const uint16_t got = ReadBlocks(table.file, inOrder ? -1 : position, bytes, target);
   table.filePosition = got == bytes ? position + got : -1;
   if (got == 0) return false;
   const int own = std::min<int>(got, length);
@@ -100,11 +100,7 @@ bool LoadCurrentRecord(Table& table) {
   if (n == 0) {
     BlankRecord(table);
   } else if (!TakeExpectedRecord(table, n) && !TakeReadAhead(table, n)) {
-    int64_t position = table.headerLength + int64_t(n - 1) * table.recordLength;
-    if (position > std::numeric_limits<int32_t>::max()) {
-      ReportTableError(1, n, table);
-      return false;
-    }
+    const int64_t position = table.headerLength + int64_t(n - 1) * table.recordLength;
     if (!ReadRecord(table, n, position)) return false;
   }
   table.bufferedRecord = n;

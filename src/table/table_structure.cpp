@@ -18,7 +18,7 @@ constexpr int kMaxNameChanges = 100;
 constexpr int kMaxCharacterWidth = 80;
 constexpr int kMaxNumericWidth = 14;
 
-bool WriteAll(Table& table, int32_t position, const uint8_t* bytes, int count) {
+bool WriteAll(Table& table, int64_t position, const uint8_t* bytes, int count) {
   return WriteBlocks(table.file, position, uint16_t(count), bytes) == count;
 }
 

@@ -215,7 +215,8 @@ TEST_F(MemoTest, DamagedMemoFiles) {
     int dialogs;  // read dialogs shown
   } cases[] = {
       {"number beyond the end", "40", Dbt({{1, "x\x1A"}}), 100, "\x1A", 1},
-      {"number beyond any file", "5000000", Dbt({{1, "x\x1A"}}), 100, "\x1A", 0},
+      // Past 2 GiB: missing as a block just beyond the end is.
+      {"number far beyond the end", "5000000", Dbt({{1, "x\x1A"}}), 100, "\x1A", 1},
       {"number beyond 32 bits", "9999999999", Dbt({{1, "x\x1A"}}), 100, "", 0},
       {"blocks run past the end", "1", Dbt({{1, full + full}}), 2048, full + full + "\x1A", 1},
       {"past the end, buffer smaller", "1", Dbt({{1, full + full}}), 700,

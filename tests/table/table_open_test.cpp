@@ -1,6 +1,8 @@
 // Opening a table: the size check and its repair, damaged headers, the
 // field list, and the limits of the structure read.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -229,3 +231,78 @@ TEST_F(OpenTableTest, OpeningAnOpenTableClosesItFirst) {
 }
 
 }  // namespace
+
+// Tables over 2 GiB, as sparse files: the header, and a size set with
+// resize_file, with the last record written at its place.
+class BigTableTest : public TableTest {
+ protected:
+  static constexpr int64_t kTwoToThe31 = int64_t{1} << 31;
+};
+
+TEST_F(BigTableTest, SizesBeyondTwoGigabytes) {
+  struct Case {
+    const char* what;
+    int width;        // of the one field; records are one byte longer
+    uint32_t stored;  // the count in the header
+    int64_t records;  // the records the file's size holds
+    bool refused;
+  } cases[] = {
+      {"30 million records of 78 bytes", 77, 30000000, 30000000, false},
+      {"ten records more than the header says", 77, 30000000, 30000010, false},
+      {"more records than the count can hold", 1, 5, kTwoToThe31, true},
+      {"a stored count beyond 31 bits", 1, uint32_t(kTwoToThe31), kTwoToThe31, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawLayout layout{{{"NAAM", 'C', c.width}}};
+    layout.count = 0;
+    layout.endOfFile = false;
+    std::string header = RawTable(layout, {});
+    for (int i = 0; i < 4; ++i) header[4 + i] = char(uint8_t(c.stored >> (8 * i)));
+    const int64_t recordLength = c.width + 1;
+    const int64_t size = int64_t(header.size()) + c.records * recordLength + 1;
+    drive.WriteHostFile("T.DBF", header);
+    const std::string path = drive.HostPath("T.DBF");
+    std::filesystem::resize_file(path, uintmax_t(size));
+    {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(int64_t(header.size()) + (c.records - 1) * recordLength);
+      file << std::string(" LAATSTE").substr(0, size_t(recordLength));
+    }
+
+    const bool opened = OpenTable(table, "C:\\T.DBF");
+    std::vector<std::string> messages = TakeMessages();
+    if (c.refused) {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(messages, std::vector<std::string>{"Bestand C:\\T.DBF is te groot: meer dan "
+                                                   "2147483647 kaarten. Druk op een toets."});
+    } else {
+      ASSERT_TRUE(opened);
+      EXPECT_EQ(table.recordCount, c.records);
+      if (c.records == c.stored) {
+        EXPECT_TRUE(messages.empty());
+      } else {
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "Grootte van C:\\T.DBF komt niet overeen met aantal kaarten. "
+                                "Werkelijk aantal kaarten is " +
+                                std::to_string(c.records) + ". Druk op een toets."});
+      }
+      currentRecord = table.recordCount;
+      EXPECT_EQ(ReadField(table, 1).substr(0, 7), "LAATSTE");
+      currentRecord = table.recordCount - 1;
+      EXPECT_EQ(ReadField(table, 1), std::string(size_t(c.width), '\0'));
+    }
+    CloseTable(table);
+    EXPECT_EQ(std::filesystem::file_size(path), uintmax_t(size));
+    std::ifstream file(path, std::ios::binary);
+    std::string after(header.size(), '\0');
+    file.read(after.data(), std::streamsize(after.size()));
+    std::string expected = header;
+    if (!c.refused && c.records != c.stored) {
+      for (int i = 0; i < 4; ++i) expected[4 + i] = char(uint8_t(uint64_t(c.records) >> (8 * i)));
+    }
+    EXPECT_EQ(after, expected);
+    messages.clear();
+    console().bells = 0;
+  }
+}
