@@ -43,6 +43,10 @@ class CountingFileSystem : public host::FileSystem {
     ++others;
     return base_.Close(h);
   }
+  void Abandon(host::FileHandle h) override {
+    ++others;
+    base_.Abandon(h);
+  }
   int Delete(const std::string& p) override {
     ++others;
     return base_.Delete(p);

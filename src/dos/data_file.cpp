@@ -183,7 +183,8 @@ bool FollowFileName(DataFile& file, bool* replaced) {
 
 void CloseFile(DataFile& file) {
   if (file.mode == FileMode::kClosed) return;
-  RepeatOperation("Sluit " + FileNameOf(file),
-                  [&] { return host::TheFileSystem().Close(file.handle); });
+  if (!RepeatOperation("Sluit " + FileNameOf(file),
+                       [&] { return host::TheFileSystem().Close(file.handle); }))
+    host::TheFileSystem().Abandon(file.handle);
   file.mode = FileMode::kClosed;
 }

@@ -187,8 +187,10 @@ bool WriteTextLine(TextFile& file, std::string_view text) {
 bool CloseTextFile(TextFile& file) {
   if (!file.open) return true;
   bool flushed = !file.output || Flush(file);
-  RepeatOperation("Sluit " + FileNameOf(file),
-                  [&] { return host::TheFileSystem().Close(file.handle); });
+  // Given up (Afbreken): what the handle holds goes, a print job unsent.
+  if (!RepeatOperation("Sluit " + FileNameOf(file),
+                       [&] { return host::TheFileSystem().Close(file.handle); }))
+    host::TheFileSystem().Abandon(file.handle);
   file.open = false;
   file.buffer.clear();
   file.bufferPos = 0;

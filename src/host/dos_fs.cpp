@@ -511,12 +511,11 @@ int DosFileSystem::Size(FileHandle handle, int64_t* size) {
 int DosFileSystem::Close(FileHandle handle) {
   auto it = impl_->open.find(handle);
   if (it == impl_->open.end()) return kDosInvalidHandle;
-  // A failed close keeps the handle, emptied, so that trying again (the
-  // user's "Opnieuw") ends it cleanly.
+  // A failed close keeps the handle, so that trying again (the user's
+  // "Opnieuw") ends it: a file emptied, a device with what it holds.
   int code = kDosOk;
   if (it->second.device) {
     code = it->second.device->Close();
-    if (code != kDosOk) it->second.device = MakeDevice("NUL");
   } else if (it->second.fd >= 0) {
     it->second.view.Release();
     int fd = it->second.fd;
@@ -525,6 +524,17 @@ int DosFileSystem::Close(FileHandle handle) {
   }
   if (code == kDosOk) impl_->open.erase(it);
   return code;
+}
+
+void DosFileSystem::Abandon(FileHandle handle) {
+  auto it = impl_->open.find(handle);
+  if (it == impl_->open.end()) return;
+  if (it->second.device) it->second.device->Discard();
+  if (it->second.fd >= 0) {
+    it->second.view.Release();
+    ::close(it->second.fd);
+  }
+  impl_->open.erase(it);
 }
 
 int DosFileSystem::Delete(const std::string& path) {

@@ -38,6 +38,7 @@ class DosFileSystem : public FileSystem {
   void PrefetchAt(FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(FileHandle handle) override;
   int Close(FileHandle handle) override;
+  void Abandon(FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(FileHandle handle, bool* replaced) override;
   int LockExclusive(FileHandle handle, bool* got) override;

@@ -76,28 +76,27 @@ class ComDevice : public NulDevice {
   }
 };
 
-// A printer port, opened at the first write (and again after a refusal, so
-// that "Opnieuw" finds a printer that was switched on meanwhile).
+// A printer port, opened at the first write (and again after it was not
+// ready, so that "Opnieuw" finds a printer that was switched on
+// meanwhile). A refused write or close keeps the output so far: "Opnieuw"
+// sends the whole job again.
 class PrinterDevice : public NulDevice {
  public:
   explicit PrinterDevice(int port) : port_(port) {}
   int Write(const void* buffer, size_t count, size_t* done) override {
     *done = 0;
     if (!writer_) writer_ = OpenPrinterPort(port_);
-    if (!writer_) return kDosWriteFault;
-    if (!writer_->Write(buffer, count)) {
-      writer_.reset();
-      return kDosWriteFault;
-    }
+    if (!writer_ || !writer_->Write(buffer, count)) return kDosWriteFault;
     *done = count;
     return kDosOk;
   }
   int Close() override {
     if (!writer_) return kDosOk;
-    bool ok = writer_->Close();
+    if (!writer_->Close()) return kDosWriteFault;
     writer_.reset();
-    return ok ? kDosOk : kDosWriteFault;
+    return kDosOk;
   }
+  void Discard() override { writer_.reset(); }
 
  private:
   int port_;

@@ -15,7 +15,11 @@ class Device {
   // DOS codes, as FileSystem::Read / Write / Close answer them.
   virtual int Read(void* buffer, size_t count, size_t* done) = 0;
   virtual int Write(const void* buffer, size_t count, size_t* done) = 0;
+  // A failed Close keeps what the device holds (a print job), so that
+  // closing again tries it again.
   virtual int Close() = 0;
+  // Drops what a failed Close kept, without the work of the close.
+  virtual void Discard() {}
 };
 
 // The device for a name DeviceName() gave ("CON", "LPT2", ...).

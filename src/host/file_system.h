@@ -133,7 +133,13 @@ class FileSystem {
   }
   // Gives up the view ReadAt may hold of the file, once reading ahead ends.
   virtual void ReleaseView(FileHandle handle) { (void)handle; }
+  // A failed Close leaves the handle open, holding what it held (a print
+  // job), so that closing again tries again.
   virtual int Close(FileHandle handle) = 0;
+  // Gives up a handle whose Close failed and that will not be closed again:
+  // what it held goes without the work of the close (a print job is not
+  // sent). Unknown handles are ignored.
+  virtual void Abandon(FileHandle handle) { (void)handle; }
   virtual int Delete(const std::string& path) = 0;
 
   // Lets an open file follow its name, as a handle on a DOS file server

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
+
+#include "host/console.h"
 
 namespace host {
 namespace {
@@ -86,49 +89,141 @@ class FilePort : public PortWriter {
   int fd_;
 };
 
-// A command reading the output on its standard input. The command line comes
-// from the user's own environment only.
-class CommandPort : public FilePort {
+// How long a stopped command is given to end on SIGTERM before SIGKILL,
+// and how often the keyboard is read while a command runs.
+constexpr int kStopGraceMs = 1000;
+constexpr int kPollMs = 10;
+
+void Sleep(int ms) {
+  struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+bool IsCancelKey(const KeyPress& key) {
+  constexpr uint8_t kEscape = 27;
+  constexpr uint8_t kF1 = 59;
+  return key.ch == kEscape || (key.ch == 0 && key.ext == kF1);
+}
+
+// Reaps pid without blocking: true once it ended, with its status.
+bool Reaped(pid_t pid, int* status) {
+  for (;;) {
+    pid_t done = ::waitpid(pid, status, WNOHANG);
+    if (done == pid) return true;
+    if (done == 0) return false;
+    if (errno == EINTR) continue;
+    *status = -1;  // not a child of ours any more: taken as a failure
+    return true;
+  }
+}
+
+// Ends the command and every process it started (they share its process
+// group), and reaps it.
+void Stop(pid_t pid) {
+  int status = 0;
+  ::kill(-pid, SIGTERM);
+  for (int waited = 0; waited < kStopGraceMs; waited += kPollMs) {
+    if (Reaped(pid, &status)) return;
+    Sleep(kPollMs);
+  }
+  ::kill(-pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The command line comes from the user's own environment only.
+class CommandPort : public PortWriter {
  public:
-  CommandPort(int fd, pid_t pid) : FilePort(fd), pid_(pid) {}
-  ~CommandPort() override { Close(); }
-  bool Close() override {
-    bool ok = FilePort::Close();
-    if (pid_ <= 0) return ok;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  CommandPort(std::string command, int job) : command_(std::move(command)), job_(job) {}
+  ~CommandPort() override { Drop(); }
+
+  bool Write(const void* data, size_t count) override {
+    if (job_ < 0) return false;
+    const auto* bytes = static_cast<const char*>(data);
+    while (count > 0) {
+      ssize_t n = ::pwrite(job_, bytes, count, size_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes += n;
+      size_ += n;
+      count -= static_cast<size_t>(n);
     }
-    pid_ = -1;
-    return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+  }
+
+  bool Close() override {
+    if (job_ < 0) return true;
+    if (!Run()) return false;
+    Drop();
+    return true;
   }
 
  private:
-  pid_t pid_;
+  void Drop() {
+    if (job_ >= 0) ::close(job_);
+    job_ = -1;
+  }
+
+  // Runs the command on the whole job; true when it ended with status 0.
+  bool Run() {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      ::setpgid(0, 0);
+      ::lseek(job_, 0, SEEK_SET);
+      ::dup2(job_, 0);
+      int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+      }
+      ::signal(SIGPIPE, SIG_DFL);
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGQUIT, SIG_DFL);
+      ::execl("/bin/sh", "sh", "-c", command_.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(pid, pid);  // as the child does, whichever of the two runs first
+    Console& console = TheConsole();
+    int status = 0;
+    while (!Reaped(pid, &status)) {
+      while (console.KeyWaiting()) {
+        if (IsCancelKey(console.ReadKey())) {
+          Stop(pid);
+          return false;
+        }
+      }
+      Sleep(kPollMs);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  std::string command_;
+  int job_;  // the spooled job, unnamed; -1 once done or dropped
+  off_t size_ = 0;
 };
 
+// A temporary file with no name: it goes when its descriptor is closed.
+int MakeJobFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/nolk-lpt-XXXXXX";
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0 && pattern.rfind("/tmp/", 0) != 0) {
+    pattern = "/tmp/nolk-lpt-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  }
+  if (fd >= 0) ::unlink(pattern.c_str());
+  return fd;
+}
+
 std::unique_ptr<PortWriter> StartCommand(const std::string& command) {
-  // A command that ends before reading everything must not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return nullptr;
-  }
-  if (pid == 0) {
-    ::dup2(fds[0], 0);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 1);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGQUIT, SIG_DFL);
-    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[0]);
-  return std::make_unique<CommandPort>(fds[1], pid);
+  int job = MakeJobFile();
+  if (job < 0) return nullptr;
+  return std::make_unique<CommandPort>(command, job);
 }
 
 }  // namespace

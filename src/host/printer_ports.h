@@ -8,6 +8,17 @@
 // user's environment sets these; a configuration file cannot make the
 // program run a command.
 //
+// A command port spools: the output goes into a temporary file (unnamed
+// from the start, so that nothing is left behind however the program ends)
+// and a write never waits on the command. Closing the port runs the command
+// with the whole job as its standard input (standard output and error go to
+// /dev/null, so that nothing is written over the screen) and waits for it
+// while reading the keyboard: a cancel key (Escape or F1) stops the command
+// and every process it started; other keys are read and ignored. A command
+// that fails or is stopped fails the close and the job is kept: closing
+// again runs the command again on the whole job; destroying the port drops
+// the job without running it.
+//
 // The network shell may capture a port (SetPortCapture): while captured, the
 // port is ready and its output goes wherever the capture puts it.
 
@@ -22,10 +33,11 @@ namespace host {
 class PortWriter {
  public:
   virtual ~PortWriter() = default;
-  // Writes count bytes; false when the printer refused them.
+  // Writes count bytes; false when the printer refused them (the output
+  // before them is kept).
   virtual bool Write(const void* data, size_t count) = 0;
-  // Ends the output (for a command: closes its input and waits for it);
-  // false when that failed. Safe to call more than once.
+  // Ends the output (for a command: runs it on the job and waits for it);
+  // false when that failed. Once it succeeded, closing again does nothing.
   virtual bool Close() = 0;
 };
 

@@ -21,6 +21,7 @@
 #include "output/network_print.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"
+#include "screen/message_box.h"
 #include "support/fake_console.h"
 #include "support/fault_fs.h"
 #include "support/temp_drive.h"
@@ -213,6 +214,82 @@ TEST_F(PrinterOutputTest, PortNotReadyAsksUntilReadyOrGivenUp) {
   EXPECT_EQ(console().keys.size(), 0u);
   ClosePrinterOutput("LPT4");
   EXPECT_EQ(Read(out), "\f");
+}
+
+// A print job for a command port: its retry questions are answered from
+// answers, one each time the program waits for a key with none queued;
+// questions holds the screen rows of the message box at each of them.
+class CommandPortTest : public PrinterOutputTest {
+ protected:
+  void AnswerWith(std::deque<uint8_t> answers) {
+    console().beforeRead = [this, answers](FakeConsole& console) mutable {
+      if (!console.keys.empty() || answers.empty()) return;
+      std::string shown;
+      for (size_t i = 0; i < messageText.size(); ++i) {
+        if (messageText.compare(i, 2, "\r\n") == 0) ++i;
+        shown += messageText[i] == '\0' || messageText[i] == '\n' ? ' ' : messageText[i];
+      }
+      questions.push_back(shown);
+      console.PushKey(answers.front());
+      answers.pop_front();
+    };
+  }
+  void Print(const std::string& device) {
+    ASSERT_TRUE(OpenPrinterOutput(device));
+    WriteTextLine(printerOutput, "Regel");
+    ClosePrinterOutput(device);
+  }
+  std::vector<std::string> questions;
+};
+
+TEST_F(CommandPortTest, ACancelKeyEndsTheWaitWithTheRetryQuestion) {
+  for (const char* command : {"|sleep 600", "|yes >/dev/null"}) {
+    SCOPED_TRACE(command);
+    questions.clear();
+    setenv("NOLK_LPT2", command, 1);
+    console().PushKey(27);
+    AnswerWith({'A'});
+    Print("LPT2");
+    EXPECT_TRUE(lastFailed);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0],
+              "Sluit LPT2: Fout bij schrijven naar device. Opnieuw of Afbreken ? (O/A) O");
+    EXPECT_TRUE(console().keys.empty());
+  }
+}
+
+TEST_F(CommandPortTest, OpnieuwRunsTheCommandAgainOnTheWholeJob) {
+  const std::string runs = portDir + "/runs";
+  setenv("NOLK_LPT2", ("|cat >> '" + runs + "'; exit 1").c_str(), 1);
+  AnswerWith({'O', 'A'});
+  Print("LPT2");
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(Read(runs), "Regel\r\n\fRegel\r\n\f");
+  EXPECT_TRUE(lastFailed);
+  // Given up: the next job starts on its own, without the one dropped.
+  setenv("NOLK_LPT2", ("|cat >> '" + runs + "'").c_str(), 1);
+  Print("LPT2");
+  EXPECT_FALSE(lastFailed);
+  EXPECT_EQ(Read(runs), "Regel\r\n\fRegel\r\n\fRegel\r\n\f");
+}
+
+TEST_F(CommandPortTest, OpnieuwAfterTheCommandWasStoppedSendsTheJob) {
+  const std::string out = portDir + "/out";
+  const std::string ready = portDir + "/ready";
+  // Waits for ever until the printer is ready, then prints.
+  std::ofstream(portDir + "/print.sh")
+      << "while [ ! -e '" << ready << "' ]; do sleep 0.05; done; cat > '" << out << "'\n";
+  setenv("NOLK_LPT2", ("|sh '" + portDir + "/print.sh'").c_str(), 1);
+  console().PushKey(27);
+  AnswerWith({'O'});
+  console().beforeRead = [this, ready, previous = console().beforeRead](FakeConsole& console) {
+    if (console.keys.empty()) std::ofstream(ready.c_str()).put('\n');
+    previous(console);
+  };
+  Print("LPT2");
+  EXPECT_FALSE(lastFailed);
+  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(Read(out), "Regel\r\n\f");
 }
 
 TEST_F(PrinterOutputTest, OtherDevicesAreFileNames) {

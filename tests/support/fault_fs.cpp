@@ -160,6 +160,16 @@ int FaultFileSystem::Size(host::FileHandle handle, int64_t* size) {
   return code >= 0 ? code : base_.Size(handle, size);
 }
 
+void FaultFileSystem::Abandon(host::FileHandle handle) {
+  base_.Abandon(handle);
+  for (auto it = handles_.begin(); it != handles_.end(); ++it) {
+    if (it->first == handle) {
+      handles_.erase(it);
+      break;
+    }
+  }
+}
+
 int FaultFileSystem::Close(host::FileHandle handle) {
   std::string path = PathOf(handle);
   int code = Check(FsOp::kClose, path);

@@ -79,6 +79,7 @@ class FaultFileSystem : public host::FileSystem {
   void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
   void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;
+  void Abandon(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(host::FileHandle handle, bool* replaced) override;
   int LockExclusive(host::FileHandle handle, bool* got) override;
