@@ -118,14 +118,17 @@ class DemoOutputTest : public ::testing::Test {
     ASSERT_GT(cards, 100);
   }
 
-  // One session on the demo, ended with "Einde Nolk".
-  void RunDemo(const std::string& keys) {
-    NolkRun run = dir.Run(keys + " F7 F7", {"DEMO"},
-                          {{"NOLK_CLOCK", "1990-10-24 09:05:03"},
-                           {"NOLK_WPSHELL", (dir.path() / "WP").string()},
-                           {"NOLK_WPSHELL_MENU", ""},
-                           {"NOLK_LPT1", (dir.path() / "LPT1.OUT").string()}});
-    ASSERT_EQ(run.status, 0) << keys;
+  // One session on the demo, ended with "Einde Nolk", with LPT1 on lpt1
+  // (the host file LPT1.OUT when empty).
+  NolkRun RunDemo(const std::string& keys, const std::string& lpt1 = "") {
+    NolkRun run =
+        dir.Run(keys + " F7 F7", {"DEMO"},
+                {{"NOLK_CLOCK", "1990-10-24 09:05:03"},
+                 {"NOLK_WPSHELL", (dir.path() / "WP").string()},
+                 {"NOLK_WPSHELL_MENU", ""},
+                 {"NOLK_LPT1", lpt1.empty() ? (dir.path() / "LPT1.OUT").string() : lpt1}});
+    EXPECT_EQ(run.status, 0) << keys;
+    return run;
   }
 
   ScratchDirectory dir;
@@ -294,6 +297,30 @@ TEST_F(DemoOutputTest, ClipboardListIsOneLineACardEachFollowedByItsLetter) {
   endCard();
   EXPECT_EQ(listed, cards);
   EXPECT_EQ(appended, static_cast<int>(letters.size()));
+}
+
+const char kPrinterRetry[] =
+    "Sluit LPT1: Fout bij schrijven naar device. Opnieuw of Afbreken ? (O/A) O";
+
+TEST_F(DemoOutputTest, ACancelKeyEndsTheWaitOnAPrinterCommand) {
+  for (const char* command : {"|sleep 600", "|yes >/dev/null"}) {
+    SCOPED_TRACE(command);
+    // Escape while the command runs, then Afbreken.
+    NolkRun run = RunDemo("S-F7 K L +Esc Snap A", command);
+    EXPECT_TRUE(run.Shows(kPrinterRetry));
+  }
+}
+
+TEST_F(DemoOutputTest, OpnieuwRunsAFailedPrinterCommandOnTheWholeJobAgain) {
+  const std::string runs = (dir.path() / "RUNS").string();
+  NolkRun run = RunDemo("S-F7 K L Snap O Snap A", "|cat >> '" + runs + "'; exit 1");
+  EXPECT_TRUE(run.Shows(kPrinterRetry));
+  const std::string output = dir.Read("RUNS");
+  ASSERT_EQ(output.size() % 2, 0u);
+  const std::string job = output.substr(0, output.size() / 2);
+  EXPECT_NE(job.find("Naam     : Bakker, Anouk"), std::string::npos) << output;
+  EXPECT_EQ(output, job + job);
+  EXPECT_EQ(job.substr(job.size() - 3), kEsc + "E\f");
 }
 
 }  // namespace
