@@ -3,7 +3,6 @@
 // reading all fields of a card costs one read.
 
 #include <algorithm>
-#include <limits>
 
 #include "dos/data_file.h"
 #include "screen/text_utils.h"
