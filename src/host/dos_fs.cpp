@@ -39,8 +39,9 @@ struct OpenEntry {
   std::string hostPath;
   std::string dosPath;
   int reopenFlags = O_RDONLY;  // without O_CREAT and O_TRUNC
-  // Opened read only because the host refused writing: the code every
-  // write answers, without trying (0 when writing is allowed).
+  // Opened read only (asked for, or because the host refused writing):
+  // the code every write answers, without trying (0 when writing is
+  // allowed).
   int writeRefusal = kDosOk;
   dev_t hostDevice = 0;  // the file held: its host device and inode
   ino_t inode = 0;
@@ -305,7 +306,8 @@ struct DosFileSystem::Impl {
     }
     OpenEntry entry;
     entry.fd = fd;
-    entry.writeRefusal = refusal;
+    // Opened for reading only: no write reaches the host.
+    entry.writeRefusal = (flags & O_ACCMODE) == O_RDONLY ? kDosAccessDenied : refusal;
     struct stat st;
     if (::fstat(fd, &st) == 0) {
       entry.positioned = S_ISREG(st.st_mode);
@@ -584,7 +586,7 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   ::close(entry->fd);
   entry->view.Release();
   entry->fd = fd;
-  entry->writeRefusal = refusal;
+  entry->writeRefusal = readWrite ? refusal : kDosAccessDenied;
   if (!otherCase.empty()) entry->hostPath = otherCase;
   entry->hostDevice = named.st_dev;
   entry->inode = named.st_ino;
