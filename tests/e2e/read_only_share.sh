@@ -62,6 +62,8 @@ awk -v RS='----\n' 'NR > 1' "$tmp/screen.txt" | grep -E "$writes" | sort -u >"$t
 # here as "Schrijven naar ...DEMO.I76: Schijf beveiligd." until closing an
 # index writes its header only after keys were added to it.
 while read -r line; do fail "a write message while viewing: $line"; done <"$tmp/writes.txt"
+grep -q -E '\.I(76|X[0-9])' "$tmp/writes.txt" &&
+  echo "NOTE: an index file was written at its close; viewing must leave index headers alone"
 after=$(state)
 [ "$before" = "$after" ] || fail "files changed by viewing: $(diff <(echo "$before") <(echo "$after") | tr '\n' ' ')"
 grep -q "Zoek   Lijst  Dos  Afdruk   Einde" "$tmp/screen.txt" || fail "the card screen was never shown"
