@@ -57,9 +57,10 @@ class PrinterPortsTest : public ::testing::Test {
   // Whether the process whose pid a command wrote into file has ended
   // (within a few seconds: a stopped command's children end on their own).
   bool Ends(const std::string& file) {
-    const std::string stat = "/proc/" + drive_.ReadHostFile(file).substr(0, 10);
+    const std::string pid = drive_.ReadHostFile(file);
+    const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
     for (int i = 0; i < 300; ++i) {
-      std::ifstream in(stat.substr(0, stat.find('\n')) + "/stat");
+      std::ifstream in(stat);
       std::string line;
       if (!std::getline(in, line)) return true;
       const char state = line[line.rfind(')') + 2];
