@@ -17,32 +17,6 @@ namespace {
 
 constexpr int kMaxDisplayWidth = static_cast<int>(FieldText::kCapacity);
 
-// The stored text of a field in a slot's record, as GetFieldText gives it:
-// the width bytes at offset (blanks where the record ends), and for kind L
-// "Ja ", "Nee" or three blanks. Copied into text without a heap text.
-void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
-  text.clear();
-  const std::string* record = tableSlots[slot].slotRecordBuffer;
-  if (record == nullptr) return;
-  if (kind == 'L') {
-    text = GetFieldText(*record, 'L', offset, width);
-    return;
-  }
-  if (width > kMaxDisplayWidth) width = kMaxDisplayWidth;
-  if (width <= 0) return;
-  const int64_t end = int64_t(offset) + width;
-  if (offset >= 0 && end <= static_cast<int64_t>(record->size())) {
-    text.assign(std::string_view(record->data() + offset, static_cast<std::size_t>(width)));
-    return;
-  }
-  // Partly outside the record: blanks there.
-  text.resize(static_cast<std::size_t>(width));
-  const int64_t from = std::max<int64_t>(offset, 0);
-  const int64_t to = std::min<int64_t>(end, static_cast<int64_t>(record->size()));
-  if (from < to)
-    std::memcpy(&text[static_cast<std::size_t>(from - offset)], record->data() + from, to - from);
-}
-
 bool IsBlank(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 33) return false;
@@ -70,13 +44,19 @@ const FormOfDate& FormOf(int form, int width) {
   return f;
 }
 
-// The stored date in text (not blank) shown in its date form into text:
+}  // namespace
+
+namespace field_text_steps {
+
+// The stored date in text shown in its date form into text (a blank text
+// stays as it is):
 // DateFieldText of its day number, with the format of each date form and
 // width read once, so that showing a date needs no heap text. The day
 // number itself is worked out only when the form shows a weekday or a week:
 // eight digits that make a date give its parts directly. A stored text that
 // is no date is left as it is.
 void DateText(int form, int width, FieldText& text) {
+  if (IsBlank(text.view())) return;
   CalendarDate date;
   const std::string_view stored = text.view();
   bool digits = stored.size() == 8;
@@ -121,61 +101,33 @@ void DateText(int form, int width, FieldText& text) {
   FormatDate(day, date, FormOf(form, width).format, text);
 }
 
+namespace {
+
 // Whether the nesting guard refuses a formula field now.
 bool NestedTooDeep() { return FormulaNestingDepth() >= kMaxFormulaNesting; }
 
 }  // namespace
 
-char DisplayKind(char kind) {
-  switch (kind) {
-    case 'C':
-    case 'D':
-    case 'L':
-    case 'M':
-    case 'N':
-      return kind;
-    default:
-      return 'C';
-  }
-}
-
-FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
-                           int decimals, int slot, bool withDateForm) {
-  // Every way out returns this one text, so that it is made in the caller's
-  // place and not copied there.
-  FieldText text;
-  kind = DisplayKind(kind);
-  if (displayWidth > kMaxDisplayWidth) displayWidth = kMaxDisplayWidth;
-  if (displayWidth < 0) displayWidth = 0;
-  if (slot < 0 || slot >= kSlotCount) return text;
-
-  if (slot == kFormulaSlot && NestedTooDeep()) {
+bool FormulaText(FieldText& text, int field, char kind, int offset, int width, int displayWidth,
+                 int decimals) {
+  if (NestedTooDeep()) {
     ShowMessageWait(kNestingMessage);
-    return text;
+    return false;
   }
-
-  bool computed = field >= 0 && field <= kMaxFormulaFields && formulaComputed[field];
-  if (slot < kFormulaSlot || computed) {
-    StoredText(text, slot, kind, offset, width);
-  } else {
+  if (field >= 0 && field <= kMaxFormulaFields && formulaComputed[field])
+    StoredText(text, kFormulaSlot, kind, offset, width);
+  else
     text = ComputeFormulaField(field, kind, displayWidth, decimals);
-  }
-
-  if (kind == 'D' && withDateForm && !IsBlank(text.view())) DateText(decimals, displayWidth, text);
-
-  if (kind == 'M') {
-    int length = LoadMemoText(slot, field);
-    int position = 0;
-    text = NextMemoLine(position, length, displayWidth, false);
-  }
-
-  if (kind == 'N' && displayWidth != width) {
-    ReformatNumber(text, displayWidth, decimals);
-    return text;
-  }
-  text.resize(displayWidth);
-  return text;
+  return true;
 }
+
+void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth) {
+  const int length = LoadMemoText(slot, field);
+  int position = 0;
+  text = NextMemoLine(position, length, displayWidth, false);
+}
+
+}  // namespace field_text_steps
 
 FieldText SlotFieldText(int slot, int field) {
   const Table* table = SlotTable(slot);

@@ -5,9 +5,22 @@
 #include <string>
 
 #include "cards/short_text.h"
+#include "cards/table_slots.h"
+#include "table/table.h"
 
 // The kind a field is shown as: C, D, L, M or N as given, any other letter C.
-char DisplayKind(char kind);
+inline char DisplayKind(char kind) {
+  switch (kind) {
+    case 'C':
+    case 'D':
+    case 'L':
+    case 'M':
+    case 'N':
+      return kind;
+    default:
+      return 'C';
+  }
+}
 
 // The display text (at most 80 characters) of field `field` of slot `slot`,
 // stored at offset with width bytes, shown as kind (C, D, L, M, N; any other
@@ -19,8 +32,10 @@ char DisplayKind(char kind);
 //   M: the first line of the memo.
 // For slot 0 the caller has loaded the current record first. A formula field
 // (slot 6) not yet computed for this card is computed here. Allocates nothing.
-FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
-                           int decimals, int slot, bool withDateForm);
+// It is inline: it runs for every value of every card, list line and
+// printed card, and most values take only its first and last step.
+inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
+                                  int decimals, int slot, bool withDateForm);
 
 // FieldDisplayText with the field's own type, offset and decimals, its width
 // as display width (80 for a memo field) and no date form. Empty when the slot
@@ -39,3 +54,54 @@ FieldText FixedNumberText(double value, int width, int decimals);
 
 // The nesting guard's message when formula fields nest too deeply.
 inline constexpr const char* kNestingMessage = "Stack vol: Formule te diep genest.";
+
+// The steps of FieldDisplayText that only some values take.
+namespace field_text_steps {
+// A formula field's text (computed now, or as computed for this card) into
+// text; false, after the message, when the nesting guard refuses it.
+bool FormulaText(FieldText& text, int field, char kind, int offset, int width, int displayWidth,
+                 int decimals);
+// The stored date in text in its date form.
+void DateText(int form, int width, FieldText& text);
+// The first line of a memo into text.
+void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth);
+
+// The stored text of a field in a slot's record (FieldTextIn), cut to the
+// longest display text, into text.
+inline void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
+  const std::string* record = tableSlots[slot].slotRecordBuffer;
+  if (record == nullptr) return;
+  const StoredFieldText stored = FieldTextIn(*record, kind, offset, width);
+  text.assign(stored.held);
+  if (stored.blanks != 0) text.resize(stored.held.size() + stored.blanks);
+}
+}  // namespace field_text_steps
+
+inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
+                                  int decimals, int slot, bool withDateForm) {
+  // Every way out returns this one text, so that it is made in the caller's
+  // place and not copied there.
+  FieldText text;
+  kind = DisplayKind(kind);
+  constexpr int kMaxWidth = static_cast<int>(FieldText::kCapacity);
+  if (displayWidth > kMaxWidth) displayWidth = kMaxWidth;
+  if (displayWidth < 0) displayWidth = 0;
+  if (slot < 0 || slot >= kSlotCount) return text;
+
+  if (slot == kFormulaSlot) {
+    if (!field_text_steps::FormulaText(text, field, kind, offset, width, displayWidth, decimals))
+      return text;
+  } else {
+    field_text_steps::StoredText(text, slot, kind, offset, width);
+  }
+
+  if (kind == 'D' && withDateForm) field_text_steps::DateText(decimals, displayWidth, text);
+  if (kind == 'M') field_text_steps::MemoFirstLine(text, slot, field, displayWidth);
+
+  if (kind == 'N' && displayWidth != width) {
+    ReformatNumber(text, displayWidth, decimals);
+    return text;
+  }
+  text.resize(displayWidth);
+  return text;
+}

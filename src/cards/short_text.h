@@ -11,9 +11,10 @@
 #include <string_view>
 
 // Copies n characters of a short text (the two ranges apart) in blocks of
-// eight, the last block overlapping the one before, and fewer than eight one
-// by one: a copy of a size only known to be small otherwise becomes a string
-// instruction that is slow to start, or a library call.
+// eight, the last block overlapping the one before; fewer than eight as two
+// blocks of four, two or one that overlap: a copy of a size only known to be
+// small otherwise becomes a string instruction that is slow to start, or a
+// library call.
 inline void CopyShortChars(char* to, const char* from, std::size_t n) {
   if (n >= 8) {
     std::size_t i = 0;
@@ -21,7 +22,21 @@ inline void CopyShortChars(char* to, const char* from, std::size_t n) {
     if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
     return;
   }
-  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + n - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + n - 2, &tail, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
 }
 
 // The length of the first n characters at text without the characters
@@ -99,9 +114,16 @@ class ShortText {
     length_ = static_cast<uint8_t>(index + n + keep);
   }
   // Exactly n characters (n above N counts as N): cut, or filled with fill.
+  // The fill goes in blocks of eight while they fit in the array (what they
+  // write past n is not in use), the rest one by one.
   void resize(std::size_t n, char fill = ' ') {
     if (n > N) n = N;
-    if (n > length_) std::memset(chars_ + length_, fill, n - length_);
+    if (n > length_) {
+      const uint64_t fills = 0x0101010101010101ULL * static_cast<uint8_t>(fill);
+      std::size_t i = length_;
+      for (; i < n && i + 8 <= N; i += 8) std::memcpy(chars_ + i, &fills, 8);
+      for (; i < n; ++i) chars_[i] = fill;
+    }
     length_ = static_cast<uint8_t>(n);
   }
   // Removes trailing characters with codes below 33.

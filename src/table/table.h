@@ -6,9 +6,11 @@
 // a table is created and given its fields, and when a wrong record count in
 // its header is repaired on opening.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/data_file.h"
@@ -131,8 +133,31 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count);
 // empty on failure ("Veldnummer n van path buiten bereik." when n is too big).
 std::string ReadField(Table& table, int n);
 
-// The width bytes at offset of a record buffer, untrimmed; type 'L' gives
-// "Ja ", "Nee" or three blanks. Bytes outside the buffer read as blanks.
+// The stored text of a field: the width bytes at offset of a record buffer,
+// untrimmed, bytes outside the buffer reading as blanks; type 'L' gives
+// "Ja " (stored Y, J or T), "Nee" (N or F) or three blanks. It is the bytes
+// the buffer holds for the field followed by `blanks` blanks, so that it can
+// be taken without a new text.
+struct StoredFieldText {
+  std::string_view held;
+  std::size_t blanks = 0;
+};
+inline StoredFieldText FieldTextIn(const std::string& buffer, char type, int offset, int width) {
+  if (width < 0) width = 0;
+  std::string_view held;
+  if (offset >= 0 && std::size_t(offset) < buffer.size()) {
+    const std::size_t room = buffer.size() - std::size_t(offset);
+    held = std::string_view(buffer.data() + offset, std::size_t(width) < room ? width : room);
+  }
+  if (type == 'L') {
+    const char first = held.empty() ? ' ' : held[0];
+    if (first == 'Y' || first == 'J' || first == 'T') return {"Ja ", 0};
+    if (first == 'N' || first == 'F') return {"Nee", 0};
+    return {"   ", 0};
+  }
+  return {held, std::size_t(width) - held.size()};
+}
+// The same as a text of its own.
 std::string GetFieldText(const std::string& buffer, char type, int offset, int width);
 // Writes text into the width bytes at offset (cut or padded with blanks);
 // for type 'L' a text beginning with "J" is stored as "Y". Bytes outside the

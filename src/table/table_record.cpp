@@ -117,18 +117,9 @@ std::string ReadField(Table& table, int n) {
 }
 
 std::string GetFieldText(const std::string& buffer, char type, int offset, int width) {
-  if (width < 0) width = 0;
-  std::string text(size_t(width), ' ');
-  if (offset >= 0 && size_t(offset) < buffer.size()) {
-    size_t available = std::min(size_t(width), buffer.size() - size_t(offset));
-    text.replace(0, available, buffer, size_t(offset), available);
-  }
-  if (type == 'L') {
-    char first = text.empty() ? ' ' : text[0];
-    if (first == 'Y' || first == 'J' || first == 'T') return "Ja ";
-    if (first == 'N' || first == 'F') return "Nee";
-    return "   ";
-  }
+  const StoredFieldText stored = FieldTextIn(buffer, type, offset, width);
+  std::string text(stored.held);
+  text.append(stored.blanks, ' ');
   return text;
 }
 
