@@ -8,8 +8,8 @@
 // target line, so that left-out items keep the card's shape.
 //
 // The layout is prepared first (card_text_layout.h): the texts around the
-// items are looked at once for a list, not for each card, and a value that
-// is a main-table field as stored is taken from the record in its place.
+// items are looked at once for a list, not for each card. Every value is the
+// item's display text (OutputItemText), without its trailing blanks.
 
 #include "cards/card_text.h"
 
@@ -73,8 +73,6 @@ class PrinterSink {
     return SendOtherwise(text);
   }
   bool SendLineEnd() { return Send(kLineEnd); }
-  // Whether the pieces are held until the card is complete (a file).
-  bool Holds() const { return hold_; }
   bool Finish() {
     if (!held_) return true;
     Hand();
@@ -128,7 +126,6 @@ class ClipboardSink {
     MovementOf(text, move);
     return Send(text);
   }
-  bool Holds() const { return false; }
   bool Finish() { return true; }
 };
 
@@ -149,36 +146,41 @@ void Count(std::string_view text, Position& position) {
   Move(move, position);
 }
 
-// text without its trailing characters below 33.
-std::string_view TrimmedRight(std::string_view text) {
-  return text.substr(0, TrimmedSize(text.data(), text.size()));
-}
-
-// The value of an item whose field text is a main-table field as stored
-// (ValueSource kStored and kLogical), trimmed: what OutputItemText and
-// TrimRight give, read from the record buffer in its place.
-std::string_view StoredValue(const PreparedItem& prepared) {
-  const OutputItem& item = *prepared.item;
-  const std::string* record = tableSlots[kMainSlot].slotRecordBuffer;
-  if (record == nullptr) return std::string_view();
-  const std::size_t offset = item.recordOffset;
-  const std::size_t shown = std::min<std::size_t>(item.width, FieldText::kCapacity);
-  if (prepared.source == ValueSource::kLogical) {
-    const char first = item.recordWidth == 0 || offset >= record->size() ? ' ' : (*record)[offset];
-    std::string_view text = "   ";
-    if (first == 'Y' || first == 'J' || first == 'T')
-      text = "Ja ";
-    else if (first == 'N' || first == 'F')
-      text = "Nee";
-    return TrimmedRight(text.substr(0, shown));
+// The sum that totals holds for a numeric item, in the item's width; false
+// when it holds none for the item's field.
+__attribute__((noinline)) bool TotalText(const OutputItem& item, const ColumnTotals& totals,
+                                         FieldText& text) {
+  for (const TotalEntry& entry : totals.entries) {
+    if (entry.slot != item.slot || entry.fieldNumber != item.fieldNumber) continue;
+    text = FixedNumberText(entry.sum, item.width, item.decimals);
+    if (item.width != item.recordWidth)
+      ReformatNumber(text, item.width, item.decimals);
+    else
+      text.resize(item.width);
+    return true;
   }
-  // Bytes beyond the record read as blanks, which the trimming drops.
-  if (offset >= record->size()) return std::string_view();
-  std::size_t width = std::min<std::size_t>({item.recordWidth, FieldText::kCapacity, shown});
-  width = std::min(width, record->size() - offset);
-  return TrimmedRight(std::string_view(record->data() + offset, width));
+  return false;
 }
 
+// OutputItemText of an item.
+inline FieldText ItemText(const OutputItem& item, const ColumnTotals& totals, bool useTotals) {
+  FieldText text;
+  if (useTotals && item.kind == 'N' && TotalText(item, totals, text)) return text;
+  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
+                          item.width, item.decimals, item.slot, true);
+}
+
+// Where the card stands: the written and the target position, and whether
+// the destination still takes text. Kept by the renderer in its own frame,
+// so that the positions stay in registers while the text is copied.
+struct Cursor {
+  Position written;
+  Position target;
+  bool good = true;
+};
+
+// The steps of a card: every one of them is inlined into Run, so that the
+// cursor's place is never handed out.
 template <class Sink>
 class CardRender {
  public:
@@ -186,117 +188,71 @@ class CardRender {
       : layout_(layout), totals_(totals), sink_(sink), useTotals_(useTotals) {}
 
   int Run() {
-    if (sink_.Holds() && layout_.Plain()) return RunPlain();
     ClearFormulaResults();
+    Cursor c;
     if (RecordReady()) {
       for (const PreparedItem& item : layout_.items()) {
-        if (!good_) break;
-        RenderItem(item);
+        if (!c.good) break;
+        RenderItem(item, c);
       }
     }
-    while (good_ && written_.line < target_.line) {
-      good_ = sink_.SendLineEnd();
-      ++written_.line;
+    while (c.good && c.written.line < c.target.line) {
+      c.good = sink_.SendLineEnd();
+      ++c.written.line;
     }
     // Collected text that could not be written never reached the output.
     if (!sink_.Finish()) return 0;
-    return written_.line - 1;
+    return c.written.line - 1;
   }
 
  private:
-  // Run for a layout without memo items and control-D codes into a sink
-  // that holds the card until it is complete (every piece goes through):
-  // the same steps with the positions at hand.
-  int RunPlain() {
-    ClearFormulaResults();
-    Position written, target;
-    if (RecordReady()) {
-      for (const PreparedItem& prepared : layout_.items()) {
-        const OutputItem& item = *prepared.item;
-        FieldText value;
-        std::string_view shown;
-        bool show = true;
-        if (item.width > 0) {
-          shown = Shown(prepared, value);
-          show = !(item.leaveOutWhenEmpty && shown.empty());
-        }
-        if (show && item.align && written.column < target.column) {
-          sink_.Send(Blanks(static_cast<size_t>(target.column - written.column)));
-          written.column = target.column;
-        }
-        PlainText(prepared.before, show, written, target);
-        if (item.width > 0 && show && !shown.empty()) {
-          Movement move;
-          sink_.SendCounted(shown, move);
-          Move(move, written);
-        }
-        target.column += item.width;
-        PlainText(prepared.after, show, written, target);
-      }
-    }
-    for (; written.line < target.line; ++written.line) sink_.SendLineEnd();
-    if (!sink_.Finish()) return 0;
-    return written.line - 1;
-  }
-
-  void PlainText(const PreparedText& text, bool show, Position& written, Position& target) {
-    if (text.text.empty()) return;
-    if (show) {
-      sink_.Send(text.text);
-      Move(text.move, written);
-    }
-    Move(text.move, target);
-  }
-
-  // The value of an item (not a memo) as it is written: trimmed, from the
-  // record in its place or made in value.
-  std::string_view Shown(const PreparedItem& prepared, FieldText& value) const {
-    if (prepared.source != ValueSource::kField && !(useTotals_ && prepared.item->kind == 'N'))
-      return StoredValue(prepared);
-    value = OutputItemText(layout_.layout(), totals_, prepared.number, useTotals_);
-    value.TrimRight();
-    return value.view();
-  }
-
   bool RecordReady() {
     if (layout_.layout().slots == nullptr) return false;
     Table* table = SlotTable(kMainSlot);
     return table == nullptr || LoadCurrentRecord(*table);
   }
 
-  void RenderItem(const PreparedItem& prepared) {
+  [[gnu::always_inline]] void RenderItem(const PreparedItem& prepared, Cursor& c) {
     const OutputItem& item = *prepared.item;
     int memoLength = 0;
-    FieldText value;
-    std::string_view shown;
+    // The value as it is written: without its trailing blanks.
+    FieldText value = ValueOf(prepared);
+    value.TrimRight();
+    const std::string_view shown = value.view();
     bool written = true;
     if (prepared.memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
       written = !(item.leaveOutWhenEmpty && memoLength == 0);
     } else if (item.width > 0) {
-      shown = Shown(prepared, value);
       written = !(item.leaveOutWhenEmpty && shown.empty());
     }
 
-    if (written && item.align) Pad();
-    Text(Substituted(prepared.before, before_), prepared.before, written);
+    if (written && item.align) Pad(c);
+    Text(Substituted(prepared.before, before_), prepared.before, written, c);
 
     if (prepared.memo) {
-      MemoValue(item, memoLength, written);
+      MemoValue(item, memoLength, written, c);
     } else if (item.width > 0 && written) {
-      Value(shown, item.width);
+      Value(shown, item.width, c);
     } else {
-      target_.column += item.width;
+      c.target.column += item.width;
     }
 
     std::string_view after = Substituted(prepared.after, after_);
-    if (prepared.memo && (after.empty() || after[0] != '\r')) Pad();
-    Text(after, prepared.after, written);
+    if (prepared.memo && (after.empty() || after[0] != '\r')) Pad(c);
+    Text(after, prepared.after, written, c);
+  }
+
+  // The display text of an item that shows one (not a memo, a width).
+  FieldText ValueOf(const PreparedItem& prepared) const {
+    if (prepared.memo || prepared.item->width == 0) return FieldText();
+    return ItemText(*prepared.item, totals_, useTotals_);
   }
 
   // The text with its control-D codes replaced; a text without any is
   // used as it is.
-  static std::string_view Substituted(const PreparedText& text, std::string& scratch) {
+  [[gnu::always_inline]] static std::string_view Substituted(const PreparedText& text,
+                                                             std::string& scratch) {
     if (!text.codes) return text.text;
     scratch = SubstituteCodes(std::string(text.text));
     return scratch;
@@ -304,71 +260,74 @@ class CardRender {
 
   // The memo's lines in one column from the target column on: with
   // decimals n above 0 always n lines, else as many as the memo has.
-  void MemoValue(const OutputItem& item, int length, bool written) {
-    int memoColumn = target_.column;
+  [[gnu::always_inline]] void MemoValue(const OutputItem& item, int length, bool written,
+                                        Cursor& c) {
+    int memoColumn = c.target.column;
     int position = 0;
     int linesLeft = item.decimals - (length == 0 ? 1 : 0);
-    auto ended = [&] {
-      return MemoEnded(position, length) || (item.decimals > 0 && linesLeft <= 0);
-    };
-    while (written && good_ && !ended()) {
+    while (written && c.good && !MemoDone(item, position, length, linesLeft)) {
       int from = position;
       FieldText line = NextMemoLine(position, length, item.width, true);
       // A width of 0 takes nothing from the memo: it ends here instead of
       // giving empty lines for ever.
       if (position == from) position = length;
-      Value(line.view(), item.width);
+      Value(line.view(), item.width, c);
       --linesLeft;
-      if (!ended()) {
-        Value(kLineEnd, item.width);
-        target_.column = memoColumn;
-        Pad();
+      if (!MemoDone(item, position, length, linesLeft)) {
+        Value(kLineEnd, item.width, c);
+        c.target.column = memoColumn;
+        Pad(c);
       }
     }
     while (written && item.decimals > 0 && linesLeft > 0) {
-      Value(kLineEnd, item.width);
+      Value(kLineEnd, item.width, c);
       --linesLeft;
     }
-    target_.column = memoColumn + item.width;
+    c.target.column = memoColumn + item.width;
+  }
+
+  static bool MemoDone(const OutputItem& item, int position, int length, int linesLeft) {
+    return MemoEnded(position, length) || (item.decimals > 0 && linesLeft <= 0);
   }
 
   // Writes text in the value's place: the target moves by the width.
-  void Value(std::string_view text, int width) {
-    if (!Send(text)) return;
-    target_.column += width;
+  [[gnu::always_inline]] void Value(std::string_view text, int width, Cursor& c) {
+    if (!Send(text, c)) return;
+    c.target.column += width;
   }
 
   // A text before or after (text, as substituted from prepared): written
   // and counted on both positions, or, for an item left out, counted on the
   // target only.
-  void Text(std::string_view text, const PreparedText& prepared, bool written) {
+  [[gnu::always_inline]] void Text(std::string_view text, const PreparedText& prepared,
+                                   bool written, Cursor& c) {
     if (text.empty()) return;
     Movement move = prepared.move;
     if (prepared.codes) MovementOf(text, move);
     if (!written) {
-      Move(move, target_);
+      Move(move, c.target);
       return;
     }
-    if (!good_) return;
-    good_ = sink_.Send(text);
-    if (!good_) return;
-    Move(move, written_);
-    Move(move, target_);
+    if (!c.good) return;
+    c.good = sink_.Send(text);
+    if (!c.good) return;
+    Move(move, c.written);
+    Move(move, c.target);
   }
 
-  bool Send(std::string_view text) {
-    if (!good_ || text.empty()) return good_;
+  [[gnu::always_inline]] bool Send(std::string_view text, Cursor& c) {
+    if (!c.good || text.empty()) return c.good;
     Movement move;
-    good_ = sink_.SendCounted(text, move);
-    if (good_) Move(move, written_);
-    return good_;
+    c.good = sink_.SendCounted(text, move);
+    if (c.good) Move(move, c.written);
+    return c.good;
   }
 
   // The blanks go out in one piece.
-  void Pad() {
-    if (!good_ || written_.column >= target_.column) return;
-    good_ = sink_.Send(Blanks(static_cast<size_t>(target_.column - written_.column)));
-    if (good_) written_.column = target_.column;
+  [[gnu::always_inline]] void Pad(Cursor& c) {
+    if (!c.good || c.written.column >= c.target.column) return;
+    c.good = sink_.Send(Blanks(static_cast<size_t>(c.target.column - c.written.column)));
+    if (c.good) c.written.column = c.target.column;
   }
 
   // n blanks, from a text kept for all cards: it grows to the widest gap
@@ -383,9 +342,6 @@ class CardRender {
   const ColumnTotals& totals_;
   Sink& sink_;
   bool useTotals_;
-  bool good_ = true;
-  Position written_;
-  Position target_;
   std::string before_, after_;
 };
 
@@ -411,18 +367,5 @@ void CopyCardToClipboard(const OutputLayout& layout) {
 
 FieldText OutputItemText(const OutputLayout& layout, const ColumnTotals& totals, int i,
                          bool useTotals) {
-  const OutputItem& item = layout.items[i];
-  if (useTotals && item.kind == 'N') {
-    for (const TotalEntry& entry : totals.entries) {
-      if (entry.slot != item.slot || entry.fieldNumber != item.fieldNumber) continue;
-      FieldText text = FixedNumberText(entry.sum, item.width, item.decimals);
-      if (item.width != item.recordWidth)
-        ReformatNumber(text, item.width, item.decimals);
-      else
-        text.resize(item.width);
-      return text;
-    }
-  }
-  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
-                          item.width, item.decimals, item.slot, true);
+  return ItemText(layout.items[i], totals, useTotals);
 }

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "cards/field_text.h"
-#include "cards/table_slots.h"
 #include "layout/output_items.h"
 
 namespace {
@@ -30,23 +28,6 @@ PreparedText Prepare(const std::optional<std::string>& text) {
   prepared.codes = text->find(kControlD) != std::string::npos;
   if (!prepared.codes) MovementOf(prepared.text, prepared.move);
   return prepared;
-}
-
-// Where the value of item comes from: the main table's stored bytes when
-// the field text of the item is those bytes as they are.
-ValueSource SourceOf(const OutputItem& item, char kind) {
-  if (item.slot != kMainSlot) return ValueSource::kField;
-  const int display = std::min<int>(item.width, static_cast<int>(FieldText::kCapacity));
-  switch (kind) {
-    case 'C':
-      return ValueSource::kStored;
-    case 'N':
-      return display == item.recordWidth ? ValueSource::kStored : ValueSource::kField;
-    case 'L':
-      return ValueSource::kLogical;
-    default:
-      return ValueSource::kField;
-  }
 }
 
 }  // namespace
@@ -118,12 +99,9 @@ PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
     PreparedItem& prepared = items_.emplace_back();
     prepared.item = &item;
     prepared.number = i;
-    prepared.kind = DisplayKind(item.kind);
     prepared.memo = item.kind == 'M';
     hasMemo_ |= prepared.memo;
-    prepared.source = prepared.memo ? ValueSource::kField : SourceOf(item, prepared.kind);
     prepared.before = Prepare(item.textBefore);
     prepared.after = Prepare(item.textAfter);
-    plain_ = plain_ && !prepared.memo && !prepared.before.codes && !prepared.after.codes;
   }
 }

@@ -34,19 +34,10 @@ struct PreparedText {
   Movement move;
 };
 
-// Where an item's value comes from.
-enum class ValueSource : unsigned char {
-  kField,   // OutputItemText: dates, memos, formula fields, other widths
-  kStored,  // the stored bytes of a main-table field as they are (C, N in its own width)
-  kLogical  // a logical field of the main table: "Ja ", "Nee" or blanks
-};
-
 struct PreparedItem {
   const OutputItem* item = nullptr;
-  int number = 0;   // in the layout, from 1
-  char kind = 'C';  // as shown (DisplayKind)
+  int number = 0;  // in the layout, from 1
   bool memo = false;
-  ValueSource source = ValueSource::kField;
   PreparedText before;
   PreparedText after;
 };
@@ -58,12 +49,9 @@ class PreparedLayout {
   const std::vector<PreparedItem>& items() const { return items_; }
   // Whether an item shows a memo.
   bool HasMemo() const { return hasMemo_; }
-  // Without memo items and control-D codes in the texts.
-  bool Plain() const { return plain_; }
 
  private:
   const OutputLayout& layout_;
   std::vector<PreparedItem> items_;
   bool hasMemo_ = false;
-  bool plain_ = true;
 };

@@ -190,55 +190,6 @@ TEST_F(CardTextTest, ValuesShowInTheirKindAndForm) {
   EXPECT_EQ(Print(layout), "  12.5|01-01-1970|dond 01-01-1970|Jan");
 }
 
-// A value that is a main-table field as stored is taken from the record in
-// its place: what it prints is the item's own text (OutputItemText) without
-// its trailing characters below 33, for every kind, item width, value and a
-// record that ends inside or before the field.
-TEST_F(CardTextTest, AStoredValuePrintsAsItsItemText) {
-  UseFields({{"NAAM", 'C', 20},
-             {"LANG", 'C', 100},
-             {"BEDRAG", 'N', 8, 2},
-             {"LID", 'L', 1},
-             {"GEBDAT", 'D', 8}});
-  const std::string values[] = {"Jansen",
-                                "",
-                                "  voor",
-                                "tab\t\x01",
-                                "\x89\xFF\x80 ",
-                                std::string(100, 'x'),
-                                "x\r\ny",
-                                "Y",
-                                "J",
-                                "T",
-                                "N",
-                                "F",
-                                "?",
-                                "  12.50",
-                                "19991231"};
-  const char* fields[] = {"NAAM", "LANG", "BEDRAG", "LID", "GEBDAT"};
-  const std::string record = table.recordBuffer;
-  for (const char* field : fields) {
-    for (const char* width : {"", "0", "1", "2", "3", "6", "8", "20", "80", "100"}) {
-      const OutputLayout& layout =
-          Layout({{field, *width ? Attributes{{3, width}} : Attributes{}}});
-      for (const std::string& value : values) {
-        for (size_t cut : {record.size(), size_t{30}, size_t{5}, size_t{0}}) {
-          SCOPED_TRACE(std::string(field) + " width " + width + " value \"" + value + "\" cut " +
-                       std::to_string(cut));
-          table.recordBuffer = record;
-          Put(field, value);
-          table.recordBuffer.resize(cut);
-          FieldText expected = OutputItemText(layout, ColumnTotals(), 1, false);
-          expected.TrimRight();
-          // An item without width never prints its value.
-          EXPECT_EQ(Print(layout), layout.items[1].width == 0 ? "" : expected.str());
-        }
-      }
-    }
-  }
-  table.recordBuffer = record;
-}
-
 TEST_F(CardTextTest, ACardThatCannotBeReadGivesNothing) {
   OutputLayout none;  // never started: no slot table
   int lines = -1;
@@ -445,8 +396,8 @@ TEST_F(CardTextTest, TheClipboardGetsTheCardAtItsEnd) {
   EXPECT_EQ(shell.Contents(), "oud\r\nJansen\r\nUtrecht\r\n");
 }
 
-// The clipboard gets every piece as it comes, a file the card at its end
-// (through the steps of a layout without memos and codes): the same text.
+// The clipboard gets every piece as it comes, a file the card at its end:
+// the same text.
 TEST_F(CardTextTest, TheClipboardGetsTheSameTextAsThePrinter) {
   // Ten empty addresses left out: PLAATS is padded to column 271, a gap of
   // more than one clipboard write can carry.
