@@ -86,26 +86,6 @@ std::string_view TrimmedBelow33(std::string_view text) {
   return text;
 }
 
-// The field text of an entry (SlotFieldText), as far as the trimming of
-// TrimmedBelow33 leaves it: a number or text field of the main table up to
-// 80 wide is its stored bytes, read from the record in their place (the
-// blanks SlotFieldText adds where the record ends are trimmed away); any
-// other field is made in text.
-std::string_view EntryText(const TotalEntry& entry, FieldText& text) {
-  const Table* table = entry.slot == kMainSlot ? SlotTable(kMainSlot) : nullptr;
-  const std::string* record = tableSlots[kMainSlot].slotRecordBuffer;
-  if (table != nullptr && record != nullptr && entry.fieldNumber <= table->fieldCount &&
-      entry.fieldNumber < table->fields.size()) {
-    const FieldDef& def = table->fields[entry.fieldNumber];
-    if ((def.type == 'N' || def.type == 'C') && def.width <= FieldText::kCapacity) {
-      if (def.offset >= record->size()) return std::string_view();
-      return std::string_view(*record).substr(def.offset, def.width);
-    }
-  }
-  text = SlotFieldText(entry.slot, entry.fieldNumber);
-  return text.view();
-}
-
 }  // namespace
 
 void StartTotals(ColumnTotals& totals, const OutputLayout& layout) {
@@ -120,8 +100,8 @@ void StartTotals(ColumnTotals& totals, const OutputLayout& layout) {
 
 void AddCardToTotals(ColumnTotals& totals) {
   for (TotalEntry& entry : totals.entries) {
-    FieldText text;
-    entry.sum += DecimalValue(TrimmedBelow33(EntryText(entry, text)));
+    const FieldText text = SlotFieldText(entry.slot, entry.fieldNumber);
+    entry.sum += DecimalValue(TrimmedBelow33(text.view()));
   }
 }
 
