@@ -143,6 +143,10 @@ FieldText SlotFieldText(int slot, int field) {
 
 void ReformatNumber(FieldText& text, int displayWidth, int decimals) {
   if (IsBlank(text.view())) return;
+  if (IsAsterisks(text.view())) {
+    text = Asterisks(displayWidth);
+    return;
+  }
   double value = StrToRealDef(std::string(text.view()), 0);
   text = FixedNumberText(value, displayWidth, decimals);
 }

@@ -3,6 +3,7 @@
 // printed, copied, used in a formula or put into an index key.
 
 #include <string>
+#include <string_view>
 
 #include "cards/short_text.h"
 #include "cards/table_slots.h"
@@ -44,13 +45,18 @@ FieldText SlotFieldText(int slot, int field);
 
 // Rewrites a number text in fixed-point notation with decimals, right-aligned
 // in displayWidth (a number that needs more room is written in full). A text
-// that is blank is left as it is.
+// that is blank is left as it is; one of asterisks alone (blanks aside),
+// the mark of a number too wide, becomes displayWidth asterisks.
 void ReformatNumber(FieldText& text, int displayWidth, int decimals);
 
 // value in fixed-point notation with decimals (rounded half away from zero at
 // 15 significant digits), right-aligned in width; a value that cannot be
 // written in 80 characters (or is not a number) gives width asterisks.
 FieldText FixedNumberText(double value, int width, int decimals);
+// width asterisks (at least one, at most 80): a number too wide.
+FieldText Asterisks(int width);
+// Whether text holds asterisks and, besides them, only characters below 33.
+bool IsAsterisks(std::string_view text);
 
 // The nesting guard's message when formula fields nest too deeply.
 inline constexpr const char* kNestingMessage = "Stack vol: Formule te diep genest.";

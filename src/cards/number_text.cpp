@@ -1,6 +1,12 @@
 // Numbers written in fixed-point notation, as number fields and numeric
 // formula fields show them.
 //
+// A number that cannot be written in 80 characters is shown as asterisks,
+// which is also how a table holds a value too wide for its field. Such a
+// text stays asterisks at every width it is rewritten for: a formula field
+// computed for one width keeps them in its record, and read back as a
+// number they would be 0.
+//
 // Rounding: the value is first taken at 15 significant digits (so that 1.005,
 // held in binary as 1.00499999..., counts as 1.005), then rounded half away
 // from zero to the decimals asked for: 2.5 gives 3, -0.125 with 2 decimals
@@ -17,13 +23,24 @@ namespace {
 constexpr int kSignificant = 15;
 constexpr int kMaxText = static_cast<int>(FieldText::kCapacity);
 
+}  // namespace
+
 FieldText Asterisks(int width) {
   FieldText text;
   text.resize(width < 1 ? 1 : width, '*');
   return text;
 }
 
-}  // namespace
+bool IsAsterisks(std::string_view text) {
+  bool any = false;
+  for (char c : text) {
+    if (c == '*')
+      any = true;
+    else if (static_cast<unsigned char>(c) >= 33)
+      return false;
+  }
+  return any;
+}
 
 FieldText FixedNumberText(double value, int width, int decimals) {
   if (width > kMaxText) width = kMaxText;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "cards/calendar.h"
+#include "cards/formula_fields.h"
 #include "cards/table_slots.h"
 #include "support/cards_test.h"
 
@@ -44,10 +45,12 @@ TEST_F(FieldTextTest, Numbers) {
     const char* shown;
   } cases[] = {
       {"12.5", 8, 2, "    12.5"},  // the field's own width: as stored
-      {"12.5", 10, 2, "     12.50"},  {"12.5", 6, 0, "    13"},
-      {"-3,75", 10, 1, "      -3.8"},  // a comma counts as the point
-      {"12.5", 3, 2, "12.50"},         // more room needed: written in full
-      {"", 10, 2, "        "},         // blank stays blank at the field width
+      {"12.5", 10, 2, "     12.50"},     {"12.5", 6, 0, "    13"},
+      {"-3,75", 10, 1, "      -3.8"},     // a comma counts as the point
+      {"12.5", 3, 2, "12.50"},            // more room needed: written in full
+      {"", 10, 2, "        "},            // blank stays blank at the field width
+      {"********", 10, 2, "**********"},  // too wide for the field: too wide at every width
+      {"***", 6, 0, "******"},           {"*", 8, 2, "       *"},
   };
   for (const auto& c : cases) {
     std::string stored = c.stored;
@@ -151,6 +154,43 @@ TEST_F(FieldTextTest, EmptySlotsAndUnknownFieldsGiveNothing) {
   EXPECT_EQ(SlotFieldText(3, 1).str(), "");
   EXPECT_EQ(SlotFieldText(kMainSlot, 9).str(), "");
   EXPECT_EQ(FieldDisplayText('C', 1, 0, 5, 5, 0, 3, true).str(), "     ");
+}
+
+// A number too wide to be written in 80 characters shows as asterisks. A
+// formula field keeps them in its record when it is first shown, and every
+// later use on the same card, at any width, shows asterisks as well rather
+// than the 0 they read as; at the field's own width the record's text.
+TEST_F(FieldTextTest, AFormulaNumberTooWideStaysAsterisksAtEveryWidth) {
+  const std::string big = "1" + std::string(59, '0');  // 1e59 squared: 119 digits
+  DefineFormulaField("GROOT", 'N', 10, 2, big + " * " + big);
+  const int n = FindField(formulaTable, "GROOT");
+  const FieldDef def = formulaTable.fields[n];
+  auto shown = [&](int displayWidth, int decimals = 2) {
+    return FieldDisplayText('N', n, def.offset, def.width, displayWidth, decimals, kFormulaSlot,
+                            true)
+        .str();
+  };
+  const struct {
+    int first;
+    const char* ownWidth;  // the record's text, shown at the field's width
+  } cases[] = {{12, "**********"}, {10, "**********"}, {6, "******    "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("first shown at width " + std::to_string(c.first));
+    ClearFormulaResults();
+    EXPECT_EQ(shown(c.first), std::string(c.first, '*'));
+    for (int width : {1, 8, 14, 80}) EXPECT_EQ(shown(width), std::string(width, '*')) << width;
+    EXPECT_EQ(shown(20, 0), std::string(20, '*'));
+    EXPECT_EQ(shown(10), c.ownWidth);
+    EXPECT_EQ(SlotFieldText(kFormulaSlot, n).str(), c.ownWidth);
+  }
+  // A number that fits is rewritten for each width from the record as before.
+  DefineFormulaField("KLEIN", 'N', 10, 2, "12.5");
+  const int k = FindField(formulaTable, "KLEIN");
+  const FieldDef small = formulaTable.fields[k];
+  ClearFormulaResults();
+  EXPECT_EQ(FieldDisplayText('N', k, small.offset, 10, 10, 2, kFormulaSlot, true).str(),
+            "     12.50");
+  EXPECT_EQ(FieldDisplayText('N', k, small.offset, 10, 7, 1, kFormulaSlot, true).str(), "   12.5");
 }
 
 TEST(FixedNumberText, RoundsHalfAwayFromZero) {
