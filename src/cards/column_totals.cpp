@@ -26,19 +26,22 @@ bool ExactValue(std::string_view text, double& value, int* digitCount = nullptr)
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   uint64_t digits = 0;
-  int count = 0;
-  int decimals = -1;  // digits after the point; -1 before it
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
-    if (++count > 15) return false;
-    digits = digits * 10 + static_cast<uint64_t>(c - '0');
-    if (decimals >= 0) ++decimals;
+  // The digits from i on into digits (beyond 15 they wrap, and are refused
+  // below); how many there were.
+  auto run = [&] {
+    const size_t start = i;
+    for (; i < text.size() && static_cast<unsigned char>(text[i] - '0') <= 9; ++i)
+      digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
+    return static_cast<int>(i - start);
+  };
+  int count = run();
+  int decimals = -1;  // digits after the point; -1 without a point
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    decimals = run();
+    count += decimals;
   }
+  if (i != text.size() || count > 15) return false;
   if (decimals > 22) return false;
   if (digitCount != nullptr) *digitCount = count;
   double magnitude = static_cast<double>(digits);
