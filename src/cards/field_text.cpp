@@ -1,8 +1,6 @@
 #include "cards/field_text.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "cards/calendar.h"
@@ -48,13 +46,12 @@ const FormOfDate& FormOf(int form, int width) {
 
 namespace field_text_steps {
 
-// The stored date in text shown in its date form into text (a blank text
-// stays as it is):
-// DateFieldText of its day number, with the format of each date form and
-// width read once, so that showing a date needs no heap text. The day
-// number itself is worked out only when the form shows a weekday or a week:
-// eight digits that make a date give its parts directly. A stored text that
-// is no date is left as it is.
+// The stored date in text shown in its date form into text: DateFieldText
+// of its day number, with the format of each date form and width read once,
+// so that showing a date needs no heap text. The day number itself is worked
+// out only when the form shows a weekday or a week: eight digits that make a
+// date give its parts directly. A blank text, and a stored text that is no
+// date, are left as they are.
 void DateText(int form, int width, FieldText& text) {
   if (IsBlank(text.view())) return;
   CalendarDate date;
