@@ -146,28 +146,32 @@ void Count(std::string_view text, Position& position) {
   Move(move, position);
 }
 
-// The sum that totals holds for a numeric item, in the item's width; false
-// when it holds none for the item's field.
-__attribute__((noinline)) bool TotalText(const OutputItem& item, const ColumnTotals& totals,
-                                         FieldText& text) {
+// The field display text of an item.
+inline FieldText FieldTextOf(const OutputItem& item) {
+  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
+                          item.width, item.decimals, item.slot, true);
+}
+
+// The text of a numeric item when totals are shown: the sum that totals
+// holds for its field in the item's width, its field text when they hold
+// none.
+__attribute__((noinline)) FieldText TotalText(const OutputItem& item, const ColumnTotals& totals) {
   for (const TotalEntry& entry : totals.entries) {
     if (entry.slot != item.slot || entry.fieldNumber != item.fieldNumber) continue;
-    text = FixedNumberText(entry.sum, item.width, item.decimals);
+    FieldText text = FixedNumberText(entry.sum, item.width, item.decimals);
     if (item.width != item.recordWidth)
       ReformatNumber(text, item.width, item.decimals);
     else
       text.resize(item.width);
-    return true;
+    return text;
   }
-  return false;
+  return FieldTextOf(item);
 }
 
 // OutputItemText of an item.
 inline FieldText ItemText(const OutputItem& item, const ColumnTotals& totals, bool useTotals) {
-  FieldText text;
-  if (useTotals && item.kind == 'N' && TotalText(item, totals, text)) return text;
-  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
-                          item.width, item.decimals, item.slot, true);
+  if (useTotals && item.kind == 'N') return TotalText(item, totals);
+  return FieldTextOf(item);
 }
 
 // Where the card stands: the written and the target position, and whether
