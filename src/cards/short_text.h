@@ -11,18 +11,24 @@
 #include <string_view>
 
 // Copies n characters of a short text (the two ranges apart) in blocks of
-// eight, the last block overlapping the one before; fewer than eight as two
-// blocks of four, two or one that overlap: a copy of a size only known to be
-// small otherwise becomes a string instruction that is slow to start, or a
-// library call.
+// sixteen, the last block overlapping the one before; fewer than sixteen as
+// two blocks of eight, four, two or one that overlap: a copy of a size only
+// known to be small otherwise becomes a string instruction that is slow to
+// start, or a library call.
 inline void CopyShortChars(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
+  if (n >= 16) {
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
-    if (i < n) std::memcpy(to + n - 8, from + n - 8, 8);
+    for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+    if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
     return;
   }
-  if (n >= 4) {
+  if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
     uint32_t head, tail;
     std::memcpy(&head, from, 4);
     std::memcpy(&tail, from + n - 4, 4);
