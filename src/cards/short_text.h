@@ -10,6 +10,17 @@
 #include <string>
 #include <string_view>
 
+// Copies the first and the last sizeof(Block) of n characters, which cover
+// all n when n is at most twice that.
+template <class Block>
+inline void CopyHeadAndTail(char* to, const char* from, std::size_t n) {
+  Block head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies n characters of a short text (the two ranges apart) in blocks of
 // sixteen, the last block overlapping the one before; fewer than sixteen as
 // two blocks of eight, four, two or one that overlap: a copy of a size only
@@ -20,26 +31,12 @@ inline void CopyShortChars(char* to, const char* from, std::size_t n) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
     if (i < n) std::memcpy(to + n - 16, from + n - 16, 16);
-    return;
-  }
-  if (n >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 8) {
+    CopyHeadAndTail<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
+    CopyHeadAndTail<uint32_t>(to, from, n);
   } else if (n >= 2) {
-    uint16_t head, tail;
-    std::memcpy(&head, from, 2);
-    std::memcpy(&tail, from + n - 2, 2);
-    std::memcpy(to, &head, 2);
-    std::memcpy(to + n - 2, &tail, 2);
+    CopyHeadAndTail<uint16_t>(to, from, n);
   } else if (n == 1) {
     to[0] = from[0];
   }
