@@ -3,7 +3,8 @@
 // program goes through one FileSystem, which answers with DOS error codes
 // (0 = success). The default instance maps drive letters onto host
 // directories (host/dos_fs.h); tests install another one, for instance a
-// fault-injecting wrapper around the default (tests/support/fault_fs.h).
+// fault-injecting wrapper around the default (tests/support/fault_fs.h),
+// built on FileSystemWrapper below.
 //
 // Paths are DOS paths: any case, "\" or "/" as separator, with or without a
 // drive ("C:"), absolute or relative to the current directory of their drive.
@@ -195,6 +196,74 @@ class FileSystem {
   // The DOS path of a host path ("/home/a" -> "C:\HOME\A"); empty when no
   // drive maps it.
   virtual std::string DosPathOf(const std::string& hostPath) = 0;
+};
+
+// Passes every call on to a target file system. A file system that changes
+// only some calls (counting them, making them fail) derives from it and
+// overrides just those, so that every other call reaches the target as the
+// program makes it.
+class FileSystemWrapper : public FileSystem {
+ public:
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  FileSystem& target() const { return target_; }
+
+  int Open(const std::string& path, OpenMode mode, FileHandle* handle) override {
+    return target_.Open(path, mode, handle);
+  }
+  int Create(const std::string& path, FileHandle* handle) override {
+    return target_.Create(path, handle);
+  }
+  int Read(FileHandle handle, void* buffer, size_t count, size_t* done) override {
+    return target_.Read(handle, buffer, count, done);
+  }
+  int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) override {
+    return target_.Write(handle, buffer, count, done);
+  }
+  int Seek(FileHandle handle, int64_t position) override { return target_.Seek(handle, position); }
+  int Size(FileHandle handle, int64_t* size) override { return target_.Size(handle, size); }
+  int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
+             size_t* done) override {
+    return target_.ReadAt(handle, position, buffer, count, done);
+  }
+  int Close(FileHandle handle) override { return target_.Close(handle); }
+  void Abandon(FileHandle handle) override { target_.Abandon(handle); }
+  int Delete(const std::string& path) override { return target_.Delete(path); }
+  int FollowName(FileHandle handle, bool* replaced) override {
+    return target_.FollowName(handle, replaced);
+  }
+  int FindFirst(const std::string& spec, uint8_t attr, FindData* data) override {
+    return target_.FindFirst(spec, attr, data);
+  }
+  int FindNext(FindData* data) override { return target_.FindNext(data); }
+  char CurrentDrive() override { return target_.CurrentDrive(); }
+  int SetCurrentDrive(char letter) override { return target_.SetCurrentDrive(letter); }
+  int CurrentDirectory(char letter, std::string* directory) override {
+    return target_.CurrentDirectory(letter, directory);
+  }
+  int ChangeDirectory(const std::string& path) override { return target_.ChangeDirectory(path); }
+  int IsNetworkDrive(char letter, bool* network) override {
+    return target_.IsNetworkDrive(letter, network);
+  }
+  int HostPath(const std::string& path, std::string* hostPath) override {
+    return target_.HostPath(path, hostPath);
+  }
+  std::string DosPathOf(const std::string& hostPath) override {
+    return target_.DosPathOf(hostPath);
+  }
+
+  // Views of files.
+  bool ViewsFile(FileHandle handle) override { return target_.ViewsFile(handle); }
+  int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count,
+                   size_t* done) override {
+    return target_.ReadPiecesAt(handle, pieces, count, done);
+  }
+  void PrefetchAt(FileHandle handle, int64_t position, size_t count) override {
+    target_.PrefetchAt(handle, position, count);
+  }
+  void ReleaseView(FileHandle handle) override { target_.ReleaseView(handle); }
+
+ private:
+  FileSystem& target_;
 };
 
 // The file system in use; the default maps the drives of NOLK_DRIVES.

@@ -30,8 +30,8 @@ bool FaultPatternMatches(const std::string& pattern, const std::string& path) {
   return GlobMatches(pattern.c_str(), last.c_str());
 }
 
-FaultFileSystem::FaultFileSystem() : base_(host::TheFileSystem()) {}
-FaultFileSystem::FaultFileSystem(host::FileSystem& base) : base_(base) {}
+FaultFileSystem::FaultFileSystem() : FileSystemWrapper(host::TheFileSystem()) {}
+FaultFileSystem::FaultFileSystem(host::FileSystem& base) : FileSystemWrapper(base) {}
 
 void FaultFileSystem::Fail(FsOp op, const std::string& pattern, int code, int times) {
   rules_.push_back({op, pattern, code, times});
@@ -76,7 +76,7 @@ std::string FaultFileSystem::PathOf(host::FileHandle handle) const {
 int FaultFileSystem::Open(const std::string& path, host::OpenMode mode, host::FileHandle* handle) {
   int code = Check(FsOp::kOpen, path);
   if (code >= 0) return code;
-  code = base_.Open(path, mode, handle);
+  code = target().Open(path, mode, handle);
   if (code == host::kDosOk) handles_.emplace_back(*handle, path);
   return code;
 }
@@ -84,7 +84,7 @@ int FaultFileSystem::Open(const std::string& path, host::OpenMode mode, host::Fi
 int FaultFileSystem::Create(const std::string& path, host::FileHandle* handle) {
   int code = Check(FsOp::kCreate, path);
   if (code >= 0) return code;
-  code = base_.Create(path, handle);
+  code = target().Create(path, handle);
   if (code == host::kDosOk) handles_.emplace_back(*handle, path);
   return code;
 }
@@ -99,7 +99,7 @@ int FaultFileSystem::Read(host::FileHandle handle, void* buffer, size_t count, s
     *done = 0;
     return code;
   }
-  return base_.Read(handle, buffer, count, done);
+  return target().Read(handle, buffer, count, done);
 }
 
 int FaultFileSystem::ViewReadRule(host::FileHandle handle) {
@@ -114,7 +114,7 @@ int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buf
   *done = 0;
   const int code = ViewReadRule(handle);
   if (code == host::kDosDiskRead) return host::kDosOk;
-  return code >= 0 ? code : base_.ReadAt(handle, position, buffer, count, done);
+  return code >= 0 ? code : target().ReadAt(handle, position, buffer, count, done);
 }
 
 int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces,
@@ -123,18 +123,16 @@ int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece
   if (!views_) return host::kDosInvalidFunction;
   const int code = ViewReadRule(handle);
   if (code == host::kDosDiskRead) return host::kDosOk;
-  return code >= 0 ? code : base_.ReadPiecesAt(handle, pieces, count, done);
+  return code >= 0 ? code : target().ReadPiecesAt(handle, pieces, count, done);
 }
 
 bool FaultFileSystem::ViewsFile(host::FileHandle handle) {
-  return views_ && base_.ViewsFile(handle);
+  return views_ && target().ViewsFile(handle);
 }
 
 void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size_t count) {
-  if (views_) base_.PrefetchAt(handle, position, count);
+  if (views_) target().PrefetchAt(handle, position, count);
 }
-
-void FaultFileSystem::ReleaseView(host::FileHandle handle) { base_.ReleaseView(handle); }
 
 int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count,
                            size_t* done) {
@@ -147,21 +145,21 @@ int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t c
     *done = 0;
     return code;
   }
-  return base_.Write(handle, buffer, count, done);
+  return target().Write(handle, buffer, count, done);
 }
 
 int FaultFileSystem::Seek(host::FileHandle handle, int64_t position) {
   int code = Check(FsOp::kSeek, PathOf(handle));
-  return code >= 0 ? code : base_.Seek(handle, position);
+  return code >= 0 ? code : target().Seek(handle, position);
 }
 
 int FaultFileSystem::Size(host::FileHandle handle, int64_t* size) {
   int code = Check(FsOp::kSize, PathOf(handle));
-  return code >= 0 ? code : base_.Size(handle, size);
+  return code >= 0 ? code : target().Size(handle, size);
 }
 
 void FaultFileSystem::Abandon(host::FileHandle handle) {
-  base_.Abandon(handle);
+  target().Abandon(handle);
   for (auto it = handles_.begin(); it != handles_.end(); ++it) {
     if (it->first == handle) {
       handles_.erase(it);
@@ -174,7 +172,7 @@ int FaultFileSystem::Close(host::FileHandle handle) {
   std::string path = PathOf(handle);
   int code = Check(FsOp::kClose, path);
   if (code >= 0) return code;
-  code = base_.Close(handle);
+  code = target().Close(handle);
   for (auto it = handles_.begin(); it != handles_.end(); ++it) {
     if (it->first == handle) {
       handles_.erase(it);
@@ -186,7 +184,7 @@ int FaultFileSystem::Close(host::FileHandle handle) {
 
 int FaultFileSystem::Delete(const std::string& path) {
   int code = Check(FsOp::kDelete, path);
-  return code >= 0 ? code : base_.Delete(path);
+  return code >= 0 ? code : target().Delete(path);
 }
 
 int FaultFileSystem::FollowName(host::FileHandle handle, bool* replaced) {
@@ -195,7 +193,7 @@ int FaultFileSystem::FollowName(host::FileHandle handle, bool* replaced) {
     *replaced = false;
     return code;
   }
-  return base_.FollowName(handle, replaced);
+  return target().FollowName(handle, replaced);
 }
 
 int FaultFileSystem::LockExclusive(host::FileHandle handle, bool* got) {
@@ -205,34 +203,21 @@ int FaultFileSystem::LockExclusive(host::FileHandle handle, bool* got) {
 int FaultFileSystem::FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) {
   lastSearch_ = spec;
   int code = Check(FsOp::kFindFirst, spec);
-  return code >= 0 ? code : base_.FindFirst(spec, attr, data);
+  return code >= 0 ? code : target().FindFirst(spec, attr, data);
 }
 
 int FaultFileSystem::FindNext(host::FindData* data) {
   int code = Check(FsOp::kFindNext, lastSearch_);
-  return code >= 0 ? code : base_.FindNext(data);
+  return code >= 0 ? code : target().FindNext(data);
 }
-
-char FaultFileSystem::CurrentDrive() { return base_.CurrentDrive(); }
-int FaultFileSystem::SetCurrentDrive(char letter) { return base_.SetCurrentDrive(letter); }
 
 int FaultFileSystem::CurrentDirectory(char letter, std::string* directory) {
   std::string name = letter == 0 ? std::string() : std::string(1, letter) + ":";
   int code = Check(FsOp::kCurrentDirectory, name);
-  return code >= 0 ? code : base_.CurrentDirectory(letter, directory);
+  return code >= 0 ? code : target().CurrentDirectory(letter, directory);
 }
 
 int FaultFileSystem::ChangeDirectory(const std::string& path) {
   int code = Check(FsOp::kChangeDirectory, path);
-  return code >= 0 ? code : base_.ChangeDirectory(path);
-}
-
-int FaultFileSystem::IsNetworkDrive(char letter, bool* network) {
-  return base_.IsNetworkDrive(letter, network);
-}
-int FaultFileSystem::HostPath(const std::string& path, std::string* hostPath) {
-  return base_.HostPath(path, hostPath);
-}
-std::string FaultFileSystem::DosPathOf(const std::string& hostPath) {
-  return base_.DosPathOf(hostPath);
+  return code >= 0 ? code : target().ChangeDirectory(path);
 }

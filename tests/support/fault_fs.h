@@ -43,7 +43,7 @@ enum class FsOp {
 
 inline constexpr int kAlways = -1;
 
-class FaultFileSystem : public host::FileSystem {
+class FaultFileSystem : public host::FileSystemWrapper {
  public:
   // Wraps base; without one, the file system in use when it is made.
   FaultFileSystem();
@@ -77,7 +77,6 @@ class FaultFileSystem : public host::FileSystem {
   int ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
                    size_t* done) override;
   void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
-  void ReleaseView(host::FileHandle handle) override;
   int Close(host::FileHandle handle) override;
   void Abandon(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
@@ -85,13 +84,8 @@ class FaultFileSystem : public host::FileSystem {
   int LockExclusive(host::FileHandle handle, bool* got) override;
   int FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) override;
   int FindNext(host::FindData* data) override;
-  char CurrentDrive() override;
-  int SetCurrentDrive(char letter) override;
   int CurrentDirectory(char letter, std::string* directory) override;
   int ChangeDirectory(const std::string& path) override;
-  int IsNetworkDrive(char letter, bool* network) override;
-  int HostPath(const std::string& path, std::string* hostPath) override;
-  std::string DosPathOf(const std::string& hostPath) override;
 
  private:
   // The rule a read from a view takes, as a seek and a read: its code (100:
@@ -115,7 +109,6 @@ class FaultFileSystem : public host::FileSystem {
   int Check(FsOp op, const std::string& path);
   std::string PathOf(host::FileHandle handle) const;
 
-  host::FileSystem& base_;
   std::vector<Rule> rules_;
   std::vector<Call> calls_;
   std::vector<std::pair<host::FileHandle, std::string>> handles_;
