@@ -1,7 +1,8 @@
 #pragma once
 // A file system for the benchmarks that passes every call on to another and
-// counts the reads, writes and seeks that reach it (all other calls that touch
-// a file or directory together as `others`).
+// counts the reads, writes and seeks that reach it. ReadAt is a seek and a
+// read in one and counts as both; ReadPiecesAt counts each of its pieces so.
+// All other calls that touch a file or directory count together as `others`.
 
 #include <string>
 
@@ -9,66 +10,72 @@
 
 namespace bench {
 
-class CountingFileSystem : public host::FileSystem {
+class CountingFileSystem : public host::FileSystemWrapper {
  public:
-  explicit CountingFileSystem(host::FileSystem& base) : base_(base) {}
+  explicit CountingFileSystem(host::FileSystem& base) : FileSystemWrapper(base) {}
   long reads = 0, writes = 0, seeks = 0, others = 0;
   void Reset() { reads = writes = seeks = others = 0; }
 
   int Open(const std::string& p, host::OpenMode m, host::FileHandle* h) override {
     ++others;
-    return base_.Open(p, m, h);
+    return FileSystemWrapper::Open(p, m, h);
   }
   int Create(const std::string& p, host::FileHandle* h) override {
     ++others;
-    return base_.Create(p, h);
+    return FileSystemWrapper::Create(p, h);
   }
   int Read(host::FileHandle h, void* b, size_t c, size_t* d) override {
     ++reads;
-    return base_.Read(h, b, c, d);
+    return FileSystemWrapper::Read(h, b, c, d);
   }
   int Write(host::FileHandle h, const void* b, size_t c, size_t* d) override {
     ++writes;
-    return base_.Write(h, b, c, d);
+    return FileSystemWrapper::Write(h, b, c, d);
   }
   int Seek(host::FileHandle h, int64_t p) override {
     ++seeks;
-    return base_.Seek(h, p);
+    return FileSystemWrapper::Seek(h, p);
+  }
+  int ReadAt(host::FileHandle h, int64_t p, void* b, size_t c, size_t* d) override {
+    ++seeks;
+    ++reads;
+    return FileSystemWrapper::ReadAt(h, p, b, c, d);
   }
   int Size(host::FileHandle h, int64_t* s) override {
     ++others;
-    return base_.Size(h, s);
+    return FileSystemWrapper::Size(h, s);
   }
   int Close(host::FileHandle h) override {
     ++others;
-    return base_.Close(h);
+    return FileSystemWrapper::Close(h);
   }
   void Abandon(host::FileHandle h) override {
     ++others;
-    base_.Abandon(h);
+    FileSystemWrapper::Abandon(h);
   }
   int Delete(const std::string& p) override {
     ++others;
-    return base_.Delete(p);
+    return FileSystemWrapper::Delete(p);
+  }
+  int FollowName(host::FileHandle h, bool* r) override {
+    ++others;
+    return FileSystemWrapper::FollowName(h, r);
   }
   int FindFirst(const std::string& s, uint8_t a, host::FindData* d) override {
     ++others;
-    return base_.FindFirst(s, a, d);
+    return FileSystemWrapper::FindFirst(s, a, d);
   }
   int FindNext(host::FindData* d) override {
     ++others;
-    return base_.FindNext(d);
+    return FileSystemWrapper::FindNext(d);
   }
-  char CurrentDrive() override { return base_.CurrentDrive(); }
-  int SetCurrentDrive(char l) override { return base_.SetCurrentDrive(l); }
-  int CurrentDirectory(char l, std::string* d) override { return base_.CurrentDirectory(l, d); }
-  int ChangeDirectory(const std::string& p) override { return base_.ChangeDirectory(p); }
-  int IsNetworkDrive(char l, bool* n) override { return base_.IsNetworkDrive(l, n); }
-  int HostPath(const std::string& p, std::string* h) override { return base_.HostPath(p, h); }
-  std::string DosPathOf(const std::string& h) override { return base_.DosPathOf(h); }
 
- private:
-  host::FileSystem& base_;
+  // Views of files.
+  int ReadPiecesAt(host::FileHandle h, const host::ReadPiece* p, size_t c, size_t* d) override {
+    seeks += static_cast<long>(c);
+    reads += static_cast<long>(c);
+    return FileSystemWrapper::ReadPiecesAt(h, p, c, d);
+  }
 };
 
 }  // namespace bench
