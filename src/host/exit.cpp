@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/signals.h"
 
 // Built with AddressSanitizer: the process ends through _Exit, which skips
 // the leak check the sanitizer runs at a normal exit, so it is run here.
@@ -69,6 +70,7 @@ void RunTimeError(int code, uintptr_t address) {
 
 void ImmediateExit(int code) {
   TheConsole().Shutdown();
+  RunRestoreSteps();
 #ifdef NOLK_LEAK_CHECK
   // Leaks are reported on standard error and end the run with the leak
   // checker's own code instead of the program's.

@@ -4,8 +4,9 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <iterator>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -19,6 +20,25 @@ namespace {
 bool breakChecking = true;
 struct sigaction savedInt;
 struct sigaction savedQuit;
+
+// The signals whose handler is this file's, each with the handling it had
+// before, which it is given back when the signal is to take its course.
+constexpr int kCaughtSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGHUP};
+struct sigaction previousHandling[std::size(kCaughtSignals)];
+bool caught[std::size(kCaughtSignals)] = {};
+
+// Whether faults become run-time errors (InstallFatalHandlers), and whether
+// one is being reported: a fault during the report ends the process.
+bool fatalHandling = false;
+volatile sig_atomic_t reportingFault = 0;
+
+RestoreStep restoreSteps[kMaxRestoreSteps] = {};
+volatile sig_atomic_t restoreStepCount = 0;
+
+// The one alternate signal stack, so that a stack overflow can still be
+// reported. Its pages are only taken when a handler runs on it.
+constexpr size_t kSignalStackSize = 256 * 1024;
+alignas(16) char signalStack[kSignalStackSize];
 
 // Run-time error codes of the faults.
 constexpr int kDivisionByZero = 200;
@@ -89,20 +109,61 @@ int FaultCode(int signal, const siginfo_t* info, void* context) {
   return kInvalidPointer;
 }
 
-void FatalSignal(int signal, siginfo_t* info, void* context) {
+// Runs the restore steps and lets the signal take the course it had before
+// this file caught it: delivered again as soon as the handler returns (a
+// fault: when the instruction faults again).
+void EndWithSignal(int signal) {
+  RunRestoreSteps();
+  for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+    if (kCaughtSignals[i] == signal && caught[i]) {
+      ::sigaction(signal, &previousHandling[i], nullptr);
+      caught[i] = false;
+    }
+  }
+  ::raise(signal);
+}
+
+void OnSignal(int signal, siginfo_t* info, void* context) {
   // A file cut short under a copy from its view is no fault of the program.
   if (signal == SIGBUS) ResumeGuardedCopy(info);
+  const bool fault = signal == SIGFPE || signal == SIGSEGV || signal == SIGBUS || signal == SIGILL;
+  if (!fault || !fatalHandling || reportingFault) {
+    EndWithSignal(signal);
+    return;
+  }
+  reportingFault = 1;
   int code = FaultCode(signal, info, context);
   uintptr_t address = ProgramOffset(InstructionAddress(info, context));
-  // A second fault while the exit steps run ends the process at once.
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  ::sigaction(signal, &fallback, nullptr);
+  // The report runs with the signal unblocked, so that a second fault
+  // reaches OnSignal again and ends the process.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   RunTimeError(code, address);
+}
+
+// Sets the alternate stack and catches every signal of kCaughtSignals that
+// is not caught yet (once, the first time); an ignored signal is left alone.
+void CatchSignals() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  stack_t stack = {};
+  stack.ss_sp = signalStack;
+  stack.ss_size = sizeof signalStack;
+  ::sigaltstack(&stack, nullptr);
+  for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+    struct sigaction current = {};
+    ::sigaction(kCaughtSignals[i], nullptr, &current);
+    // An ignored signal (nohup) stays ignored.
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_sigaction = OnSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    caught[i] = ::sigaction(kCaughtSignals[i], &action, &previousHandling[i]) == 0;
+  }
 }
 
 void OutOfMemory() {
@@ -146,27 +207,36 @@ void SetBreakChecking(bool on) {
 }
 
 void InstallFatalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  // The handlers run on a stack of their own, so that a stack overflow can
-  // still be reported.
-  static constexpr size_t kAltStackSize = 256 * 1024;
-  static char* altStack = static_cast<char*>(std::malloc(kAltStackSize));
-  if (altStack != nullptr) {
-    stack_t ss = {};
-    ss.ss_sp = altStack;
-    ss.ss_size = kAltStackSize;
-    ::sigaltstack(&ss, nullptr);
-  }
-  struct sigaction action = {};
-  action.sa_sigaction = FatalSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGFPE, SIGSEGV, SIGBUS, SIGILL}) ::sigaction(signal, &action, nullptr);
+  if (fatalHandling) return;
+  fatalHandling = true;
+  CatchSignals();
   ::signal(SIGPIPE, SIG_IGN);
   std::set_new_handler(OutOfMemory);
   std::set_terminate(Terminate);
+}
+
+bool AddRestoreStep(RestoreStep step) {
+  if (restoreStepCount >= kMaxRestoreSteps) return false;
+  restoreSteps[restoreStepCount] = step;
+  restoreStepCount = restoreStepCount + 1;
+  CatchSignals();
+  return true;
+}
+
+void RemoveRestoreStep(RestoreStep step) {
+  int kept = 0;
+  for (int i = 0; i < restoreStepCount; ++i) {
+    if (restoreSteps[i] != step) restoreSteps[kept++] = restoreSteps[i];
+  }
+  restoreStepCount = kept;
+}
+
+void RunRestoreSteps() {
+  while (restoreStepCount > 0) {
+    restoreStepCount = restoreStepCount - 1;
+    RestoreStep step = restoreSteps[restoreStepCount];
+    if (step != nullptr) step();
+  }
 }
 
 }  // namespace host

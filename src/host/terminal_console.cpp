@@ -30,6 +30,7 @@
 #include "host/bios_keys.h"
 #include "host/cp437.h"
 #include "host/exit.h"
+#include "host/signals.h"
 #include "host/trace.h"
 
 namespace host {
@@ -76,13 +77,10 @@ size_t restoreLength = 0;
 termios savedTermios;
 bool savedTermiosValid = false;
 
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGTERM, SIGHUP};
-struct sigaction previousFatal[std::size(kFatalSignals)];
-bool fatalInstalled[std::size(kFatalSignals)] = {};
 struct sigaction previousWinch;
 bool winchInstalled = false;
-alignas(16) char alternateStack[64 * 1024];
 
+// The restore step (host/signals.h) while the terminal is taken.
 void RestoreTerminalFromSignal() {
   if (!terminalTaken) return;
   terminalTaken = 0;
@@ -91,19 +89,6 @@ void RestoreTerminalFromSignal() {
     (void)ignored;
   }
   if (savedTermiosValid) tcsetattr(restoreFd, TCSADRAIN, &savedTermios);
-}
-
-void OnFatalSignal(int sig) {
-  RestoreTerminalFromSignal();
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    if (kFatalSignals[i] == sig && fatalInstalled[i]) {
-      sigaction(sig, &previousFatal[i], nullptr);
-      fatalInstalled[i] = false;
-    }
-  }
-  // Delivered again as soon as this handler returns, now to the previous
-  // disposition (normally: the process ends).
-  raise(sig);
 }
 
 void OnWindowChange(int) {
@@ -118,25 +103,7 @@ void OnWindowChange(int) {
 }
 
 void InstallSignalHandlers() {
-  // A stack of its own for the handlers, unless one is set already.
-  stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
-  }
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction current {};
-    sigaction(kFatalSignals[i], nullptr, &current);
-    // An ignored signal (nohup) stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
-    if (sigaction(kFatalSignals[i], &action, &previousFatal[i]) == 0) fatalInstalled[i] = true;
-  }
+  AddRestoreStep(RestoreTerminalFromSignal);
   if (pipe(wakePipe) == 0) {
     for (int fd : wakePipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -161,10 +128,7 @@ void PutBack(int sig, const struct sigaction& previous, void (*ours)(int)) {
 }
 
 void RemoveSignalHandlers() {
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    if (fatalInstalled[i]) PutBack(kFatalSignals[i], previousFatal[i], OnFatalSignal);
-    fatalInstalled[i] = false;
-  }
+  RemoveRestoreStep(RestoreTerminalFromSignal);
   if (winchInstalled) PutBack(SIGWINCH, previousWinch, OnWindowChange);
   winchInstalled = false;
   for (int& fd : wakePipe) {

@@ -11,8 +11,8 @@
 // the key sequences of the terminal's description added.
 //
 // The terminal is left as it was found when the console shuts down, when the
-// process exits, and when it dies of SIGSEGV, SIGBUS, SIGABRT, SIGTERM or
-// SIGHUP (the handlers only restore the terminal and re-raise).
+// process exits, and when a signal ends it (the console's restore step,
+// host/signals.h).
 
 #include <deque>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -35,6 +36,57 @@ TEST(BreakChecking, OffIgnoresInterruptAndQuitAndOnPutsTheOldHandlingBack) {
   EXPECT_EQ(Disposition(SIGINT), static_cast<void (*)(int)>(handler));
   EXPECT_EQ(Disposition(SIGQUIT), SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
+}
+
+// Restore steps write their digit to stderr, where the death tests look.
+void WriteOne() { (void)!::write(2, "1", 1); }
+void WriteTwo() { (void)!::write(2, "2", 1); }
+void WriteThree() { (void)!::write(2, "3", 1); }
+
+// A signal that ends the process runs the steps still held, last added
+// first, and then ends the process as it would have without them.
+TEST(RestoreSteps, RunBeforeASignalEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int signal : {SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(
+        {
+          host::AddRestoreStep(WriteOne);
+          host::AddRestoreStep(WriteTwo);
+          host::AddRestoreStep(WriteThree);
+          host::RemoveRestoreStep(WriteTwo);
+          ::raise(signal);
+          std::_Exit(10);
+        },
+        ::testing::KilledBySignal(signal), "^31$");
+  }
+}
+
+// With the fatal handlers in force a fault is a run-time error; its end
+// runs the steps as well.
+TEST(RestoreSteps, RunWhenAFaultEndsTheProgramWithARunTimeError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::AddRestoreStep(WriteOne);
+        host::InstallFatalHandlers();
+        ::raise(SIGSEGV);
+        std::_Exit(10);
+      },
+      ::testing::ExitedWithCode(204), "Runtime error 204 at [0-9A-F:]+\n1$");
+}
+
+// A signal ignored when the first step is added stays ignored.
+TEST(RestoreSteps, LeaveAnIgnoredSignalIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::signal(SIGHUP, SIG_IGN);
+        host::AddRestoreStep(WriteOne);
+        ::raise(SIGHUP);
+        std::_Exit(Disposition(SIGHUP) == SIG_IGN ? 0 : 11);
+      },
+      ::testing::ExitedWithCode(0), "^$");
 }
 
 class CommandInterpreterTest : public FakeConsoleTest {
