@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,6 +44,18 @@ void WriteOne() { (void)!::write(2, "1", 1); }
 void WriteTwo() { (void)!::write(2, "2", 1); }
 void WriteThree() { (void)!::write(2, "3", 1); }
 
+// Whether the process ended as the signal's own handling ends it: killed by
+// it, or for a fault a sanitizer's handler in force exited with its code
+// (from 10 on, the child went on instead).
+struct EndedBy {
+  int signal;
+  bool operator()(int status) const {
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == signal;
+    const bool fault = signal == SIGSEGV || signal == SIGBUS;
+    return fault && WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) < 10;
+  }
+};
+
 // A signal that ends the process runs the steps still held, last added
 // first, and then ends the process as it would have without them.
 TEST(RestoreSteps, RunBeforeASignalEndsTheProcess) {
@@ -58,7 +71,7 @@ TEST(RestoreSteps, RunBeforeASignalEndsTheProcess) {
           ::raise(signal);
           std::_Exit(10);
         },
-        ::testing::KilledBySignal(signal), "^31$");
+        EndedBy{signal}, "^31");
   }
 }
 
