@@ -140,12 +140,6 @@ void Move(const Movement& move, Position& position) {
   position.column += move.columns;
 }
 
-void Count(std::string_view text, Position& position) {
-  Movement move;
-  MovementOf(text, move);
-  Move(move, position);
-}
-
 // The field display text of an item.
 inline FieldText FieldTextOf(const OutputItem& item) {
   return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,

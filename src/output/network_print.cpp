@@ -15,7 +15,6 @@
 
 #include "dos/error_text.h"
 #include "dos/io_result.h"
-#include "host/file_system.h"
 
 uint8_t savedJobFlags[host::kPrintJobFlagsSize];
 bool captureWasActive = false;
@@ -63,14 +62,6 @@ void EndNetworkPrint() {
   if (captureWasActive) answer = shell.StartCapture();
   if (answer != 0) ReportShellError("ENDSPOOL ERROR.");
   shell.SetPrintJobFlags(savedJobFlags, sizeof savedJobFlags);
-}
-
-bool IsNetworkDrive(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  bool network = false;
-  // A drive letter the file system does not know is no network drive.
-  if (host::TheFileSystem().IsNetworkDrive(letter, &network) != host::kDosOk) return false;
-  return network;
 }
 
 uint8_t ConnectionNumber() { return host::TheNetShell().ConnectionNumber(); }

@@ -21,9 +21,6 @@ bool StartNetworkPrint(int n);
 // saved settings back.
 void EndNetworkPrint();
 
-// Whether the drive (a letter, any case) is a network drive; false when the
-// drive is not known.
-bool IsNetworkDrive(char letter);
 // This station's connection number; 0 when there is no network.
 uint8_t ConnectionNumber();
 // The user logged in on connection k (at most 15 characters); empty for 0,

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -196,23 +195,4 @@ int WordWrap(std::string& text, int& width) {
   widest = std::max(widest, text.size() - start);
   width = static_cast<int>(widest);
   return breaks;
-}
-
-HeapString NewString(const std::string& text) {
-  size_t length = std::min<size_t>(text.size(), 255);
-  HeapString heapString = new (std::nothrow) uint8_t[length + 1];
-  if (heapString == nullptr) return nullptr;
-  heapString[0] = static_cast<uint8_t>(length);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length), heapString + 1);
-  return heapString;
-}
-
-std::string HeapText(const uint8_t* heapString) {
-  if (heapString == nullptr) return std::string();
-  return std::string(reinterpret_cast<const char*>(heapString + 1), heapString[0]);
-}
-
-void DisposeString(HeapString& heapString) {
-  delete[] heapString;
-  heapString = nullptr;
 }

@@ -62,12 +62,3 @@ std::string ParseControlCodes(const std::string& text);
 // limit, or cuts the word hard, and is written as CR LF. Width below 3 counts
 // as 3; on return width holds the widest line. Returns the number of breaks.
 int WordWrap(std::string& text, int& width);
-
-// A text kept on the heap in exactly length + 1 bytes: the length byte, then
-// the characters (at most 255). NewString gives nullptr when the heap cannot
-// hold it; DisposeString frees it and clears the reference (nullptr is
-// ignored).
-using HeapString = uint8_t*;
-HeapString NewString(const std::string& text);
-std::string HeapText(const uint8_t* heapString);
-void DisposeString(HeapString& heapString);

@@ -14,12 +14,6 @@ namespace {
 
 const std::string kLine = "\u2500";
 
-std::string Repeat(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
-
 class ProgramE2eTest : public ::testing::Test {
  protected:
   void WriteKlant(const KlantOptions& options = KlantOptions()) {

@@ -513,32 +513,4 @@ TEST_F(PrinterOutputTest, ConnectionNumberAndUserNameThroughTheShell) {
   EXPECT_EQ(console().keysRead, 0);
 }
 
-// A file system whose drive N: lies on the network.
-class NetworkDriveFs : public FaultFileSystem {
- public:
-  int IsNetworkDrive(char letter, bool* network) override {
-    asked += letter;
-    if (letter == 'N') {
-      *network = true;
-      return host::kDosOk;
-    }
-    if (letter == 'C') {
-      *network = false;
-      return host::kDosOk;
-    }
-    return host::kDosInvalidDrive;
-  }
-  std::string asked;
-};
-
-TEST_F(PrinterOutputTest, NetworkDrives) {
-  NetworkDriveFs fs;
-  ScopedFileSystem use(fs);
-  EXPECT_TRUE(IsNetworkDrive('N'));
-  EXPECT_TRUE(IsNetworkDrive('n'));
-  EXPECT_FALSE(IsNetworkDrive('C'));
-  EXPECT_FALSE(IsNetworkDrive('Q'));  // a drive that is not known
-  EXPECT_EQ(fs.asked, "NNCQ");
-}
-
 }  // namespace

@@ -186,19 +186,4 @@ TEST(TextUtils, WordWrap) {
   }
 }
 
-TEST(TextUtils, HeapStringsKeepLengthAndText) {
-  HeapString s = NewString("kaart");
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s[0], 5);
-  EXPECT_EQ(HeapText(s), "kaart");
-  DisposeString(s);
-  EXPECT_EQ(s, nullptr);
-  DisposeString(s);  // a clear reference is ignored
-
-  HeapString longOne = NewString(std::string(300, 'q'));
-  EXPECT_EQ(HeapText(longOne), std::string(255, 'q'));
-  DisposeString(longOne);
-  EXPECT_EQ(HeapText(nullptr), "");
-}
-
 }  // namespace
