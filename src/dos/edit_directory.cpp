@@ -44,7 +44,7 @@ std::string EditDirectory(const std::string& defaultPath, int column, int row, i
   std::string prepared = defaultPath.substr(0, 79);
   if (!prepared.empty() && prepared.back() == ':') prepared += '.';
   prepared = Trim(prepared);
-  if (prepared.empty()) prepared = ".";
+  if (prepared.empty()) prepared.push_back('.');
 
   std::string proposal = FullDirectory(prepared);
   std::string answer;

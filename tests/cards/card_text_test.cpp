@@ -27,7 +27,7 @@ using Attributes = std::vector<std::pair<int, std::string>>;
 
 struct ItemLines {
   std::string field;  // a field name of the main table
-  Attributes attributes;
+  Attributes attributes{};
 };
 
 // The sub-number lines that give an item a text: one line per line of text.

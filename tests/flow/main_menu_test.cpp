@@ -140,7 +140,9 @@ TEST_F(MainMenuTest, CardHeightDecidesStatusLineAndListArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     RunSession({.backgroundRows = c.rows}, {});
-    if (c.statusRow != 0) EXPECT_EQ(RowAtRead(-2, c.statusRow).substr(0, 2), Repeat(kLine, 2));
+    if (c.statusRow != 0) {
+      EXPECT_EQ(RowAtRead(-2, c.statusRow).substr(0, 2), Repeat(kLine, 2));
+    }
     if (c.listFirst != 0) {
       EXPECT_EQ(RowAtRead(-2, 24), "  Bakker               Zwolle");
       EXPECT_EQ(RowAtRead(-2, 25), "  de Vries             Amsterdam");

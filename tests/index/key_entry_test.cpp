@@ -143,7 +143,9 @@ TEST_F(KeyEntryTest, TheListWindowShowsTheNeighbouringKeys) {
     ASSERT_EQ(static_cast<int>(c.rows.size()), c.bottom - c.top + 1);
     for (int row = c.top; row <= c.bottom; ++row) {
       EXPECT_EQ(FieldAt(0, row), Padded(c.rows[row - c.top])) << "row " << row;
-      if (row != c.row) EXPECT_EQ(console().shots[0].Attr(kColumn, row), frameColour);
+      if (row != c.row) {
+        EXPECT_EQ(console().shots[0].Attr(kColumn, row), frameColour);
+      }
     }
     // The frame lies around the rows, one blank column from them.
     EXPECT_EQ(static_cast<uint8_t>(shown[c.top - 2][kColumn - 3]), 218) << "top left corner";

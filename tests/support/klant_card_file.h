@@ -16,10 +16,10 @@
 #include "support/card_file.h"
 
 struct KlantOptions {
-  int indexes = 1;                   // 1..3 of NAAM, PLAATS, GEBDAT
-  int backgroundRows = 3;            // card rows (items on rows 3 and 4)
-  std::vector<std::string> related;  // section-27 lines
-  std::vector<std::string> extra;    // lines at the end
+  int indexes = 1;                     // 1..3 of NAAM, PLAATS, GEBDAT
+  int backgroundRows = 3;              // card rows (items on rows 3 and 4)
+  std::vector<std::string> related{};  // section-27 lines
+  std::vector<std::string> extra{};    // lines at the end
 };
 
 inline const std::vector<TestField>& KlantFields() {
