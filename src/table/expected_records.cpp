@@ -45,14 +45,15 @@ std::vector<uint64_t>& Order() {
 
 int32_t NumberOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
 
-// Sorts keys by their record number, equal numbers in the order they come:
-// a radix sort in passes of 11 bits over the bits the greatest number has
-// (two passes for a million records), instead of comparing.
+// The keys between two passes of SortByNumber.
 std::vector<uint64_t>& Other() {
   static std::vector<uint64_t> other;
   return other;
 }
 
+// Sorts keys by their record number, equal numbers in the order they come:
+// a radix sort in passes of 11 bits over the bits the greatest number has
+// (two passes for a million records), instead of comparing.
 void SortByNumber(std::vector<uint64_t>& keys) {
   std::vector<uint64_t>& other = Other();
   constexpr int kBits = 11;
