@@ -5,11 +5,14 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make libncurses-dev libgtest-dev libgmock-dev googletest \
-              libbenchmark-dev tmux clang libclang-rt-14-dev python3 python3-dbf \
-              python3-dbfread dbview groff-base dpkg-dev
+              libbenchmark-dev tmux clang libclang-rt-14-dev clang-format python3 \
+              python3-dbf python3-dbfread dbview groff-base dpkg-dev
 STAMP      := $(BUILD)/.deps-ok
+# WERROR=ON turns compiler warnings into errors (the CI builds do); a
+# developer build only shows them.
+WERROR     ?= OFF
 
-.PHONY: all deps build demo test test-sanitize fuzz bench demo-data install deb clean
+.PHONY: all deps build demo test test-sanitize fuzz bench demo-data format-check install deb clean
 
 all: build
 
@@ -29,7 +32,7 @@ $(STAMP):
 	@mkdir -p $(BUILD) && touch $(STAMP)
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -40,14 +43,14 @@ test: build
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DNOLK_SANITIZE=ON -DNOLK_BENCH=OFF
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DNOLK_SANITIZE=ON -DNOLK_BENCH=OFF -DNOLK_WERROR=$(WERROR)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_FUZZ=ON -DNOLK_WERROR=$(WERROR)
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@for f in $(BUILD)-fuzz/tests/fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
@@ -74,6 +77,11 @@ deb: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; $$b; }; done
+
+# Whether every source is formatted as .clang-format says (nothing is changed).
+format-check: deps
+	find src tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 | \
+	  xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
