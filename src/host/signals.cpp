@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -26,6 +26,7 @@ struct sigaction savedQuit;
 constexpr int kCaughtSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGHUP};
 struct sigaction previousHandling[std::size(kCaughtSignals)];
 bool caught[std::size(kCaughtSignals)] = {};
+bool signalsCaught = false;  // CatchSignals has run
 
 // Whether faults become run-time errors (InstallFatalHandlers), and whether
 // one is being reported: a fault during the report ends the process.
@@ -146,9 +147,8 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 // Sets the alternate stack and catches every signal of kCaughtSignals that
 // is not caught yet (once, the first time); an ignored signal is left alone.
 void CatchSignals() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (signalsCaught) return;
+  signalsCaught = true;
   stack_t stack = {};
   stack.ss_sp = signalStack;
   stack.ss_size = sizeof signalStack;
