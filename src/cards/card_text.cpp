@@ -23,8 +23,8 @@
 #include "cards/memo_text.h"
 #include "cards/short_text.h"
 #include "cards/table_slots.h"
-#include "layout/output_items.h"
 #include "dos/text_file.h"
+#include "layout/output_items.h"
 #include "output/wpshell_link.h"
 #include "table/table.h"
 

@@ -3,9 +3,9 @@
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/list_lines.h"
-#include "layout/list_columns.h"
 #include "index/index_build.h"
 #include "index/index_file.h"
+#include "layout/list_columns.h"
 #include "table/table.h"
 
 namespace {
