@@ -13,7 +13,7 @@ namespace {
 // CR LF; the key prompt follows after a blank.
 std::string ShownMessage() {
   std::string text = messageText;
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
+  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, 1, ' ');
   std::size_t prompt = text.rfind(keyPrompt);
   if (prompt != std::string::npos) {
     text.erase(prompt);
