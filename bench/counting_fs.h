@@ -61,6 +61,10 @@ class CountingFileSystem : public host::FileSystemWrapper {
     ++others;
     return FileSystemWrapper::FollowName(h, r);
   }
+  int LockExclusive(host::FileHandle h, bool* g) override {
+    ++others;
+    return FileSystemWrapper::LockExclusive(h, g);
+  }
   int FindFirst(const std::string& s, uint8_t a, host::FindData* d) override {
     ++others;
     return FileSystemWrapper::FindFirst(s, a, d);

@@ -231,6 +231,9 @@ class FileSystemWrapper : public FileSystem {
   int FollowName(FileHandle handle, bool* replaced) override {
     return target_.FollowName(handle, replaced);
   }
+  int LockExclusive(FileHandle handle, bool* got) override {
+    return target_.LockExclusive(handle, got);
+  }
   int FindFirst(const std::string& spec, uint8_t attr, FindData* data) override {
     return target_.FindFirst(spec, attr, data);
   }

@@ -34,6 +34,7 @@ class RecordingFileSystem : public FileSystem {
   void Abandon(FileHandle) override { Note("Abandon"); }
   int Delete(const std::string&) override { return Note("Delete"); }
   int FollowName(FileHandle, bool*) override { return Note("FollowName"); }
+  int LockExclusive(FileHandle, bool*) override { return Note("LockExclusive"); }
   int FindFirst(const std::string&, uint8_t, host::FindData*) override { return Note("FindFirst"); }
   int FindNext(host::FindData*) override { return Note("FindNext"); }
   char CurrentDrive() override { return static_cast<char>(Note("CurrentDrive")); }
@@ -79,6 +80,7 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
       {"Abandon", [&](FileSystem& fs) { return fs.Abandon(1), 41; }},
       {"Delete", [&](FileSystem& fs) { return fs.Delete("A"); }},
       {"FollowName", [&](FileSystem& fs) { return fs.FollowName(1, &flag); }},
+      {"LockExclusive", [&](FileSystem& fs) { return fs.LockExclusive(1, &flag); }},
       {"FindFirst", [&](FileSystem& fs) { return fs.FindFirst("*.*", 0, &find); }},
       {"FindNext", [&](FileSystem& fs) { return fs.FindNext(&find); }},
       {"CurrentDrive", [&](FileSystem& fs) { return static_cast<int>(fs.CurrentDrive()); }},

@@ -196,10 +196,6 @@ int FaultFileSystem::FollowName(host::FileHandle handle, bool* replaced) {
   return target().FollowName(handle, replaced);
 }
 
-int FaultFileSystem::LockExclusive(host::FileHandle handle, bool* got) {
-  return base_.LockExclusive(handle, got);
-}
-
 int FaultFileSystem::FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) {
   lastSearch_ = spec;
   int code = Check(FsOp::kFindFirst, spec);

@@ -81,7 +81,6 @@ class FaultFileSystem : public host::FileSystemWrapper {
   void Abandon(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
   int FollowName(host::FileHandle handle, bool* replaced) override;
-  int LockExclusive(host::FileHandle handle, bool* got) override;
   int FindFirst(const std::string& spec, uint8_t attr, host::FindData* data) override;
   int FindNext(host::FindData* data) override;
   int CurrentDirectory(char letter, std::string* directory) override;
