@@ -55,6 +55,22 @@ std::string& Scratch(std::string_view text) {
   return scratch;
 }
 
+// The record's text of a number value whose shown text is longer than its
+// field: the same number right-aligned in the field's width, so that every
+// later use reads the value that was shown and not its first width
+// characters (which would make "     12.50" in a field of 8 read as 12).
+// It keeps the decimals it was shown with, or else the field's own when they
+// are fewer and the number then fits; a number that fits neither way, or
+// was shown as asterisks, is held as asterisks, as a table holds a value too
+// wide for its field.
+FieldText NumberForRecord(double value, const FieldDef& def, int decimals) {
+  FieldText text = FixedNumberText(value, def.width, decimals);
+  if (static_cast<int>(text.size()) > def.width && def.decimals < decimals)
+    text = FixedNumberText(value, def.width, def.decimals);
+  if (static_cast<int>(text.size()) > def.width) return Asterisks(def.width);
+  return text;
+}
+
 }  // namespace
 
 void CreateFormulaTable() {
@@ -111,12 +127,13 @@ FormulaResult EvaluateFormulaField(int n, ResultKind kind, bool report) {
 FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals) {
   FieldText text;
   if (n < 1 || n > formulaTable.fieldCount) return text;
+  double number = 0;
 
   ++nestingDepth;
   switch (type) {
     case 'N':
-      text = FixedNumberText(EvaluateFormulaField(n, ResultKind::Number, true).number, displayWidth,
-                             decimals);
+      number = EvaluateFormulaField(n, ResultKind::Number, true).number;
+      text = FixedNumberText(number, displayWidth, decimals);
       break;
     case 'D':
       text = StoredDateText(WholeDays(EvaluateFormulaField(n, ResultKind::Number, true).number));
@@ -131,7 +148,12 @@ FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals) 
   --nestingDepth;
 
   const FieldDef& def = formulaTable.fields[n];
-  PutFieldText(Scratch(text.view()), formulaTable.recordBuffer, def.type, def.offset, def.width);
+  if (type == 'N' && static_cast<int>(text.size()) > def.width) {
+    PutFieldText(Scratch(NumberForRecord(number, def, decimals).view()), formulaTable.recordBuffer,
+                 def.type, def.offset, def.width);
+  } else {
+    PutFieldText(Scratch(text.view()), formulaTable.recordBuffer, def.type, def.offset, def.width);
+  }
   formulaComputed[n] = true;
   return text;
 }

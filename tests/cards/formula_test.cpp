@@ -351,6 +351,52 @@ TEST_F(FormulaFieldTest, ComputedTextIsReturnedUncut) {
   EXPECT_TRUE(formulaComputed[Field("ADRES")]);
 }
 
+// A number field first shown wider than its field keeps the number it
+// showed: its record holds that number right-aligned in the field's width
+// (with the field's own decimals when the shown ones do not fit, as
+// asterisks when neither does), not the shown text's first characters.
+// Every later use of the card, at any width, in another formula or at the
+// field's own width, reads it so. Shown at its own width or narrower the
+// record keeps the shown text as it is.
+TEST_F(FormulaFieldTest, ANumberShownWiderThanItsFieldKeepsItsValue) {
+  const struct {
+    int width, decimals;            // the field's
+    const char* formula;            // its value
+    int shownWidth, shownDecimals;  // where it is first shown
+    const char* shown;
+    const char* stored;  // the record's text, and the field at its own width
+    const char* later;   // then shown at width 12 with 2 decimals
+    const char* twice;   // another formula field, F * 2 in width 10 with 2 decimals
+  } cases[] = {
+      {8, 2, "12.5", 10, 2, "     12.50", "   12.50", "       12.50", "     25.00"},
+      {8, 2, "12.5", 8, 2, "   12.50", "   12.50", "       12.50", "     25.00"},
+      {8, 2, "12.5", 6, 2, " 12.50", " 12.50  ", "       12.50", "     25.00"},
+      {6, 1, "-12.3", 9, 1, "    -12.3", " -12.3", "      -12.30", "    -24.60"},
+      {8, 0, "1234.5678", 12, 3, "    1234.568", "1234.568", "     1234.57", "   2469.14"},
+      {8, 2, "1234.5678", 12, 4, "   1234.5678", " 1234.57", "     1234.57", "   2469.14"},
+      {5, 0, "123456.78", 12, 2, "   123456.78", "*****", "************", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.formula) + " shown at width " + std::to_string(c.shownWidth));
+    ClearFormulaFields();
+    DefineFormulaField("F", 'N', c.width, c.decimals, c.formula);
+    DefineFormulaField("TWEEMAAL", 'N', 10, 2, "6:F * 2");
+    const int f = Field("F");
+    const FieldDef def = formulaTable.fields[f];
+    auto show = [&](int width, int decimals) {
+      return FieldDisplayText('N', f, def.offset, def.width, width, decimals, kFormulaSlot, true)
+          .str();
+    };
+    ClearFormulaResults();
+    EXPECT_EQ(show(c.shownWidth, c.shownDecimals), c.shown);
+    EXPECT_EQ(Stored("F"), c.stored);
+    EXPECT_EQ(Shown("F"), c.stored);
+    EXPECT_EQ(show(12, 2), c.later);
+    if (c.twice != nullptr) EXPECT_EQ(Shown("TWEEMAAL"), c.twice);
+  }
+  EXPECT_THAT(messages, IsEmpty());
+}
+
 TEST_F(FormulaFieldTest, AFieldIsComputedOncePerCardUse) {
   DefineFormulaField("FOUT", 'N', 4, 0, "AANTL + 1");
   DefineFormulaField("SOM", 'N', 4, 0, "6:FOUT + 6:FOUT");
