@@ -64,7 +64,9 @@ std::string SubstituteCodes(const std::optional<std::string>& text);
 // Makes one entry (sum 0) for each numeric item of layout, in item order.
 void StartTotals(ColumnTotals& totals, const OutputLayout& layout);
 // Adds the current card's value of each entry's field (text read as a
-// decimal number with "."; blank or not such a number adds 0).
+// decimal number with "."; blank or not such a number adds 0). A value held
+// as asterisks, too wide to be written, makes the sum NaN, printed as
+// asterisks.
 void AddCardToTotals(ColumnTotals& totals);
 // Drops the entries.
 void FreeTotals(ColumnTotals& totals);

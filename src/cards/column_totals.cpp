@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -101,10 +102,17 @@ void StartTotals(ColumnTotals& totals, const OutputLayout& layout) {
   totals.count = static_cast<int>(totals.entries.size());
 }
 
+// A value held as asterisks is a number too wide to be written: a sum that
+// takes it in cannot be written either, so the sum becomes NaN from then on,
+// which is printed as asterisks, rather than count it as 0.
 void AddCardToTotals(ColumnTotals& totals) {
   for (TotalEntry& entry : totals.entries) {
     const FieldText text = SlotFieldText(entry.slot, entry.fieldNumber);
-    entry.sum += DecimalValue(TrimmedBelow33(text.view()));
+    const std::string_view value = TrimmedBelow33(text.view());
+    if (!value.empty() && value.front() == '*' && IsAsterisks(value))
+      entry.sum = std::numeric_limits<double>::quiet_NaN();
+    else
+      entry.sum += DecimalValue(value);
   }
 }
 

@@ -292,6 +292,37 @@ TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {
   EXPECT_EQ(totals.count, 0);
 }
 
+// A value held as asterisks is a number too wide to be written: a total
+// that takes it in cannot be written either and is printed as asterisks, in
+// the field's width and in any other, for the rest of the run.
+TEST_F(CardTextTest, ATotalOverAValueTooWideIsAsterisks) {
+  const OutputLayout& footer =
+      Layout({{"BEDRAG", {}}, {"BEDRAG", {{3, "6"}, {4, "1"}, {255, ""}}}});
+  const struct {
+    std::vector<const char*> values;
+    const char* total;   // in the field's width
+    const char* narrow;  // in 6 with 1 decimal
+  } cases[] = {
+      {{"   12.50", "    7.25"}, "   19.75", "  19.8"},
+      {{"   12.50", "********", "    7.25"}, "********", "******"},
+      {{"********"}, "********", "******"},
+      {{"  ****  ", "    1.00"}, "********", "******"},
+      {{"   12.50", "  1*2.00"}, "   12.50", "  12.5"},
+  };
+  for (const auto& c : cases) {
+    std::string trace;
+    for (const char* value : c.values) trace += std::string("[") + value + "]";
+    SCOPED_TRACE(trace);
+    ColumnTotals totals;
+    StartTotals(totals, footer);
+    for (const char* value : c.values) {
+      Put("BEDRAG", value);
+      AddCardToTotals(totals);
+    }
+    EXPECT_EQ(Print(footer, nullptr, totals, true), std::string(c.total) + c.narrow);
+  }
+}
+
 // A total reads its field in the record: a record that ends inside the
 // field adds what it holds of it (blanks after it), one that ends before
 // the field adds 0, as the field's text gives it.
