@@ -148,12 +148,16 @@ FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals) 
   --nestingDepth;
 
   const FieldDef& def = formulaTable.fields[n];
+  FieldText held;
+  std::string_view stored = text.view();
   if (type == 'N' && static_cast<int>(text.size()) > def.width) {
-    PutFieldText(Scratch(NumberForRecord(number, def, decimals).view()), formulaTable.recordBuffer,
-                 def.type, def.offset, def.width);
-  } else {
-    PutFieldText(Scratch(text.view()), formulaTable.recordBuffer, def.type, def.offset, def.width);
+    held = NumberForRecord(number, def, decimals);
+    stored = held.view();
+    // At the field's own width the shown text is cut to the width: what the
+    // record holds is shown instead.
+    if (displayWidth == def.width) text = held;
   }
+  PutFieldText(Scratch(stored), formulaTable.recordBuffer, def.type, def.offset, def.width);
   formulaComputed[n] = true;
   return text;
 }

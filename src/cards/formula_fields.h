@@ -43,6 +43,10 @@ void DisposeFormulaTable();
 // pseudo-record with the field's own type and width, marks it computed and
 // returns the text as computed: N in fixed point with decimals right-aligned
 // in displayWidth, D as YYYYMMDD of the whole days, L "Ja" or "Nee".
+// A number whose text is longer than the field is stored as the same number
+// in the field's width (with the field's own decimals when the asked ones do
+// not fit, as asterisks when neither does), and shown so when displayWidth
+// is the field's width.
 FieldText ComputeFormulaField(int n, char type, int displayWidth, int decimals);
 
 // EvaluateFormula on formulaTexts[n]; nothing (empty, 0, no error) for n out

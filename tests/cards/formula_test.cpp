@@ -356,8 +356,8 @@ TEST_F(FormulaFieldTest, ComputedTextIsReturnedUncut) {
 // (with the field's own decimals when the shown ones do not fit, as
 // asterisks when neither does), not the shown text's first characters.
 // Every later use of the card, at any width, in another formula or at the
-// field's own width, reads it so. Shown at its own width or narrower the
-// record keeps the shown text as it is.
+// field's own width, reads it so. A shown text that fits the field is
+// stored as it is.
 TEST_F(FormulaFieldTest, ANumberShownWiderThanItsFieldKeepsItsValue) {
   const struct {
     int width, decimals;            // the field's
@@ -375,6 +375,9 @@ TEST_F(FormulaFieldTest, ANumberShownWiderThanItsFieldKeepsItsValue) {
       {8, 0, "1234.5678", 12, 3, "    1234.568", "1234.568", "     1234.57", "   2469.14"},
       {8, 2, "1234.5678", 12, 4, "   1234.5678", " 1234.57", "     1234.57", "   2469.14"},
       {5, 0, "123456.78", 12, 2, "   123456.78", "*****", "************", nullptr},
+      // At its own width a number longer than the field shows the record.
+      {8, 0, "123456.78", 8, 2, "  123457", "  123457", "   123457.00", " 246914.00"},
+      {8, 2, "123456789", 8, 2, "********", "********", "************", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.formula) + " shown at width " + std::to_string(c.shownWidth));
@@ -392,7 +395,9 @@ TEST_F(FormulaFieldTest, ANumberShownWiderThanItsFieldKeepsItsValue) {
     EXPECT_EQ(Stored("F"), c.stored);
     EXPECT_EQ(Shown("F"), c.stored);
     EXPECT_EQ(show(12, 2), c.later);
-    if (c.twice != nullptr) EXPECT_EQ(Shown("TWEEMAAL"), c.twice);
+    if (c.twice != nullptr) {
+      EXPECT_EQ(Shown("TWEEMAAL"), c.twice);
+    }
   }
   EXPECT_THAT(messages, IsEmpty());
 }
