@@ -17,22 +17,13 @@
 #include <vector>
 
 #include "nolk_run.h"
+#include "support/hex_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kSide = "\u2551";  // ║, the frame of a made card
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 // A field value as write_dbf.py takes it: text (C, M), a date YYYYMMDD (D),
 // a number (N), true/false (L) or nothing.

@@ -6,20 +6,11 @@
 #include "dos/io_result.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "support/hex_text.h"
 
 namespace {
 
 bool IsFrame(uint8_t c) { return c >= 179 && c <= 218; }
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
 
 }  // namespace
 
