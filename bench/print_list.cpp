@@ -1,4 +1,4 @@
-// bench_print_list [RECORDS [NR|NAAM]]: printing the list of all cards (default
+// bench_print_list [RECORDS [NR|NAAM [DIR]]]: printing the list of all cards (default
 // 1,000,000) of the sample table into a file in index order, through a
 // printer profile with a page header, a list line of all six fields and a
 // footer with the running total of BEDRAG, 60 lines a page. Twice: in the
@@ -9,7 +9,12 @@
 // same load of a shared machine. Prints the medians of the times, cards per
 // second, the size of the output and the peak resident memory. With NR or
 // NAAM only that order is measured and dbview is left out, so that a
-// profile shows one order alone. The
+// profile shows one order alone. With a directory DIR as well, the table
+// is made there only when it is not there yet, the directory is kept
+// afterwards (with its index files) and dbview runs after each print again:
+// a second run then opens the indexes the first one built, so that the
+// peak memory of its whole process (as `/usr/bin/time -v` gives it) is
+// that of the print runs. The
 // resident memory is also given for the print runs alone: at their start
 // and its peak during them (the index build before them has its own), and
 // the peaks of its two parts: the program's own memory and the mapped
@@ -214,9 +219,12 @@ int main(int argc, char** argv) {
   uint32_t records = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
   const std::string only = argc > 2 ? argv[2] : "";
   const int runs = 5;
+  const bool keepDir = argc > 3;
   char pattern[] = "/tmp/nolk_bench_print_XXXXXX";
-  std::string dir = mkdtemp(pattern);
-  if (!sample_table::Write(dir + "/KAART.DBF", records, false)) {
+  std::string dir = keepDir ? argv[3] : mkdtemp(pattern);
+  if (keepDir) std::filesystem::create_directories(dir);
+  const bool tableThere = keepDir && std::filesystem::exists(dir + "/KAART.DBF");
+  if (!tableThere && !sample_table::Write(dir + "/KAART.DBF", records, false)) {
     std::fprintf(stderr, "kan de tabel in %s niet schrijven\n", dir.c_str());
     return 1;
   }
@@ -239,7 +247,7 @@ int main(int argc, char** argv) {
     std::vector<double> dbviewTimes, dbviewCpu;
     long long dbviewBytes = 0;
     Result r = Measure(console, dir, order.field, runs, [&] {
-      if (only.empty() && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes))
+      if ((only.empty() || keepDir) && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes))
         dbviewMissing = true;
     });
     std::printf(
@@ -271,6 +279,6 @@ int main(int argc, char** argv) {
 
   host::InstallConsole(std::move(previous));
   host::InstallFileSystem(nullptr);
-  std::filesystem::remove_all(dir);
+  if (!keepDir) std::filesystem::remove_all(dir);
   return 0;
 }
