@@ -1,5 +1,5 @@
-// The page cache in two parts. Pages in use live unpacked in a fixed number
-// of slots (the hot part), replaced in clock order: a slot used since the
+// The page cache in two parts. Pages in use live unpacked in a number of
+// slots (the hot part), replaced in clock order: a slot used since the
 // hand last passed it gets another round, the others give up their page.
 // That page moves, in the compact form of compact_page.h, into a ring of
 // bytes (the warm part), and comes back into a slot when it is wanted again.
@@ -29,11 +29,19 @@
 // (ReadPagesAhead), in file order with few large reads. Both are dropped
 // whenever the file's cached pages are (a flush, a drop, a page written),
 // so they are exactly as fresh as the cache.
+//
+// The memory of the cache is taken as it fills, up to the size it was set
+// up with: the slots in blocks that double, the ring and the lookup table
+// as they run out of room. Only the first 15 slots are taken at start; when
+// more cannot be had later, the cache stays at the size it has.
 #include "index/page_cache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -116,28 +124,101 @@ constexpr int kMaxEntryBytes = (sizeof(RingHeader) + kMaxCompactPageBytes + 7) /
 // The table has room for the ring's entries at this many bytes each; a
 // smaller average makes the oldest entries leave early.
 constexpr int kTableBytesPerEntry = 128;
+// The ring's first words, taken when the first page moves into it.
+constexpr uint64_t kFirstRingBytes = 64 << 10;
+
+// Runs take() with the program's out-of-memory handler out of the way, so
+// that memory that cannot be had only ends the growth of the cache; false
+// when it could not be had.
+template <typename Take>
+bool TryToTake(Take take) {
+  const std::new_handler handler = std::set_new_handler(nullptr);
+  bool taken = true;
+  try {
+    take();
+  } catch (const std::bad_alloc&) {
+    taken = false;
+  }
+  std::set_new_handler(handler);
+  return taken;
+}
+
+// The slots, in blocks taken as the cache fills: block b holds the
+// kMinCacheSlots << b slots from number kMinCacheSlots * (2^b - 1) on (the
+// last block fewer when the limit is reached), so that a slot's page never
+// moves and a page's slot is found among a few blocks.
+class SlotBlocks {
+ public:
+  int Count() const { return count_; }
+  Slot& operator[](int i) {
+    const int b = BlockOf(i);
+    return blocks_[b][i - kMinCacheSlots * ((1 << b) - 1)];
+  }
+  // The slot number of a page handed out from a slot; -1 for any other.
+  int NumberOf(const IndexPage* page) const {
+    const auto at = reinterpret_cast<uintptr_t>(page);
+    int first = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+      const int size = std::min(kMinCacheSlots << b, count_ - first);
+      const auto start = reinterpret_cast<uintptr_t>(&blocks_[b][0].page);
+      if (size > 0 && at >= start && at < start + size * sizeof(Slot)) {
+        if ((at - start) % sizeof(Slot) != 0) return -1;
+        return first + static_cast<int>((at - start) / sizeof(Slot));
+      }
+      first += kMinCacheSlots << b;
+    }
+    return -1;
+  }
+  // One slot more, up to limit slots; false when the limit is reached or
+  // the memory of its block cannot be had.
+  bool Add(int limit) {
+    if (count_ >= limit) return false;
+    if (count_ == capacity_) {
+      const int b = static_cast<int>(blocks_.size());
+      const int size = std::min(kMinCacheSlots << b, limit - capacity_);
+      if (!TryToTake([&] { blocks_.push_back(std::make_unique<Slot[]>(size)); })) return false;
+      capacity_ += size;
+    }
+    ++count_;
+    return true;
+  }
+
+ private:
+  static int BlockOf(int i) {
+    return std::bit_width(static_cast<unsigned>(i / kMinCacheSlots + 1)) - 1;
+  }
+
+  std::vector<std::unique_ptr<Slot[]>> blocks_;
+  int count_ = 0;
+  int capacity_ = 0;
+};
 
 struct Cache {
-  std::vector<Slot> slots;
+  SlotBlocks slots;
+  int slotLimit = 0;  // the slots the cache may take
   int hand = 0;
   // The slots handed out last: a caller may still hold the one before the
   // page it asks for now.
   int recent[2] = {-1, -1};
   std::vector<Entry> table;  // open addressing, linear probing
   size_t mask = 0;
+  size_t tableLimit = 0;  // the places the table may grow to
+  size_t entries = 0;     // the pages in the table
+  // The ring's words; taken as the head comes to their end, until they
+  // hold ringBytes (and two words more, so that a header read at the last
+  // word stays inside).
   std::vector<uint64_t> ring;
   uint64_t ringBytes = 0;  // 0: no warm part
   uint64_t head = 0;       // byte positions that only grow; offset = position % ringBytes
   uint64_t tail = 0;
   int64_t ringEntries = 0;  // alive ring entries
   uint64_t liveBytes = 0;   // and their bytes
-  int64_t maxRingEntries = 0;
   int budget = 0;
-  std::vector<Held> held;  // room for every page the cache can hold
+  std::vector<Held> held;
   // How many pages each file has in the cache (the files with any).
   std::vector<std::pair<const IndexFile*, int64_t>> owners;
-  IndexPage spare;  // a ring page on its way to the file
-  uint8_t run[kRunPages * kMaxPageSize] = {};
+  IndexPage spare;                 // a ring page on its way to the file
+  std::unique_ptr<uint8_t[]> run;  // kRunPages pages as stored, taken at start
   // Pages read ahead: aheadCount pages of aheadOwner from aheadFirst on,
   // as stored; and the page read last (of lastOwner).
   const IndexFile* aheadOwner = nullptr;
@@ -145,7 +226,7 @@ struct Cache {
   int32_t aheadCount = 0;
   const IndexFile* lastOwner = nullptr;
   int32_t lastRead = 0;
-  uint8_t ahead[kAheadBytes] = {};
+  std::vector<uint8_t> ahead;  // kAheadBytes, taken when first read ahead
   // Pages read beforehand (ReadPagesAhead): the stored bytes of page
   // wanted[i] of wantedOwner at i * page size in wantedBytes; places finds
   // i + 1 from a page number (open addressing, 0 an empty place); and the
@@ -224,9 +305,31 @@ void Counted(const IndexFile* owner, int delta) {
 
 void Insert(IndexFile* owner, int32_t number, int32_t where) {
   Counted(owner, 1);
+  ++cache->entries;
   size_t i = HomeOf(owner, number);
   while (cache->table[i].owner != nullptr) i = (i + 1) & cache->mask;
   cache->table[i] = Entry{owner, number, where};
+}
+
+// Whether the table has room for one page more, at most 7 in 10 of its
+// places taken: it doubles when it is that full, up to its limit, and its
+// entries are placed anew. False when it may not or cannot grow.
+bool TableHasRoom() {
+  Cache& c = *cache;
+  if ((c.entries + 1) * 10 <= (c.mask + 1) * 7) return true;
+  const size_t size = (c.mask + 1) * 2;
+  if (size > c.tableLimit) return false;
+  std::vector<Entry> grown;
+  if (!TryToTake([&] { grown.assign(size, Entry{}); })) return false;
+  c.table.swap(grown);
+  c.mask = size - 1;
+  for (const Entry& entry : grown) {
+    if (entry.owner == nullptr) continue;
+    size_t i = HomeOf(entry.owner, entry.number);
+    while (c.table[i].owner != nullptr) i = (i + 1) & c.mask;
+    c.table[i] = entry;
+  }
+  return true;
 }
 
 void SetWhere(const IndexFile* owner, int32_t number, int32_t where) {
@@ -237,6 +340,7 @@ void SetWhere(const IndexFile* owner, int32_t number, int32_t where) {
 // every entry stays reachable from its home place.
 void Erase(const IndexFile* owner, int32_t number) {
   Counted(owner, -1);
+  --cache->entries;
   size_t i = static_cast<size_t>(Find(owner, number));
   for (size_t j = (i + 1) & cache->mask;; j = (j + 1) & cache->mask) {
     const Entry& entry = cache->table[j];
@@ -315,7 +419,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
     c.lastOwner = &file;
     c.lastRead = page;
     ++pagesReadInOrder;
-    return c.ahead + static_cast<size_t>(page - c.aheadFirst) * size;
+    return c.ahead.data() + static_cast<size_t>(page - c.aheadFirst) * size;
   }
   if (const uint8_t* wanted = WantedPage(file, page)) return wanted;
   const int32_t aheadEnd = c.aheadFirst + c.aheadCount;
@@ -324,26 +428,26 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
       (mine && page >= aheadEnd && page - aheadEnd < kFollowing);
   c.lastOwner = &file;
   c.lastRead = page;
-  const int32_t count =
-      follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
+  int32_t count = follows ? std::min<int32_t>(kAheadBytes / size, file.recordsInFile - page) : 1;
+  if (count > 1 && c.ahead.empty() && !TryToTake([&] { c.ahead.resize(kAheadBytes); })) count = 1;
   if (count > 1) {
     c.aheadOwner = nullptr;
     c.aheadCount = 0;
-    const int32_t got = ReadPages(file, page, count, c.ahead);
+    const int32_t got = ReadPages(file, page, count, c.ahead.data());
     if (got < 1) return nullptr;
     c.aheadOwner = &file;
     c.aheadFirst = page;
     c.aheadCount = got;
     c.lastOwner = &file;
-    return c.ahead;
+    return c.ahead.data();
   }
   ++pagesReadAlone;
-  return ReadPages(file, page, 1, c.run) == 1 ? c.run : nullptr;
+  return ReadPages(file, page, 1, c.run.get()) == 1 ? c.run.get() : nullptr;
 }
 
 bool WritePage(IndexFile& owner, int32_t number, const IndexPage& page) {
   DropAhead(owner);
-  uint8_t* record = cache->run;
+  uint8_t* record = cache->run.get();
   PackPage(page, owner.keyLength, record);
   ++indexCacheCounters.writes;
   return WriteIndexRecord(owner, number, record);
@@ -367,6 +471,24 @@ uint64_t PaddingFor(uint64_t total) {
 
 bool Fits(uint64_t total) {
   return cache->head - cache->tail + PaddingFor(total) + total <= cache->ringBytes;
+}
+
+// The bytes of the ring's words (two more follow them).
+uint64_t RingWordBytes() { return cache->ring.size() < 2 ? 0 : (cache->ring.size() - 2) * 8; }
+
+// Takes the ring's words up to the end of an entry of total bytes at the
+// head, when the ring is not yet that long: twice as many as before, up to
+// ringBytes. The head has not yet come round then, so every entry lies
+// within the words there are; when no more can be had, the ring ends
+// where they do.
+void TakeRingWords(uint64_t total) {
+  Cache& c = *cache;
+  const uint64_t had = RingWordBytes();
+  if (had >= c.ringBytes) return;
+  const uint64_t end = c.head % c.ringBytes + PaddingFor(total) + total;
+  if (end <= had) return;
+  const uint64_t bytes = std::min(std::max({had * 2, end, kFirstRingBytes}) / 8 * 8, c.ringBytes);
+  if (!TryToTake([&] { c.ring.resize(bytes / 8 + 2, 0); })) c.ringBytes = had;
 }
 
 void PlacePadding(uint64_t total) {
@@ -417,13 +539,15 @@ bool MoveOldestToHead() {
 // alive ones fill less than 7/8 of the ring, else leave the cache. False
 // when a page could not be written.
 bool MakeRoom(uint64_t total) {
-  const uint64_t live = cache->ringBytes / 8 * 7;
   for (;;) {
-    const bool roomInTable = cache->ringEntries < cache->maxRingEntries;
+    const bool roomInTable = TableHasRoom();
     if (roomInTable && Fits(total)) {
+      TakeRingWords(total);
+      if (!Fits(total)) continue;  // the ring ends sooner: no more memory
       PlacePadding(total);
       return true;
     }
+    const uint64_t live = cache->ringBytes / 8 * 7;
     const RingHeader oldest = HeaderAt(cache->tail);
     if ((oldest.flags & kAlive) == 0) {
       cache->tail += oldest.total;
@@ -486,15 +610,7 @@ void ForEachRingEntry(Visit visit) {
 
 // ---- slots
 
-int SlotOf(const IndexPage* page) {
-  const auto* bytes = reinterpret_cast<const char*>(page) - offsetof(Slot, page);
-  const ptrdiff_t slot = (bytes - reinterpret_cast<const char*>(cache->slots.data())) /
-                         static_cast<ptrdiff_t>(sizeof(Slot));
-  if (slot < 0 || slot >= static_cast<ptrdiff_t>(cache->slots.size()) ||
-      &cache->slots[slot].page != page)
-    return -1;
-  return static_cast<int>(slot);
-}
+int SlotOf(const IndexPage* page) { return cache->slots.NumberOf(page); }
 
 IndexPage* HandOut(int slot) {
   Slot& s = cache->slots[slot];
@@ -521,7 +637,9 @@ void ReleaseSlot(Slot& slot) {
 // indexOk false when a page could not be written (the page is then lost
 // and its room free).
 int TakeSlot() {
-  const int count = static_cast<int>(cache->slots.size());
+  // While the cache may grow, a new slot.
+  if (TableHasRoom() && cache->slots.Add(cache->slotLimit)) return cache->slots.Count() - 1;
+  const int count = cache->slots.Count();
   int slot = -1;
   for (;;) {
     const int at = cache->hand;
@@ -539,7 +657,9 @@ int TakeSlot() {
   if (s.owner != nullptr && s.passing && !s.dirty) {
     ReleaseSlot(s);
   } else if (s.owner != nullptr) {
-    if (cache->ringBytes > 0) {
+    // The ring's first words, or no ring when they cannot be had.
+    if (cache->ringBytes > 0 && cache->ring.empty()) TakeRingWords(kMaxEntryBytes);
+    if (cache->ringBytes > 0 && (cache->ringEntries > 0 || TableHasRoom())) {
       if (!MoveToRing(s)) return -1;
     } else {
       if (s.dirty && quietPages) {
@@ -574,6 +694,22 @@ void Prefetch(const IndexPage& page) {
   for (size_t at = 64; at < sizeof(IndexPage); at += 64) __builtin_prefetch(bytes + at);
 }
 
+// The largest block of at most bytes that the heap still gives.
+size_t LargestFreeBlock(size_t bytes) {
+  size_t low = 0;
+  size_t high = bytes;
+  while (low < high) {
+    const size_t middle = low + (high - low + 1) / 2;
+    if (void* block = std::malloc(middle)) {
+      std::free(block);
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
 void EnsureCache() {
   if (cache == nullptr) InitIndexCache();
 }
@@ -590,34 +726,38 @@ void InitIndexCache(int slots) {
   const uint64_t ringEntries = ringBytes / kTableBytesPerEntry;
   size_t size = 1;
   while (size < (hot + ringEntries) * 10 / 7 + 1) size <<= 1;
-  delete cache;
-  cache = nullptr;
-  // Taken once, at start; without the memory the program cannot work with
-  // an index at all, and says so before it ends.
-  const std::new_handler handler = std::set_new_handler(nullptr);
-  try {
-    auto* made = new Cache;
-    cache = made;
-    made->slots.assign(hot, Slot{});
-    made->table.assign(size, Entry{});
-    made->ring.assign(ringBytes / 8 + 2, 0);  // a header read at the last word stays inside
-    made->held.assign(size, Held{});          // taken now, as the rest
-    made->held.clear();
-    made->owners.reserve(16);
-  } catch (const std::bad_alloc&) {
-    std::set_new_handler(handler);
-    delete cache;
-    cache = nullptr;
-    const uint64_t bytes = static_cast<uint64_t>(hot) * sizeof(Slot) +
-                           size * (sizeof(Entry) + sizeof(Held)) + ringBytes + sizeof(Cache);
-    ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(bytes) + " bytes.");
+  // At start only the smallest cache: 15 slots and a table for them.
+  // Without that memory the program cannot work with an index at all, and
+  // says how much it lacks before it ends.
+  size_t firstPlaces = 1;
+  while (firstPlaces * 7 < static_cast<size_t>(kMinCacheSlots) * 10) firstPlaces <<= 1;
+  firstPlaces = std::min(firstPlaces, size);
+  Cache* made = nullptr;
+  const bool taken = TryToTake([&] {
+    auto fresh = std::make_unique<Cache>();
+    fresh->run = std::make_unique<uint8_t[]>(kRunPages * kMaxPageSize);
+    fresh->table.assign(firstPlaces, Entry{});
+    for (int i = 0; i < kMinCacheSlots; ++i) {
+      if (!fresh->slots.Add(hot)) throw std::bad_alloc();
+    }
+    made = fresh.release();
+  });
+  if (!taken) {
+    const size_t needed = sizeof(Cache) + kRunPages * kMaxPageSize + firstPlaces * sizeof(Entry) +
+                          kMinCacheSlots * sizeof(Slot);
+    const size_t lacking = needed - std::min(needed - 1, LargestFreeBlock(needed));
+    ReportError("Tekort aan dynamisch geheugen voor index: " + std::to_string(lacking) + " bytes.");
     host::ExitProgram(0);
+    return;
   }
-  std::set_new_handler(handler);
-  cache->mask = size - 1;
+  delete cache;
+  cache = made;
+  cache->slotLimit = hot;
+  cache->mask = firstPlaces - 1;
+  cache->tableLimit = size;
   // A ring that cannot hold two of the largest entries is left out.
-  cache->maxRingEntries = static_cast<int64_t>(size * 7 / 10) - hot;
-  cache->ringBytes = ringBytes >= 2 * kMaxEntryBytes && cache->maxRingEntries >= 4 ? ringBytes : 0;
+  const int64_t maxRingEntries = static_cast<int64_t>(size * 7 / 10) - hot;
+  cache->ringBytes = ringBytes >= 2 * kMaxEntryBytes && maxRingEntries >= 4 ? ringBytes : 0;
   cache->budget = slots;
   indexCacheCounters = {};
   indexOk = true;
@@ -744,7 +884,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     NoteIndexDamage(file);
     return nullptr;
   }
-  s.passing = quietPages && record != cache->run;
+  s.passing = quietPages && record != cache->run.get();
   return HandOut(slot);
 }
 
@@ -802,13 +942,12 @@ void MarkPageChanged(IndexPage* page) {
 namespace {
 
 // The cached pages of a file for FlushPages, DropPages and CachedPageCount:
-// page numbers with the place in the form of Entry::where. The list has room
-// for every page the cache can hold, taken at start.
+// page numbers with the place in the form of Entry::where.
 std::vector<Held>& PagesOf(const IndexFile& file) {
   std::vector<Held>& held = cache->held;
   held.clear();
   const size_t count = static_cast<size_t>(PagesCached(&file));
-  for (int slot = 0; slot < static_cast<int>(cache->slots.size()) && held.size() < count; ++slot) {
+  for (int slot = 0; slot < cache->slots.Count() && held.size() < count; ++slot) {
     if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot});
   }
   if (held.size() < count) {
@@ -863,12 +1002,12 @@ void FlushPages(IndexFile& file) {
     size_t end = i;
     while (end < held.size() && end - i < kRunPages && Changed(held[end]) &&
            held[end].number == held[i].number + static_cast<int32_t>(end - i)) {
-      PackPage(PageOf(held[end]), file.keyLength, cache->run + (end - i) * pageSize);
+      PackPage(PageOf(held[end]), file.keyLength, cache->run.get() + (end - i) * pageSize);
       ++end;
     }
     const uint16_t count = static_cast<uint16_t>(end - i);
     indexCacheCounters.writes += count;
-    if (WriteBlocks(file.file, held[i].number, count, cache->run) != count) {
+    if (WriteBlocks(file.file, held[i].number, count, cache->run.get()) != count) {
       indexOk = false;
       failed = true;
     }

@@ -12,9 +12,9 @@
 #include "index/index_format.h"
 
 inline constexpr int kMinCacheSlots = 15;
-// The memory of InitIndexCache() without a count: that of 65536 unpacked
-// pages (about 27 MB, plus some 6 MB for the lookup table and the flush
-// list, all taken at start), as 16384 slots and a ring that holds some
+// The memory of InitIndexCache() without a count, at most: that of 65536
+// unpacked pages (about 27 MB, plus some 4 MB for the lookup table, taken
+// as the cache fills), as 16384 slots and a ring that holds some
 // 85,000 compact pages of keys up to 30 characters: every page of an index
 // that a build adds key by key (at most 32,767, index_build.h) stays in
 // memory while it is built.

@@ -1,11 +1,15 @@
 // Read and write failures through the fault-injecting file system.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "index/page_cache.h"
@@ -131,26 +135,71 @@ namespace {
 
 RecordingConsole* childConsole = nullptr;
 
-// The exit step of the child below: the message must have been shown.
+// The exit step of the child below: the message must have been shown, with
+// a shortfall of at least one byte and at most what the smallest cache of
+// 15 pages takes (some 35 kB).
 void CheckShortageMessage() {
-  if (childConsole == nullptr ||
-      !childConsole->Showed("Tekort aan dynamisch geheugen voor index: "))
-    std::_Exit(7);
+  if (childConsole == nullptr) std::_Exit(7);
+  for (const auto& shot : childConsole->shots) {
+    for (const std::string& row : shot.rows) {
+      std::smatch m;
+      if (!std::regex_search(
+              row, m, std::regex("Tekort aan dynamisch geheugen voor index: (\\d+) bytes\\.")))
+        continue;
+      const long lacking = std::stol(m[1]);
+      std::_Exit(lacking >= 1 && lacking <= 64 * 1024 ? 0 : 9);
+    }
+  }
+  std::_Exit(7);
 }
 
-class IndexMemoryTest : public IndexTest {};
+// The heap of a child taken whole: the address space is held at its size and
+// blocks are taken until none is given. The blocks come back one at a time
+// through the out-of-memory handler, so that the program's own allocations
+// go on while a part that runs without that handler (the page cache) finds
+// no memory.
+struct HeldBlock {
+  HeldBlock* next;
+};
+HeldBlock* heldBlocks = nullptr;
 
-TEST_F(IndexMemoryTest, TooLittleMemoryForThePageCacheEndsTheProgramWithItsMessage) {
+void GiveBackABlock() {
+  if (heldBlocks == nullptr) {
+    std::set_new_handler(nullptr);
+    return;
+  }
+  HeldBlock* next = heldBlocks->next;
+  std::free(heldBlocks);
+  heldBlocks = next;
+}
+
+void TakeTheWholeHeap() {
+  long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  setrlimit(RLIMIT_AS, &limit);
+  while (void* block = std::malloc(4096)) {
+    auto* held = static_cast<HeldBlock*>(block);
+    held->next = heldBlocks;
+    heldBlocks = held;
+  }
+  std::set_new_handler(GiveBackABlock);
+}
+
+class IndexMemoryTest : public IndexTest {
+ protected:
+  IndexFile index_;
+};
+
+TEST_F(IndexMemoryTest, OnlyACacheOfFewerThan15PagesEndsTheProgramWithTheShortfall) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator ends the process itself";
 #endif
-  // Where the system promises any amount of memory the allocation would not
-  // fail but exhaust the machine.
-  if (FILE* mode = std::fopen("/proc/sys/vm/overcommit_memory", "r")) {
-    const int c = std::fgetc(mode);
-    std::fclose(mode);
-    if (c == '1') GTEST_SKIP() << "memory overcommitted without limit";
-  }
   std::fflush(nullptr);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -159,13 +208,26 @@ TEST_F(IndexMemoryTest, TooLittleMemoryForThePageCacheEndsTheProgramWithItsMessa
     console().Answer(kKeyEnter);
     host::ResetExitSteps();
     host::AddExitStep(CheckShortageMessage);
-    InitIndexCache(INT32_MAX);  // some 900 GB
-    std::_Exit(8);              // not reached: the program ends in there
+    TakeTheWholeHeap();
+    InitIndexCache(kDefaultCacheSlots);
+    std::_Exit(8);  // not reached: the program ends in there
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "7: no message, 8: the program went on, 9: wrong shortfall";
+}
+
+TEST_F(IndexMemoryTest, ACacheLargerThanTheMemoryStartsAndIsTakenAsItFills) {
+  InitIndexCache(INT32_MAX);  // some 900 GB, were it taken at once
+  EXPECT_FALSE(console().Showed("Tekort aan dynamisch geheugen"));
+  const Entries entries = RandomEntries(11, 3000, 8);
+  MakeWithEntries(index_, "M.IX1", 8, entries);
+  Entries sorted = entries;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(WalkForward(index_), sorted);
+  CloseIndex(index_);
+  InitIndexCache(kMinCacheSlots);
 }
 
 }  // namespace
