@@ -164,13 +164,16 @@ void RefreshIndex(IndexFile& index, bool refind) {
   // Another station may have deleted the file and made a new one under its
   // name: the name is followed, as a file server gives a file by its name.
   const int32_t size = FollowFileName(index.file) ? IndexRecordsInFile(index) : -1;
-  if (size < 1 || !ReadIndexRecord(index, 0, record)) {
+  const bool headerRead = size >= 1 && ReadIndexRecord(index, 0, record);
+  // A size of its own is a change too: a file emptied or cut short while
+  // another station rebuilds it holds none of the pages cached before.
+  if (!headerRead && (size < 0 || size == records)) {
     indexOk = false;
     return;
   }
-  const IndexHeader header = DecodeHeader(record);
+  const IndexHeader header = headerRead ? DecodeHeader(record) : IndexHeader{};
   index.recordsInFile = size;
-  if (header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
+  if (headerRead && header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
     // Still being built (the file grows meanwhile): nothing to walk yet,
     // unless the station that built it is gone.
     if (LockIndexFile(index))
@@ -186,6 +189,14 @@ void RefreshIndex(IndexFile& index, bool refind) {
   DropPages(index);
   index.pathDepth = 0;
   index.damageReported = false;
+  if (!headerRead) {
+    // Nothing to walk until the header can be read; a file of any size is
+    // then news again.
+    index.recordsInFile = 0;
+    index.workRoot = 0;
+    indexOk = false;
+    return;
+  }
   if (header.pageSize != index.pageSize || header.rootPage < 0 || header.rootPage >= size) {
     // Rebuilt with another key length, or caught half-written: nothing to walk.
     index.changeCounter = header.changeCounter;

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <set>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dos/data_file.h"
 #include "dos/file_ops.h"
 #include "index/index_build.h"
 #include "index/key_sort.h"
@@ -211,6 +213,62 @@ TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightC
   ClearKey(index);
   NextKey(index);
   EXPECT_EQ(WalkOn(index), From(rebuiltKeys, ""));
+  multiUser = false;
+  CloseIndex(index);
+  InstallKeySource(nullptr);
+}
+
+// Runs what another station does in a process of its own, and waits for it.
+void AsAnotherStation(const std::function<bool()>& work) {
+  std::fflush(nullptr);
+  const pid_t station = fork();
+  ASSERT_GE(station, 0);
+  if (station == 0) _exit(work() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(station, &status, 0), station);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station's work";
+}
+
+TEST_F(IndexMultiUserTest, AnIndexEmptiedByAnotherStationLeavesNoCachedPageBehind) {
+  // The other station's rebuild gives a file of the same size and change
+  // counter, so only the moment it stood empty shows that it changed.
+  const std::vector<std::string> before = Keys('A', 1, 300, 1);
+  const std::vector<std::string> after = Keys('E', 1, 300, 1);
+  const std::string path = DosPath("EMPTIED.IX1");
+  InstallKeySource(BuildKeySource);
+  buildKeys = before;
+  IndexFile index;
+  ASSERT_TRUE(BuildIndex(index, path, 4));
+  multiUser = true;
+  ClearKey(index);
+  for (int i = 0; i < 10; ++i) NextKey(index);
+  ASSERT_EQ(currentKey, "A010");
+  ASSERT_GT(CachedPageCount(index, false), 0);
+
+  AsAnotherStation([&] {
+    DataFile file;
+    if (!CreateFile(file, path, 1)) return false;  // emptied, the new pages not yet written
+    CloseFile(file);
+    return true;
+  });
+  RefreshIndex(index, true);
+  EXPECT_FALSE(indexOk);
+  EXPECT_EQ(CachedPageCount(index, false), 0);
+  EXPECT_EQ(index.pathDepth, 0);
+
+  AsAnotherStation([&] {
+    buildKeys = after;
+    IndexFile rebuilt;
+    const bool ok = BuildIndex(rebuilt, path, 4);
+    CloseIndex(rebuilt);
+    return ok;
+  });
+  RefreshIndex(index, false);
+  ASSERT_TRUE(indexOk);
+  ClearKey(index);
+  NextKey(index);
+  EXPECT_EQ(WalkOn(index), From(after, ""));
+
   multiUser = false;
   CloseIndex(index);
   InstallKeySource(nullptr);
