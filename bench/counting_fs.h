@@ -1,8 +1,7 @@
 #pragma once
 // A file system for the benchmarks that passes every call on to another and
-// counts the reads, writes and seeks that reach it. ReadAt is a seek and a
-// read in one and counts as both; ReadPiecesAt counts each of its pieces so.
-// All other calls that touch a file or directory count together as `others`.
+// counts the reads, writes and seeks that reach it. All other calls that touch a file or directory
+// count together as `others`.
 
 #include <string>
 
@@ -36,11 +35,6 @@ class CountingFileSystem : public host::FileSystemWrapper {
     ++seeks;
     return FileSystemWrapper::Seek(h, p);
   }
-  int ReadAt(host::FileHandle h, int64_t p, void* b, size_t c, size_t* d) override {
-    ++seeks;
-    ++reads;
-    return FileSystemWrapper::ReadAt(h, p, b, c, d);
-  }
   int Size(host::FileHandle h, int64_t* s) override {
     ++others;
     return FileSystemWrapper::Size(h, s);
@@ -72,13 +66,6 @@ class CountingFileSystem : public host::FileSystemWrapper {
   int FindNext(host::FindData* d) override {
     ++others;
     return FileSystemWrapper::FindNext(d);
-  }
-
-  // Views of files.
-  int ReadPiecesAt(host::FileHandle h, const host::ReadPiece* p, size_t c, size_t* d) override {
-    seeks += static_cast<long>(c);
-    reads += static_cast<long>(c);
-    return FileSystemWrapper::ReadPiecesAt(h, p, c, d);
   }
 };
 

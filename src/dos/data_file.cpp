@@ -131,28 +131,10 @@ uint16_t WriteBlocks(DataFile& file, int64_t position, uint16_t count, const voi
 int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size_t* got) {
   *got = 0;
   if (file.mode == FileMode::kClosed) return kFileNotOpen;
-  const int code = host::TheFileSystem().ReadAt(file.handle, position, buffer, bytes, got);
+  int code = host::TheFileSystem().Seek(file.handle, position);
+  if (code == host::kDosOk) code = host::TheFileSystem().Read(file.handle, buffer, bytes, got);
   if (code != host::kDosOk) *got = 0;
   return code;
-}
-
-bool ReadsAheadFromView(const DataFile& file) {
-  return file.mode != FileMode::kClosed && host::TheFileSystem().ViewsFile(file.handle);
-}
-
-int TryReadPieces(DataFile& file, const host::ReadPiece* pieces, size_t count, size_t* done) {
-  *done = 0;
-  if (file.mode == FileMode::kClosed) return kFileNotOpen;
-  return host::TheFileSystem().ReadPiecesAt(file.handle, pieces, count, done);
-}
-
-void PrefetchAt(const DataFile& file, int64_t position, size_t bytes) {
-  if (file.mode != FileMode::kClosed)
-    host::TheFileSystem().PrefetchAt(file.handle, position, bytes);
-}
-
-void EndReadingAhead(const DataFile& file) {
-  if (file.mode != FileMode::kClosed) host::TheFileSystem().ReleaseView(file.handle);
 }
 
 int64_t FileSizeOf(DataFile& file) {

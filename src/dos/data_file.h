@@ -43,19 +43,7 @@ uint16_t WriteBlocks(DataFile& file, int64_t position, uint16_t count, const voi
 // ahead, where a failure only means that the bytes are read again, the
 // usual way, when they are needed. Answers the DOS code; *got is the number
 // of bytes read (0 at the end of the file, which is no failure here).
-// Reading ahead this way may keep a view of the file in memory
-// (host/file_view.h); EndReadingAhead gives it up when reading ahead ends.
 int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size_t* got);
-void EndReadingAhead(const DataFile& file);
-// Whether TryReadAt of file comes from such a view, so that many small
-// reads ahead cost no more than a few large ones.
-bool ReadsAheadFromView(const DataFile& file);
-// TryReadAt of each piece in order, all in one from the view of the file;
-// *done the pieces read completely. Answers the DOS code; 1 (invalid
-// function) when the host has no view of the file.
-int TryReadPieces(DataFile& file, const host::ReadPiece* pieces, size_t count, size_t* done);
-// A hint that TryReadAt of bytes bytes at position comes soon.
-void PrefetchAt(const DataFile& file, int64_t position, size_t bytes);
 
 // The file's size in whole blocks (a partial last block not counted); -1 when
 // the size could not be read (shown with the prefix "Lezen ").

@@ -17,7 +17,6 @@
 #include "host/dos_fs_devices.h"
 #include "host/dos_fs_errors.h"
 #include "host/dos_fs_names.h"
-#include "host/file_view.h"
 
 namespace host {
 
@@ -45,7 +44,6 @@ struct OpenEntry {
   int writeRefusal = kDosOk;
   dev_t hostDevice = 0;  // the file held: its host device and inode
   ino_t inode = 0;
-  FileView view;  // of a regular file, for ReadAt
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -238,35 +236,6 @@ struct DosFileSystem::Impl {
     return it == open.end() ? nullptr : &it->second;
   }
 
-  // Whether a handle has made a view of its file (ReadAt) since the last
-  // time none had one.
-  bool viewsMade = false;
-
-  // The entry of handle when its file can have a view (a regular file read
-  // at positions of its own); views are then being made.
-  OpenEntry* Viewable(FileHandle handle) {
-    OpenEntry* entry = Find(handle);
-    if (entry == nullptr || !entry->positioned || entry->device || entry->fd < 0) return nullptr;
-    viewsMade = true;
-    return entry;
-  }
-
-  // The file of handle has been written or truncated: every view of it
-  // looks at its size again.
-  void FileChanged(FileHandle handle) {
-    if (!viewsMade) return;
-    const OpenEntry* changed = Find(handle);
-    if (changed == nullptr) return;
-    bool any = false;
-    for (auto& [h, entry] : open) {
-      if (!entry.view.Viewing()) continue;
-      any = true;
-      if (entry.hostDevice == changed->hostDevice && entry.inode == changed->inode)
-        entry.view.Recheck();
-    }
-    viewsMade = any;
-  }
-
   int Register(OpenEntry entry, FileHandle* handle) {
     FileHandle h = NewHandle();
     open.emplace(h, std::move(entry));
@@ -386,9 +355,7 @@ int DosFileSystem::Create(const std::string& path, FileHandle* handle) {
   // An existing file is truncated in place: other stations that hold it
   // open see the new contents.
   int flags = r.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_TRUNC;
-  const int code = impl_->OpenHost(r, flags, false, handle);
-  if (code == kDosOk) impl_->FileChanged(*handle);
-  return code;
+  return impl_->OpenHost(r, flags, false, handle);
 }
 
 int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* done) {
@@ -414,47 +381,6 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   return kDosOk;
 }
 
-int DosFileSystem::ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
-                          size_t* done) {
-  *done = 0;
-  if (OpenEntry* entry = impl_->Viewable(handle)) {
-    const int code = entry->view.Read(entry->fd, position, buffer, count, done);
-    if (code != FileView::kNoView) {
-      if (code == kDosOk) entry->position = position + static_cast<int64_t>(*done);
-      return code;
-    }
-  }
-  return FileSystem::ReadAt(handle, position, buffer, count, done);
-}
-
-bool DosFileSystem::ViewsFile(FileHandle handle) {
-  OpenEntry* entry = impl_->Viewable(handle);
-  return entry != nullptr && entry->view.Ready(entry->fd);
-}
-
-int DosFileSystem::ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count,
-                                size_t* done) {
-  *done = 0;
-  OpenEntry* entry = impl_->Viewable(handle);
-  if (entry == nullptr)
-    return impl_->Find(handle) == nullptr ? kDosInvalidHandle : kDosInvalidFunction;
-  const int code = entry->view.ReadPieces(entry->fd, pieces, count, done);
-  if (code == FileView::kNoView) return kDosInvalidFunction;
-  if (*done > 0) {
-    const ReadPiece& last = pieces[*done - 1];
-    entry->position = last.position + static_cast<int64_t>(last.count);
-  }
-  return code;
-}
-
-void DosFileSystem::PrefetchAt(FileHandle handle, int64_t position, size_t count) {
-  if (const OpenEntry* entry = impl_->Find(handle)) entry->view.Prefetch(position, count);
-}
-
-void DosFileSystem::ReleaseView(FileHandle handle) {
-  if (OpenEntry* entry = impl_->Find(handle)) entry->view.Release();
-}
-
 int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, size_t* done) {
   *done = 0;
   OpenEntry* entry = impl_->Find(handle);
@@ -462,7 +388,6 @@ int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, si
   if (entry->device) return entry->device->Write(buffer, count, done);
   // A file opened read only is never written to.
   if (entry->writeRefusal != kDosOk) return entry->writeRefusal;
-  impl_->FileChanged(handle);
   const auto* bytes = static_cast<const char*>(buffer);
   while (*done < count) {
     ssize_t n = entry->positioned
@@ -519,7 +444,6 @@ int DosFileSystem::Close(FileHandle handle) {
   if (it->second.device) {
     code = it->second.device->Close();
   } else if (it->second.fd >= 0) {
-    it->second.view.Release();
     int fd = it->second.fd;
     it->second.fd = -1;
     if (::close(fd) != 0 && errno != EINTR) code = DosCodeOfErrno(errno);
@@ -532,10 +456,7 @@ void DosFileSystem::Abandon(FileHandle handle) {
   auto it = impl_->open.find(handle);
   if (it == impl_->open.end()) return;
   if (it->second.device) it->second.device->Discard();
-  if (it->second.fd >= 0) {
-    it->second.view.Release();
-    ::close(it->second.fd);
-  }
+  if (it->second.fd >= 0) ::close(it->second.fd);
   impl_->open.erase(it);
 }
 
@@ -584,7 +505,6 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   if (::fstat(fd, &opened) == 0)
     named = opened;  // the file opened, should the name have moved on again
   ::close(entry->fd);
-  entry->view.Release();
   entry->fd = fd;
   entry->writeRefusal = readWrite ? refusal : kDosAccessDenied;
   if (!otherCase.empty()) entry->hostPath = otherCase;

@@ -31,12 +31,6 @@ class DosFileSystem : public FileSystem {
   int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) override;
   int Seek(FileHandle handle, int64_t position) override;
   int Size(FileHandle handle, int64_t* size) override;
-  int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
-             size_t* done) override;
-  bool ViewsFile(FileHandle handle) override;
-  int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) override;
-  void PrefetchAt(FileHandle handle, int64_t position, size_t count) override;
-  void ReleaseView(FileHandle handle) override;
   int Close(FileHandle handle) override;
   void Abandon(FileHandle handle) override;
   int Delete(const std::string& path) override;

@@ -44,13 +44,6 @@ enum DosCode : int {
 
 using FileHandle = uint16_t;
 
-// One read of ReadPiecesAt: count bytes at position into buffer.
-struct ReadPiece {
-  int64_t position;
-  size_t count;
-  void* buffer;
-};
-
 enum class OpenMode {
   kRead,       // read only
   kReadWrite,  // read and write; falls back to read only when writing is refused
@@ -98,42 +91,6 @@ class FileSystem {
   virtual int Seek(FileHandle handle, int64_t position) = 0;
   // The file's size in bytes.
   virtual int Size(FileHandle handle, int64_t* size) = 0;
-  // Seek and Read in one, for reading a file ahead of its use: a file
-  // system may answer it from a view of the file held in memory
-  // (host/file_view.h) until ReleaseView. The position afterwards is as
-  // after Seek and Read.
-  virtual int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
-                     size_t* done) {
-    *done = 0;
-    const int code = Seek(handle, position);
-    return code == kDosOk ? Read(handle, buffer, count, done) : code;
-  }
-  // Whether ReadAt of the file comes from a view of it (made now when there
-  // is none), so that many small reads cost no more than a few large ones.
-  virtual bool ViewsFile(FileHandle handle) {
-    (void)handle;
-    return false;
-  }
-  // ReadAt of each piece in order, from a view of the file (ViewsFile), all
-  // in one: *done is how many were read completely before one lay beyond
-  // the end of the file or could not be read. kDosInvalidFunction when the
-  // file system has no view of the file.
-  virtual int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count, size_t* done) {
-    (void)handle;
-    (void)pieces;
-    (void)count;
-    *done = 0;
-    return kDosInvalidFunction;
-  }
-  // A hint that ReadAt of count bytes at position comes soon: a view brings
-  // them into the processor's cache meanwhile.
-  virtual void PrefetchAt(FileHandle handle, int64_t position, size_t count) {
-    (void)handle;
-    (void)position;
-    (void)count;
-  }
-  // Gives up the view ReadAt may hold of the file, once reading ahead ends.
-  virtual void ReleaseView(FileHandle handle) { (void)handle; }
   // A failed Close leaves the handle open, holding what it held (a print
   // job), so that closing again tries again.
   virtual int Close(FileHandle handle) = 0;
@@ -221,10 +178,6 @@ class FileSystemWrapper : public FileSystem {
   }
   int Seek(FileHandle handle, int64_t position) override { return target_.Seek(handle, position); }
   int Size(FileHandle handle, int64_t* size) override { return target_.Size(handle, size); }
-  int ReadAt(FileHandle handle, int64_t position, void* buffer, size_t count,
-             size_t* done) override {
-    return target_.ReadAt(handle, position, buffer, count, done);
-  }
   int Close(FileHandle handle) override { return target_.Close(handle); }
   void Abandon(FileHandle handle) override { target_.Abandon(handle); }
   int Delete(const std::string& path) override { return target_.Delete(path); }
@@ -253,17 +206,6 @@ class FileSystemWrapper : public FileSystem {
   std::string DosPathOf(const std::string& hostPath) override {
     return target_.DosPathOf(hostPath);
   }
-
-  // Views of files.
-  bool ViewsFile(FileHandle handle) override { return target_.ViewsFile(handle); }
-  int ReadPiecesAt(FileHandle handle, const ReadPiece* pieces, size_t count,
-                   size_t* done) override {
-    return target_.ReadPiecesAt(handle, pieces, count, done);
-  }
-  void PrefetchAt(FileHandle handle, int64_t position, size_t count) override {
-    target_.PrefetchAt(handle, position, count);
-  }
-  void ReleaseView(FileHandle handle) override { target_.ReleaseView(handle); }
 
  private:
   FileSystem& target_;

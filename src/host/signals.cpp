@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "host/exit.h"
-#include "host/guarded_copy.h"
 
 namespace host {
 namespace {
@@ -125,8 +124,6 @@ void EndWithSignal(int signal) {
 }
 
 void OnSignal(int signal, siginfo_t* info, void* context) {
-  // A file cut short under a copy from its view is no fault of the program.
-  if (signal == SIGBUS) ResumeGuardedCopy(info);
   const bool fault = signal == SIGFPE || signal == SIGSEGV || signal == SIGBUS || signal == SIGILL;
   if (!fault || !fatalHandling || reportingFault) {
     EndWithSignal(signal);

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "index/file_walk.h"
 #include "index/index_ahead.h"
 #include "index/index_format.h"
 #include "index/index_file.h"
@@ -256,7 +255,6 @@ void ReadAheadWhenDue(IndexFile& index) {
 }  // namespace
 
 int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
-  if (const int walked = WalkFile(index, count, entries); walked >= 0) return walked;
   int taken = 0;
   while (taken < count) {
     ReadAheadWhenDue(index);

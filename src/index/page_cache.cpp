@@ -828,7 +828,6 @@ int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
 }
 
 void ForgetPagesAhead(const IndexFile& file, bool keepMemory) {
-  if (!keepMemory) EndReadingAhead(file.file);
   if (cache == nullptr || cache->wantedOwner != &file) return;
   if (!keepMemory) return DropWanted();
   cache->wantedOwner = nullptr;

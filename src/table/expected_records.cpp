@@ -4,10 +4,8 @@
 // are sorted into file order and read in spans: records that lie close
 // together come with one read, gaps included, so that a walk in the order
 // of an index reads the file front to back in large pieces however the
-// index orders its records. Where the host keeps a view of the file, the
-// records are instead copied from it one by one in file order, straight
-// into their places, without the gaps. Each record is copied into the
-// place of its entry; the walk's order is kept by the entries.
+// index orders its records. Each record is copied into the place of its
+// entry; the walk's order is kept by the entries.
 
 #include <algorithm>
 #include <cstring>
@@ -75,12 +73,6 @@ void SortByNumber(std::vector<uint64_t>& keys) {
   }
 }
 
-// The reads of the records from a view of the file: one a record.
-std::vector<host::ReadPiece>& Pieces() {
-  static std::vector<host::ReadPiece> pieces;
-  return pieces;
-}
-
 size_t EntryOf(uint64_t key) { return static_cast<size_t>(key & 0xFFFFFFFFu); }
 
 int64_t PositionOf(const Table& table, int32_t n) {
@@ -116,27 +108,6 @@ void ReadSpan(Table& table, const std::vector<uint64_t>& order, size_t from, siz
   }
 }
 
-// Copies the records of order from the view of the file into their
-// entries, in file order; false when there is no view.
-bool CopyFromView(Table& table, const std::vector<uint64_t>& order) {
-  ExpectedRecords& expected = table.expected;
-  const size_t length = table.recordLength;
-  std::vector<host::ReadPiece>& pieces = Pieces();
-  pieces.clear();
-  pieces.reserve(order.size());
-  for (uint64_t key : order) {
-    pieces.push_back(host::ReadPiece{PositionOf(table, NumberOf(key)), length,
-                                     expected.bytes.data() + EntryOf(key) * length});
-  }
-  size_t done = 0;
-  const int code = TryReadPieces(table.file, pieces.data(), pieces.size(), &done);
-  if (code == host::kDosInvalidFunction) return false;
-  // Those not read (the file ends before them, a failure) are read when
-  // they are asked for.
-  for (size_t k = 0; k < done; ++k) expected.complete[EntryOf(order[k])] = 1;
-  return true;
-}
-
 }  // namespace
 
 int ExpectedRecordRoom(const Table& table) {
@@ -149,10 +120,8 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   if (count <= 0) {
     // The walk has ended: its memory goes as well.
     table.expected = ExpectedRecords();
-    EndReadingAhead(table.file);
     std::vector<uint64_t>().swap(Order());
     std::vector<uint64_t>().swap(Other());
-    std::vector<host::ReadPiece>().swap(Pieces());
     return;
   }
   if (multiUser || table.recordLength == 0) return;
@@ -173,11 +142,6 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
     order.push_back(key);
   }
   if (!sorted) SortByNumber(order);
-  if (!order.empty() && CopyFromView(table, order)) {
-    table.filePosition = -1;
-    return;
-  }
-
   const int64_t recordLength = table.recordLength;
   for (size_t from = 0; from < order.size();) {
     const int32_t first = NumberOf(order[from]);

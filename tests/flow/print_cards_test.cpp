@@ -298,8 +298,7 @@ TEST_F(PrintCardsTest, AnExistingFileIsReplacedOnlyAfterJa) {
 }
 
 // Each scenario runs without looking ahead, looking ahead a few cards, and
-// as far as a walk looks, with the files read ahead from views of them and
-// without (as on a file system that has none): the file or device gets the
+// as far as a walk looks: the file or device gets the
 // same bytes, every screen at a key read is the same (messages, questions
 // and the counter behind them), and the same card is current afterwards.
 class LookAheadTest : public PrintCardsTest {
@@ -316,15 +315,10 @@ class LookAheadTest : public PrintCardsTest {
   }
   // Runs scenario (which opens the card file and prints) with the walk
   // looking ahead at most ahead cards.
-  Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output,
-           bool views = true) {
+  Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output) {
     cardWalkAhead = ahead;
     std::filesystem::remove(drive().HostPath(output));  // no question about replacing it
     const size_t screensBefore = ScreensAtKeyReads().size();
-    FaultFileSystem noViews;
-    noViews.OfferViews(false);
-    std::unique_ptr<ScopedFileSystem> use;
-    if (!views) use = std::make_unique<ScopedFileSystem>(noViews);
     scenario();
     Seen seen;
     seen.output = ReadFile(output);
@@ -333,24 +327,20 @@ class LookAheadTest : public PrintCardsTest {
     seen.key = currentKey;
     seen.record = currentRecord;
     AbandonConfiguration();
-    use.reset();
     return seen;
   }
   void ExpectAsWithoutLookingAhead(const std::function<void()>& scenario,
                                    const std::string& output = "LIJST.TXT") {
     const Seen reference = Run(0, scenario, output);
     EXPECT_FALSE(reference.output.empty());
-    for (bool views : {true, false})
-      for (size_t ahead : {size_t{0}, size_t{2}, size_t{7}, kCardWalkAhead}) {
-        if (views && ahead == 0) continue;  // the reference
-        SCOPED_TRACE("looking ahead " + std::to_string(ahead) +
-                     (views ? " from views" : " without views"));
-        const Seen seen = Run(ahead, scenario, output, views);
-        EXPECT_EQ(seen.output, reference.output);
-        EXPECT_EQ(seen.screens, reference.screens);
-        EXPECT_EQ(seen.key, reference.key);
-        EXPECT_EQ(seen.record, reference.record);
-      }
+    for (size_t ahead : {size_t{2}, size_t{7}, kCardWalkAhead}) {
+      SCOPED_TRACE("looking ahead " + std::to_string(ahead));
+      const Seen seen = Run(ahead, scenario, output);
+      EXPECT_EQ(seen.output, reference.output);
+      EXPECT_EQ(seen.screens, reference.screens);
+      EXPECT_EQ(seen.key, reference.key);
+      EXPECT_EQ(seen.record, reference.record);
+    }
   }
   // The profile lines with a footer that shows the name of the last card
   // printed beside the total.

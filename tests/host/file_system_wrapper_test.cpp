@@ -23,13 +23,6 @@ class RecordingFileSystem : public FileSystem {
   int Write(FileHandle, const void*, size_t, size_t*) override { return Note("Write"); }
   int Seek(FileHandle, int64_t) override { return Note("Seek"); }
   int Size(FileHandle, int64_t*) override { return Note("Size"); }
-  int ReadAt(FileHandle, int64_t, void*, size_t, size_t*) override { return Note("ReadAt"); }
-  bool ViewsFile(FileHandle) override { return Note("ViewsFile") != 0; }
-  int ReadPiecesAt(FileHandle, const host::ReadPiece*, size_t, size_t*) override {
-    return Note("ReadPiecesAt");
-  }
-  void PrefetchAt(FileHandle, int64_t, size_t) override { Note("PrefetchAt"); }
-  void ReleaseView(FileHandle) override { Note("ReleaseView"); }
   int Close(FileHandle) override { return Note("Close"); }
   void Abandon(FileHandle) override { Note("Abandon"); }
   int Delete(const std::string&) override { return Note("Delete"); }
@@ -63,7 +56,6 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
   std::string text;
   FileHandle handle = 0;
   host::FindData find;
-  host::ReadPiece piece{0, 1, buffer};
   const std::vector<std::pair<std::string, std::function<int(FileSystem&)>>> cases = {
       {"Open", [&](FileSystem& fs) { return fs.Open("A", host::OpenMode::kRead, &handle); }},
       {"Create", [&](FileSystem& fs) { return fs.Create("A", &handle); }},
@@ -71,11 +63,6 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
       {"Write", [&](FileSystem& fs) { return fs.Write(1, buffer, 1, &done); }},
       {"Seek", [&](FileSystem& fs) { return fs.Seek(1, 0); }},
       {"Size", [&](FileSystem& fs) { return fs.Size(1, &size); }},
-      {"ReadAt", [&](FileSystem& fs) { return fs.ReadAt(1, 0, buffer, 1, &done); }},
-      {"ViewsFile", [&](FileSystem& fs) { return fs.ViewsFile(1) ? 41 : 0; }},
-      {"ReadPiecesAt", [&](FileSystem& fs) { return fs.ReadPiecesAt(1, &piece, 1, &done); }},
-      {"PrefetchAt", [&](FileSystem& fs) { return fs.PrefetchAt(1, 0, 1), 41; }},
-      {"ReleaseView", [&](FileSystem& fs) { return fs.ReleaseView(1), 41; }},
       {"Close", [&](FileSystem& fs) { return fs.Close(1); }},
       {"Abandon", [&](FileSystem& fs) { return fs.Abandon(1), 41; }},
       {"Delete", [&](FileSystem& fs) { return fs.Delete("A"); }},

@@ -68,29 +68,25 @@ class IndexAheadTest : public IndexTest {
   IndexFile index_;
 };
 
-// Every piece size and cache size gives NextKey's walk, read from a view of
-// the file or through the cache; after the last entry the position stays
-// on it, and NextKey from there ends the walk.
+// Every piece size and cache size gives NextKey's walk; after the last
+// entry the position stays on it, and NextKey from there ends the walk.
 TEST_F(IndexAheadTest, QuietStepsLandWhereNextKeyLands) {
   MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(3, 3000, kKeyLength));
   const Entries reference = WalkForward(index_);
   ASSERT_EQ(reference.size(), 3000u);
-  for (bool views : {true, false})
-    for (int slots : {kMinCacheSlots, 200, 0}) {
-      for (int piece : {1, 7, 1000}) {
-        SCOPED_TRACE("views " + std::to_string(views) + " slots " + std::to_string(slots) +
-                     " piece " + std::to_string(piece));
-        faults_.OfferViews(views);
-        InitIndexCache(slots);
-        EXPECT_EQ(WalkQuietly(piece), reference);
-        EXPECT_TRUE(indexOk);
-        EXPECT_EQ(currentKey, reference.back().first);
-        EXPECT_EQ(currentRecord, reference.back().second);
-        NextKey(index_);
-        EXPECT_FALSE(indexOk);
-        EXPECT_EQ(currentRecord, 0);
-      }
+  for (int slots : {kMinCacheSlots, 200, 0}) {
+    for (int piece : {1, 7, 1000}) {
+      SCOPED_TRACE("slots " + std::to_string(slots) + " piece " + std::to_string(piece));
+      InitIndexCache(slots);
+      EXPECT_EQ(WalkQuietly(piece), reference);
+      EXPECT_TRUE(indexOk);
+      EXPECT_EQ(currentKey, reference.back().first);
+      EXPECT_EQ(currentRecord, reference.back().second);
+      NextKey(index_);
+      EXPECT_FALSE(indexOk);
+      EXPECT_EQ(currentRecord, 0);
     }
+  }
   EXPECT_TRUE(console().shots.empty()) << "nothing was shown";
 }
 
@@ -126,42 +122,40 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
       {"a leaf that names itself", static_cast<size_t>(pageSize) * second + 1,
        static_cast<char>(second)},
   };
-  for (bool views : {true, false})
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (views ? ", from a view" : ", through the cache"));
-      faults_.OfferViews(views);
-      std::string bytes = good;
-      bytes[c.offset] = c.value;
-      drive_.WriteHostFile("A.IX1", bytes);
-      InitIndexCache(kMinCacheSlots);
-      console().shots.clear();
-      console().answers.clear();
-      console().Answer(kKeyEnter);
-      ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
-      const Entries reference = WalkForward(index_);
-      ASSERT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    bytes[c.offset] = c.value;
+    drive_.WriteHostFile("A.IX1", bytes);
+    InitIndexCache(kMinCacheSlots);
+    console().shots.clear();
+    console().answers.clear();
+    console().Answer(kKeyEnter);
+    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+    const Entries reference = WalkForward(index_);
+    ASSERT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
 
-      CloseIndex(index_);
-      InitIndexCache(kMinCacheSlots);
-      console().shots.clear();
-      console().Answer(kKeyEnter);
-      ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
-      ClearKey(index_);
+    CloseIndex(index_);
+    InitIndexCache(kMinCacheSlots);
+    console().shots.clear();
+    console().Answer(kKeyEnter);
+    ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
+    ClearKey(index_);
+    NextKey(index_);
+    Entries seen;
+    if (indexOk) {
+      seen.emplace_back(currentKey, currentRecord);
+      Entries rest = QuietEntries(index_, 1000, 50);
+      seen.insert(seen.end(), rest.begin(), rest.end());
+      EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
+      EXPECT_TRUE(indexOk);
       NextKey(index_);
-      Entries seen;
-      if (indexOk) {
-        seen.emplace_back(currentKey, currentRecord);
-        Entries rest = QuietEntries(index_, 1000, 50);
-        seen.insert(seen.end(), rest.begin(), rest.end());
-        EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
-        EXPECT_TRUE(indexOk);
-        NextKey(index_);
-      }
-      EXPECT_EQ(seen, reference);
-      EXPECT_FALSE(indexOk);
-      EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
-      CloseIndex(index_);
     }
+    EXPECT_EQ(seen, reference);
+    EXPECT_FALSE(indexOk);
+    EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
+    CloseIndex(index_);
+  }
 }
 
 // A read that fails (even one of the retry set, which would ask) ends the
@@ -170,10 +164,8 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
 TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
   MakeWithEntries(index_, "A.IX1", kKeyLength, RandomEntries(5, 2000, kKeyLength));
   const Entries reference = WalkForward(index_);
-  for (bool views : {true, false}) {
-    SCOPED_TRACE(views ? "from a view" : "through the cache");
+  {
     faults_.Clear();
-    faults_.OfferViews(views);
     console().shots.clear();
     InitIndexCache(kMinCacheSlots);
     ClearKey(index_);
@@ -206,16 +198,13 @@ TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
   }
 }
 
-// The file is read instead of the cache only while it holds every page as
-// the cache has it: a key added and not yet written is found by the quiet
-// steps as by NextKey. An entry with record number 0 (no card) is left to
+// A key added and not yet written is found by the quiet steps as by
+// NextKey. An entry with record number 0 (no card) is left to
 // NextKey, which lands on it.
 TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
   Entries entries = RandomEntries(11, 2000, kKeyLength);
   entries.emplace_back("MMMMMM", 0);
-  for (bool views : {true, false}) {
-    SCOPED_TRACE(views ? "from a view" : "through the cache");
-    faults_.OfferViews(views);
+  {
     MakeWithEntries(index_, "A.IX1", kKeyLength, entries);
     InitIndexCache(0);
     ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
@@ -248,11 +237,10 @@ TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
   EXPECT_TRUE(console().shots.empty());
 }
 
-// Without a view of the file, pages that lie all over the file (keys added
-// in random order) are read ahead of the walk, in file order: the walk reads
-// far fewer times than it has pages, and pages written in key order come
-// many at a time as well. A drop of the file's pages drops what was read
-// ahead. With a view, each page is read once.
+// Pages that lie all over the file (keys added in random order) are read
+// ahead of the walk, in file order: the walk reads far fewer times than it
+// has pages, and pages written in key order come many at a time as well. A
+// drop of the file's pages drops what was read ahead.
 TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
   const struct {
     const char* what;
@@ -271,20 +259,10 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     const int pages = index_.recordsInFile - 1;
     ASSERT_GT(pages, 2000);
     InitIndexCache(200);  // holds a small part of the pages
-    faults_.OfferViews(false);
-    int before = Reads();
+    const int before = Reads();
     EXPECT_EQ(WalkQuietly(1000), reference);
-    int reads = Reads() - before;
+    const int reads = Reads() - before;
     EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
-
-    faults_.OfferViews(true);
-    InitIndexCache(200);
-    before = Reads();
-    EXPECT_EQ(WalkQuietly(1000), reference);
-    reads = Reads() - before;
-    // Besides, the pages of the position at each of the 20 pieces.
-    EXPECT_LE(reads, pages + 20 * kMaxDepth) << reads << " reads for " << pages << " pages";
-    faults_.OfferViews(false);
 
     // What was read ahead goes with the file's pages.
     ClearKey(index_);

@@ -102,38 +102,6 @@ int FaultFileSystem::Read(host::FileHandle handle, void* buffer, size_t count, s
   return target().Read(handle, buffer, count, done);
 }
 
-int FaultFileSystem::ViewReadRule(host::FileHandle handle) {
-  const int code = Check(FsOp::kSeek, PathOf(handle));
-  if (code >= 0) return code;
-  return Check(FsOp::kRead, PathOf(handle));
-}
-
-int FaultFileSystem::ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count,
-                            size_t* done) {
-  if (!views_) return host::FileSystem::ReadAt(handle, position, buffer, count, done);
-  *done = 0;
-  const int code = ViewReadRule(handle);
-  if (code == host::kDosDiskRead) return host::kDosOk;
-  return code >= 0 ? code : target().ReadAt(handle, position, buffer, count, done);
-}
-
-int FaultFileSystem::ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces,
-                                  size_t count, size_t* done) {
-  *done = 0;
-  if (!views_) return host::kDosInvalidFunction;
-  const int code = ViewReadRule(handle);
-  if (code == host::kDosDiskRead) return host::kDosOk;
-  return code >= 0 ? code : target().ReadPiecesAt(handle, pieces, count, done);
-}
-
-bool FaultFileSystem::ViewsFile(host::FileHandle handle) {
-  return views_ && target().ViewsFile(handle);
-}
-
-void FaultFileSystem::PrefetchAt(host::FileHandle handle, int64_t position, size_t count) {
-  if (views_) target().PrefetchAt(handle, position, count);
-}
-
 int FaultFileSystem::Write(host::FileHandle handle, const void* buffer, size_t count,
                            size_t* done) {
   int code = Check(FsOp::kWrite, PathOf(handle));

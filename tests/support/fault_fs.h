@@ -59,11 +59,6 @@ class FaultFileSystem : public host::FileSystemWrapper {
   // How many calls of op on a file matching pattern were made, failed ones
   // included.
   int Calls(FsOp op, const std::string& pattern) const;
-  // Whether ReadAt, ReadPiecesAt and ViewsFile reach the wrapped file
-  // system's views of files (the default; each of those reads is then
-  // checked as a seek and a read), or ReadAt is a Seek and a Read, as on a
-  // file system that has no views.
-  void OfferViews(bool on) { views_ = on; }
 
   int Open(const std::string& path, host::OpenMode mode, host::FileHandle* handle) override;
   int Create(const std::string& path, host::FileHandle* handle) override;
@@ -71,12 +66,6 @@ class FaultFileSystem : public host::FileSystemWrapper {
   int Write(host::FileHandle handle, const void* buffer, size_t count, size_t* done) override;
   int Seek(host::FileHandle handle, int64_t position) override;
   int Size(host::FileHandle handle, int64_t* size) override;
-  int ReadAt(host::FileHandle handle, int64_t position, void* buffer, size_t count,
-             size_t* done) override;
-  bool ViewsFile(host::FileHandle handle) override;
-  int ReadPiecesAt(host::FileHandle handle, const host::ReadPiece* pieces, size_t count,
-                   size_t* done) override;
-  void PrefetchAt(host::FileHandle handle, int64_t position, size_t count) override;
   int Close(host::FileHandle handle) override;
   void Abandon(host::FileHandle handle) override;
   int Delete(const std::string& path) override;
@@ -87,11 +76,6 @@ class FaultFileSystem : public host::FileSystemWrapper {
   int ChangeDirectory(const std::string& path) override;
 
  private:
-  // The rule a read from a view takes, as a seek and a read: its code (100:
-  // nothing read), or -1 when the read goes ahead.
-  int ViewReadRule(host::FileHandle handle);
-
-  bool views_ = true;
   struct Rule {
     FsOp op;
     std::string pattern;

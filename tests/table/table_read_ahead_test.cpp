@@ -48,7 +48,6 @@ class ReadAheadTest : public TableTest {
     drive.WriteHostFile("T.DBF", bytes);
     if (!faults_) {
       faults_ = std::make_unique<FaultFileSystem>(drive.fs());
-      faults_->OfferViews(views_);
       use_ = std::make_unique<ScopedFileSystem>(*faults_);
     }
     ASSERT_TRUE(OpenTable(table, "C:\\T.DBF"));
@@ -59,9 +58,6 @@ class ReadAheadTest : public TableTest {
     faults_.reset();
   }
   int Reads() const { return faults_->Calls(FsOp::kRead, "T.DBF"); }
-  // Whether the files are read ahead from views of them (the default), or
-  // as on a file system that has none.
-  bool views_ = true;
   FaultFileSystem& faults() { return *faults_; }
 
  public:
@@ -201,21 +197,10 @@ void ExpectAndTake(ReadAheadTest& test, Table& table, const std::vector<int32_t>
   }
 }
 
-// The records expected come from a view of the file, or, without one, from
-// reads of the spans they lie in: the same bytes and messages either way.
-class ExpectedRecordsTest : public ReadAheadTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    ReadAheadTest::SetUp();
-    views_ = GetParam();
-  }
-};
-INSTANTIATE_TEST_SUITE_P(ViewsOrNot, ExpectedRecordsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "FromAView" : "WithoutAView");
-                         });
+// The records expected come from reads of the spans they lie in.
+class ExpectedRecordsTest : public ReadAheadTest {};
 
-TEST_P(ExpectedRecordsTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
+TEST_F(ExpectedRecordsTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
   const std::vector<int32_t> shuffled = Shuffled(7);
   std::vector<int32_t> backward;
   for (int k = kRecords; k >= 1; --k) backward.push_back(k);
@@ -246,7 +231,7 @@ TEST_P(ExpectedRecordsTest, ExpectedRecordsComeWithTheirOwnBytesInAnyOrder) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_P(ExpectedRecordsTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
+TEST_F(ExpectedRecordsTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   const std::vector<int32_t> shuffled = Shuffled(11);
   ASSERT_GE(ExpectedRecordRoom(table), kRecords);
@@ -262,7 +247,7 @@ TEST_P(ExpectedRecordsTest, ExpectedRecordsAreReadInFileOrderWithFewReads) {
 // Numbers outside the table, and a record cut short by the end of the file,
 // are left to the record's own read when it is asked for: the same message
 // at the same moment, the same blanks.
-TEST_P(ExpectedRecordsTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
+TEST_F(ExpectedRecordsTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
   RawLayout layout = kLayout;
   layout.endOfFile = false;
   std::vector<std::vector<std::string>> records = Records(kRecords);
@@ -302,7 +287,7 @@ TEST_P(ExpectedRecordsTest, RecordsThatCannotBeExpectedAreReadWhenAskedFor) {
 // A failed read while records are expected shows nothing then; each record
 // is read again when it is asked for, and a read that fails then is shown
 // then.
-TEST_P(ExpectedRecordsTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) {
+TEST_F(ExpectedRecordsTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAskedFor) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   int32_t numbers[] = {100, 2000, 5, 6};
   faults().Fail(FsOp::kRead, "T.DBF", 100, kAlways);
@@ -323,7 +308,7 @@ TEST_P(ExpectedRecordsTest, AReadFailureWhileExpectingIsShownWhenTheRecordIsAske
 // change made afterwards is seen by the next records expected, and at once
 // after ForgetRecord; in multi-user mode nothing is read beforehand and
 // every record shows the file as it is when it is asked for.
-TEST_P(ExpectedRecordsTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpectation) {
+TEST_F(ExpectedRecordsTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpectation) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   int32_t first[] = {1, 2, 3, 4, 5};
   ExpectRecords(table, first, 5);
