@@ -210,7 +210,7 @@ namespace {
 // (page_cache.cpp) at the longest keys. It forgets where it read ahead
 // to after kLostHorizon pages read one by one.
 constexpr int64_t kReadAloneBeforeAhead = 8;
-constexpr int kLeavesAhead = 32768;
+constexpr int kLeavesAhead = 24576;
 constexpr int64_t kLostHorizon = 4096;
 
 void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLength, int32_t record) {

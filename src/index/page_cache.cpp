@@ -74,7 +74,7 @@ constexpr int32_t kFollowing = 4;
 // in spans of at most kSpanBytes in which gaps of up to kGapBytes between
 // two pages wanted are read through (a read costs about as much as copying
 // that many bytes).
-constexpr size_t kWantedBytes = 16 << 20;
+constexpr size_t kWantedBytes = 12 << 20;
 constexpr size_t kSpanBytes = 256 << 10;
 constexpr int64_t kGapBytes = 8192;
 
