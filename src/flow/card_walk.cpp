@@ -5,7 +5,6 @@
 #include "cards/table_slots.h"
 #include "config/index_defs.h"
 #include "host/console.h"
-#include "index/index_ahead.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "screen/message_box.h"

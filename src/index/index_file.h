@@ -29,6 +29,32 @@ struct IndexPathEntry {
   int item = 0;  // 0 on an upper level: the position lies in the leftmost subtree
 };
 
+struct IndexPage;
+
+// What a walk through an open index keeps from one step to the next.
+struct IndexWalkState {
+  // The page the last step ended on, so that the next one finds it again
+  // without looking it up (the cache checks that it is still that page).
+  int32_t endPageNumber = 0;
+  IndexPage* endPage = nullptr;
+  // While a quiet step runs (NextKeyQuietly): the cache and the walk show
+  // nothing. A page is then read with one attempt and no message, damage
+  // is noted in indexOk and indexFaults without its message, and no
+  // changed page is written: an operation that would need any of that
+  // fails instead. keyBefore is the key to go back to when it fails.
+  bool quiet = false;
+  std::string keyBefore;
+  // Pages of the file read one by one, and pages that came with the page
+  // before them in the file (read ahead): a walk that reads more pages one
+  // by one than in file order reads ahead of itself (read_ahead.h), up to
+  // the leaf `horizon`, and counts again from the counts at that moment.
+  int64_t pagesReadAlone = 0;
+  int64_t pagesReadInOrder = 0;
+  int32_t horizon = 0;
+  int64_t aloneBefore = 0;
+  int64_t inOrderBefore = 0;
+};
+
 // One open index file with its header and current position.
 struct IndexFile {
   DataFile file;              // block size pageSize: block numbers are page numbers
@@ -47,6 +73,7 @@ struct IndexFile {
   // Made by MakeIndex or given keys since it was opened: its header is
   // written when it is closed. A file that was only read is never written.
   bool keysAdded = false;
+  IndexWalkState walk;
 };
 
 // The change counter of a file whose build has not been finished: the one
@@ -93,6 +120,32 @@ void SearchKey(IndexFile& index);
 // empty, currentRecord 0, no position.
 void NextKey(IndexFile& index);
 void PrevKey(IndexFile& index);
+
+// NextKey in the quiet state (IndexWalkState::quiet), for a walk that learns
+// the entries it will come to before it comes to them: a step that NextKey
+// could not take without a message or question (past the greatest key,
+// damage, a page the file layer does not give at the first attempt, a
+// changed page that would have to be written to make room) is not taken:
+// the answer is false and the position, currentKey, currentRecord and
+// indexOk are as before, so that NextKey from there does what the step
+// does, with its messages at that moment. A step onto an entry with record
+// number 0 (no card) is not taken either.
+bool NextKeyQuietly(IndexFile& index);
+
+// Where NextKeysQuietly puts the entries it lands on: the key of entry i at
+// keys + i * keyStride (keyLengths[i] characters, keyStride at least the
+// index's key length) and its record number in records[i].
+struct EntryList {
+  char* keys = nullptr;
+  size_t keyStride = 0;
+  uint8_t* keyLengths = nullptr;
+  int32_t* records = nullptr;
+};
+// Up to count NextKeyQuietly, one after the other, until one is not taken;
+// the entries landed on go to entries. Answers how many were taken. When
+// the pages it comes to lie all over the file, it has them read ahead
+// (read_ahead.h).
+int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries);
 // Adds (currentKey, currentRecord). REQUIRES: a file just made by MakeIndex.
 void AddKey(IndexFile& index);
 // In multi-user mode: notices that another station changed the file (a beep

@@ -7,17 +7,16 @@
 // indexOk false. Each step thus yields a new entry of the file, and a full
 // walk ends after at most as many steps as the file holds items.
 //
-// NextKeyQuietly (index_ahead.h) is NextKey in the quiet state of the page
-// cache (quiet_pages.h), with the position put back when the step fails.
+// NextKeyQuietly is NextKey in the quiet state of the page cache
+// (IndexWalkState::quiet), with the position put back when the step fails.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "index/index_ahead.h"
 #include "index/index_format.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
-#include "index/quiet_pages.h"
+#include "index/read_ahead.h"
 #include "table/table.h"
 
 namespace {
@@ -115,17 +114,11 @@ void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forwa
   currentRecord = item.record;
 }
 
-// The page a step ended on last, so that the next step finds it again
-// without looking it up (GetPageAgain checks that it is still that page).
-struct EndPage {
-  const IndexFile* file = nullptr;
-  int32_t number = 0;
-  IndexPage* page = nullptr;
-};
-EndPage endPage;
-
+// The page a step ended on, for the next step (GetPageAgain checks that it
+// is still that page).
 void KeepEndPage(IndexFile& index, const IndexPage* page) {
-  endPage = EndPage{&index, Bottom(index).page, const_cast<IndexPage*>(page)};
+  index.walk.endPageNumber = Bottom(index).page;
+  index.walk.endPage = const_cast<IndexPage*>(page);
 }
 
 // The page of the current position, when that position names one of the
@@ -133,8 +126,8 @@ void KeepEndPage(IndexFile& index, const IndexPage* page) {
 // reported as damage).
 const IndexPage* PositionPage(IndexFile& index) {
   const IndexPathEntry& at = Bottom(index);
-  const IndexPage* p = endPage.file == &index && endPage.number == at.page
-                           ? GetPageAgain(index, at.page, endPage.page)
+  const IndexPage* p = index.walk.endPage != nullptr && index.walk.endPageNumber == at.page
+                           ? GetPageAgain(index, at.page, index.walk.endPage)
                            : GetPage(index, at.page);
   if (p == nullptr || at.item < 1 || at.item > p->count) {
     if (p != nullptr) NoteIndexDamage(index);
@@ -186,17 +179,16 @@ bool NextKeyQuietly(IndexFile& index) {
   IndexPathEntry path[kMaxDepth];
   std::copy(index.path, index.path + depth, path);
   const int32_t record = currentRecord;
-  static std::string key;
-  key = currentKey;
-  quietPages = true;
+  index.walk.keyBefore = currentKey;
+  index.walk.quiet = true;
   NextKey(index);
-  quietPages = false;
+  index.walk.quiet = false;
   // An entry that names no record ends a walk through the cards: it is
   // left to NextKey as well.
   if (indexOk && currentRecord != 0) return true;
   index.pathDepth = depth;
   std::copy(path, path + depth, index.path);
-  currentKey = key;
+  currentKey = index.walk.keyBefore;
   currentRecord = record;
   indexOk = ok;
   return false;
@@ -220,36 +212,28 @@ void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLengt
 }
 
 // When the walk reads ahead of itself: on coming to the last leaf read
-// ahead last time (horizon), and otherwise when it reads more pages one by
-// one than in file order (counted from readAlone and readInOrder on) — the
-// pages it comes to then lie all over the file. A walk that does not come
-// to its horizon (the tree was not as its upper pages said) forgets it
-// after many pages read one by one.
-struct AheadOfWalk {
-  const IndexFile* file = nullptr;
-  int32_t horizon = 0;
-  int64_t readAlone = 0;
-  int64_t readInOrder = 0;
-};
-AheadOfWalk ahead;
-
+// ahead last time (the horizon), and otherwise when it reads more pages one
+// by one than in file order since the counts were taken — the pages it
+// comes to then lie all over the file. A walk that does not come to its
+// horizon (the tree was not as its upper pages said) forgets it after many
+// pages read one by one.
 void ReadAheadWhenDue(IndexFile& index) {
-  if (ahead.file != &index) ahead = AheadOfWalk{&index, 0, pagesReadAlone, pagesReadInOrder};
-  const int64_t alone = pagesReadAlone - ahead.readAlone;
-  const int64_t inOrder = pagesReadInOrder - ahead.readInOrder;
+  IndexWalkState& walk = index.walk;
+  const int64_t alone = walk.pagesReadAlone - walk.aloneBefore;
+  const int64_t inOrder = walk.pagesReadInOrder - walk.inOrderBefore;
   bool due = false;
-  if (ahead.horizon != 0) {
-    due = index.pathDepth > 0 && Bottom(index).page == ahead.horizon;
-    if (!due && alone >= kLostHorizon) ahead.horizon = 0;
+  if (walk.horizon != 0) {
+    due = index.pathDepth > 0 && Bottom(index).page == walk.horizon;
+    if (!due && alone >= kLostHorizon) walk.horizon = 0;
   } else if (alone >= kReadAloneBeforeAhead || inOrder >= kReadAloneBeforeAhead) {
     due = alone > inOrder;
-    ahead.readAlone = pagesReadAlone;
-    ahead.readInOrder = pagesReadInOrder;
+    walk.aloneBefore = walk.pagesReadAlone;
+    walk.inOrderBefore = walk.pagesReadInOrder;
   }
   if (!due) return;
-  ahead.horizon = ReadAheadOfWalk(index, kLeavesAhead);
-  ahead.readAlone = pagesReadAlone;
-  ahead.readInOrder = pagesReadInOrder;
+  walk.horizon = ReadAheadOfWalk(index, kLeavesAhead);
+  walk.aloneBefore = walk.pagesReadAlone;
+  walk.inOrderBefore = walk.pagesReadInOrder;
 }
 
 }  // namespace
@@ -259,25 +243,8 @@ int NextKeysQuietly(IndexFile& index, int count, const EntryList& entries) {
   while (taken < count) {
     ReadAheadWhenDue(index);
     if (!NextKeyQuietly(index)) break;
-    // A step that was taken ended on endPage, which is still in its slot.
-    const IndexPage& page = *endPage.page;
-    IndexPathEntry& at = Bottom(index);
-    const IndexItem* last = &page.Item(at.item);
-    PutEntry(entries, taken++, last->key, last->keyLength, last->record);
-    // The next item of the same page is the next step while the subtree
-    // between the two is empty; it is taken as NextKey takes it, with the
-    // same check of the order, and left to a step of its own otherwise.
-    while (taken < count && at.item < page.count && page.Child(at.item) == 0) {
-      const IndexItem& next = page.Item(at.item + 1);
-      if (next.record == 0 || CompareKeyBytes(last->key, last->keyLength, next.key, next.keyLength,
-                                              last->record, next.record) >= 0)
-        break;
-      ++at.item;
-      PutEntry(entries, taken++, next.key, next.keyLength, next.record);
-      last = &next;
-    }
-    currentKey.assign(last->key, last->keyLength);
-    currentRecord = last->record;
+    PutEntry(entries, taken++, currentKey.data(), static_cast<uint8_t>(currentKey.size()),
+             currentRecord);
   }
   return taken;
 }

@@ -51,13 +51,9 @@
 #include "host/exit.h"
 #include "index/compact_page.h"
 #include "index/index_io.h"
-#include "index/quiet_pages.h"
 
 IndexCacheCounters indexCacheCounters;
 int64_t indexFaults = 0;
-bool quietPages = false;
-int64_t pagesReadAlone = 0;
-int64_t pagesReadInOrder = 0;
 
 namespace {
 
@@ -397,10 +393,10 @@ const uint8_t* WantedPage(const IndexFile& file, int32_t page) {
 }
 
 // Reads count pages of file from page on into bytes, with one attempt and
-// no message while quietPages; answers the pages read.
+// no message in a quiet step; answers the pages read.
 int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes) {
   const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
-  if (!quietPages) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
+  if (!file.walk.quiet) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
   size_t got = 0;
   if (TryReadAt(file.file, int64_t{page} * static_cast<int64_t>(size),
                 size * static_cast<size_t>(count), bytes, &got) != 0)
@@ -418,7 +414,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
   if (mine && page >= c.aheadFirst && page - c.aheadFirst < c.aheadCount) {
     c.lastOwner = &file;
     c.lastRead = page;
-    ++pagesReadInOrder;
+    ++file.walk.pagesReadInOrder;
     return c.ahead.data() + static_cast<size_t>(page - c.aheadFirst) * size;
   }
   if (const uint8_t* wanted = WantedPage(file, page)) return wanted;
@@ -441,7 +437,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
     c.lastOwner = &file;
     return c.ahead.data();
   }
-  ++pagesReadAlone;
+  ++file.walk.pagesReadAlone;
   return ReadPages(file, page, 1, c.run.get()) == 1 ? c.run.get() : nullptr;
 }
 
@@ -537,8 +533,9 @@ bool MoveOldestToHead() {
 // Makes room at the ring's head for an entry of total bytes. Entries gone
 // are passed over; the oldest alive entries move to the head while the
 // alive ones fill less than 7/8 of the ring, else leave the cache. False
-// when a page could not be written.
-bool MakeRoom(uint64_t total) {
+// when a page could not be written, or in a quiet step (quiet) would have
+// to be.
+bool MakeRoom(uint64_t total, bool quiet) {
   for (;;) {
     const bool roomInTable = TableHasRoom();
     if (roomInTable && Fits(total)) {
@@ -554,7 +551,7 @@ bool MakeRoom(uint64_t total) {
       continue;
     }
     if (roomInTable && cache->liveBytes + total <= live && MoveOldestToHead()) continue;
-    if (quietPages && (oldest.flags & kChanged) != 0) {
+    if (quiet && (oldest.flags & kChanged) != 0) {
       indexOk = false;  // a changed page is written only when messages may be shown
       return false;
     }
@@ -564,10 +561,10 @@ bool MakeRoom(uint64_t total) {
 
 // Moves the page of slot into the ring; the slot is free afterwards. False
 // (the slot unchanged) when room could not be made.
-bool MoveToRing(Slot& slot) {
+bool MoveToRing(Slot& slot, bool quiet) {
   __builtin_prefetch(&cache->table[HomeOf(slot.owner, slot.number)]);  // for SetWhere below
   const uint64_t total = (sizeof(RingHeader) + CompactPageSize(slot.page) + 7) / 8 * 8;
-  if (!MakeRoom(total)) return false;
+  if (!MakeRoom(total, quiet)) return false;
   const uint8_t flags = static_cast<uint8_t>(kAlive | (slot.dirty ? kChanged : 0));
   PutHeader(cache->head,
             RingHeader{static_cast<uint16_t>(total), flags, 0, slot.number, slot.owner});
@@ -635,8 +632,8 @@ void ReleaseSlot(Slot& slot) {
 // used since the hand last passed and was not handed out last. Its page
 // moves into the ring, or without a ring is written when changed. -1 with
 // indexOk false when a page could not be written (the page is then lost
-// and its room free).
-int TakeSlot() {
+// and its room free), or in a quiet step would have to be.
+int TakeSlot(bool quiet) {
   // While the cache may grow, a new slot.
   if (TableHasRoom() && cache->slots.Add(cache->slotLimit)) return cache->slots.Count() - 1;
   const int count = cache->slots.Count();
@@ -660,9 +657,9 @@ int TakeSlot() {
     // The ring's first words, or no ring when they cannot be had.
     if (cache->ringBytes > 0 && cache->ring.empty()) TakeRingWords(kMaxEntryBytes);
     if (cache->ringBytes > 0 && (cache->ringEntries > 0 || TableHasRoom())) {
-      if (!MoveToRing(s)) return -1;
+      if (!MoveToRing(s, quiet)) return -1;
     } else {
-      if (s.dirty && quietPages) {
+      if (s.dirty && quiet) {
         indexOk = false;
         return -1;
       }
@@ -835,7 +832,7 @@ void ForgetPagesAhead(const IndexFile& file, bool keepMemory) {
 }
 
 void NoteIndexDamage(IndexFile& file) {
-  if (!quietPages) return ReportIndexDamage(file);
+  if (!file.walk.quiet) return ReportIndexDamage(file);
   indexOk = false;
   ++indexFaults;
 }
@@ -857,7 +854,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     NoteIndexDamage(file);
     return nullptr;
   }
-  const int slot = TakeSlot();
+  const int slot = TakeSlot(file.walk.quiet);
   if (slot < 0) {
     ++indexFaults;
     return nullptr;
@@ -883,7 +880,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     NoteIndexDamage(file);
     return nullptr;
   }
-  s.passing = quietPages && record != cache->run.get();
+  s.passing = file.walk.quiet && record != cache->run.get();
   return HandOut(slot);
 }
 
@@ -919,7 +916,7 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
 
 IndexPage* NewPage(IndexFile& file, int32_t* number) {
   EnsureCache();
-  const int slot = TakeSlot();
+  const int slot = TakeSlot(file.walk.quiet);
   if (slot < 0) {
     ++indexFaults;
     return nullptr;

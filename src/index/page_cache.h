@@ -75,3 +75,7 @@ extern int64_t indexFaults;
 
 // Reports the damage of file once (a Dutch message) and makes indexOk false.
 void ReportIndexDamage(IndexFile& file);
+// ReportIndexDamage, or in a quiet step (IndexWalkState::quiet) only its
+// effect on indexOk and indexFaults (the damage is reported when the step
+// is taken again).
+void NoteIndexDamage(IndexFile& file);

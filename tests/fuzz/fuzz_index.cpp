@@ -20,7 +20,7 @@
 
 #include "dos/io_result.h"
 #include "fuzz_drive.h"
-#include "index/index_ahead.h"
+#include "index/read_ahead.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "table/table.h"

@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "index/index_ahead.h"
+#include "index/read_ahead.h"
+
 #include "index/index_file.h"
 #include "index/index_format.h"
 #include "index/page_cache.h"
-#include "index/quiet_pages.h"
 
 namespace {
 
@@ -28,17 +28,6 @@ struct Subtree {
   int32_t page;
   int height;
 };
-
-// The pages and heights in walk order; kept between calls for its memory.
-std::vector<Subtree>& Subtrees() {
-  static std::vector<Subtree> subtrees;
-  return subtrees;
-}
-
-std::vector<int32_t>& Numbers() {
-  static std::vector<int32_t> numbers;
-  return numbers;
-}
 
 // Appends the children of page from child `first` on (0: the leftmost)
 // with the given height, up to `limit` subtrees in all.
@@ -66,15 +55,19 @@ void KeepWhatHoldsTheLeaves(std::vector<Subtree>& list, size_t limit) {
   }
 }
 
+// The quiet state of index for as long as it lives, and indexOk put back.
 class QuietState {
  public:
-  QuietState() : was_(quietPages), ok_(indexOk) { quietPages = true; }
+  explicit QuietState(IndexFile& index) : index_(index), was_(index.walk.quiet), ok_(indexOk) {
+    index.walk.quiet = true;
+  }
   ~QuietState() {
-    quietPages = was_;
+    index_.walk.quiet = was_;
     indexOk = ok_;
   }
 
  private:
+  IndexFile& index_;
   bool was_;
   bool ok_;
 };
@@ -83,7 +76,7 @@ class QuietState {
 
 int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
   if (index.pathDepth == 0 || leaves <= 0) return 0;
-  const QuietState quiet;
+  const QuietState quiet(index);
   ForgetPagesAhead(index, true);  // those of the last time lie behind the walk
   const size_t limit = static_cast<size_t>(leaves);
   const int depth = index.pathDepth;
@@ -100,8 +93,8 @@ int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
       child = lower != nullptr ? lower->leftmost : 0;
     }
   }
-  std::vector<Subtree>& list = Subtrees();
-  list.clear();
+  // The subtrees in walk order, with their heights.
+  std::vector<Subtree> list;
   for (int d = depth - 1; d >= 0 && list.size() < limit; --d) {
     const IndexPathEntry& at = index.path[d];
     const IndexPage* page = GetPage(index, at.page);
@@ -109,7 +102,7 @@ int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
     AddChildren(list, *page, d == depth - 1 ? at.item : at.item + 1, depth - 2 - d + below, limit);
   }
 
-  std::vector<int32_t>& numbers = Numbers();
+  std::vector<int32_t> numbers;
   std::vector<Subtree> opened;
   for (;;) {
     KeepWhatHoldsTheLeaves(list, limit);

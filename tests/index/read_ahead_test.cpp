@@ -2,7 +2,7 @@
 // NextKey lands, that leave every damage and failed read (with its message)
 // to NextKey, and pages read ahead of the walk, in file order and beforehand,
 // so that a walk over a large index costs few reads.
-#include "index/index_ahead.h"
+#include "index/read_ahead.h"
 
 #include <algorithm>
 #include <cstdio>
