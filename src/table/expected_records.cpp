@@ -30,30 +30,14 @@ constexpr int64_t kGapBytes = 4096;
 // the one expected that are looked at for the record asked.
 constexpr size_t kPassOver = 16;
 
-std::vector<char>& SpanBuffer() {
-  static std::vector<char> span(kSpanBytes);
-  return span;
-}
-
-// The record numbers as they are read: (number << 32) | entry.
-std::vector<uint64_t>& Order() {
-  static std::vector<uint64_t> order;
-  return order;
-}
-
+// The record numbers are sorted as keys (number << 32) | entry.
 int32_t NumberOf(uint64_t key) { return static_cast<int32_t>(key >> 32); }
-
-// The keys between two passes of SortByNumber.
-std::vector<uint64_t>& Other() {
-  static std::vector<uint64_t> other;
-  return other;
-}
 
 // Sorts keys by their record number, equal numbers in the order they come:
 // a radix sort in passes of 11 bits over the bits the greatest number has
 // (two passes for a million records), instead of comparing.
 void SortByNumber(std::vector<uint64_t>& keys) {
-  std::vector<uint64_t>& other = Other();
+  std::vector<uint64_t> other;
   constexpr int kBits = 11;
   constexpr size_t kBuckets = size_t{1} << kBits;
   uint32_t greatest = 0;
@@ -88,15 +72,15 @@ bool Readable(const Table& table, int32_t n) {
 }
 
 // Reads the records of order[from, to), sorted and close together, with
-// one read from the first to the last, and copies each one read completely
-// into its entry.
-void ReadSpan(Table& table, const std::vector<uint64_t>& order, size_t from, size_t to) {
-  ExpectedRecords& expected = table.expected;
+// one read from the first to the last into span, and copies each one read
+// completely into its entry.
+void ReadSpan(Table& table, const std::vector<uint64_t>& order, size_t from, size_t to,
+              std::vector<char>& span) {
+  ExpectedRecords& expected = table.ahead->expected;
   const size_t length = table.recordLength;
   const int32_t first = NumberOf(order[from]);
   const int32_t last = NumberOf(order[to - 1]);
   const size_t bytes = size_t(last - first + 1) * length;
-  std::vector<char>& span = SpanBuffer();
   size_t got = 0;
   if (TryReadAt(table.file, PositionOf(table, first), bytes, span.data(), &got) != 0) return;
   for (size_t k = from; k < to; ++k) {
@@ -119,21 +103,19 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   DropExpectedRecords(table);
   if (count <= 0) {
     // The walk has ended: its memory goes as well.
-    table.expected = ExpectedRecords();
-    std::vector<uint64_t>().swap(Order());
-    std::vector<uint64_t>().swap(Other());
+    if (table.ahead) table.ahead->expected = ExpectedRecords();
     return;
   }
   if (multiUser || table.recordLength == 0) return;
   count = std::min(count, ExpectedRecordRoom(table));
-  ExpectedRecords& expected = table.expected;
+  ExpectedRecords& expected = AheadOf(table).expected;
   const size_t length = table.recordLength;
   expected.numbers.assign(numbers, numbers + count);
   expected.complete.assign(size_t(count), 0);
   expected.bytes.resize(size_t(count) * length);
 
-  std::vector<uint64_t>& order = Order();
-  order.clear();
+  std::vector<uint64_t> order;
+  order.reserve(size_t(count));
   bool sorted = true;
   for (int i = 0; i < count; ++i) {
     if (!Readable(table, numbers[i])) continue;
@@ -143,6 +125,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   }
   if (!sorted) SortByNumber(order);
   const int64_t recordLength = table.recordLength;
+  std::vector<char> span(order.empty() ? 0 : kSpanBytes);
   for (size_t from = 0; from < order.size();) {
     const int32_t first = NumberOf(order[from]);
     size_t to = from + 1;
@@ -153,7 +136,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
       if (int64_t(n - first + 1) * recordLength > kSpanBytes) break;
       ++to;
     }
-    ReadSpan(table, order, from, to);
+    ReadSpan(table, order, from, to, span);
     from = to;
   }
   // The file no longer stands behind the record read last.
@@ -161,7 +144,8 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
 }
 
 bool TakeExpectedRecord(Table& table, int32_t n) {
-  ExpectedRecords& expected = table.expected;
+  if (!table.ahead) return false;
+  ExpectedRecords& expected = table.ahead->expected;
   if (expected.next >= expected.numbers.size()) return false;
   if (multiUser) {
     DropExpectedRecords(table);
@@ -181,7 +165,16 @@ bool TakeExpectedRecord(Table& table, int32_t n) {
 }
 
 void DropExpectedRecords(Table& table) {
-  table.expected.numbers.clear();
-  table.expected.complete.clear();
-  table.expected.next = 0;
+  if (!table.ahead) return;
+  ExpectedRecords& expected = table.ahead->expected;
+  expected.numbers.clear();
+  expected.complete.clear();
+  expected.next = 0;
 }
+
+RecordsAhead& AheadOf(Table& table) {
+  if (!table.ahead) table.ahead.reset(new RecordsAhead);
+  return *table.ahead;
+}
+
+void RecordsAheadDeleter::operator()(RecordsAhead* ahead) const { delete ahead; }

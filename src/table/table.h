@@ -34,15 +34,11 @@ struct FieldDef {
   uint8_t decimals = 0;
 };
 
-// Records fetched ahead for a walk through the cards in an order known
-// beforehand (ExpectRecords): entry i is record numbers[i], its bytes at
-// i * recordLength in bytes when complete[i] is set. next is the entry
-// expected to be asked for next.
-struct ExpectedRecords {
-  std::vector<int32_t> numbers;
-  std::vector<uint8_t> complete;
-  std::string bytes;
-  size_t next = 0;
+// Records read before they are asked for, inside the table module
+// (table/expected_records.h); made at the first such read.
+struct RecordsAhead;
+struct RecordsAheadDeleter {
+  void operator()(RecordsAhead* ahead) const;
 };
 
 // One open table. Empty (as Table{}) until OpenTable or CreateTable succeeds,
@@ -61,15 +57,7 @@ struct Table {
   // Where the file stands after the last record read (-1: not known), so
   // that reading the next record in the file needs no seek.
   int64_t filePosition = -1;
-  // Records read ahead while the records are read one after the other in
-  // file order (only outside multi-user mode): aheadCount records from
-  // aheadFirst on, exactly as stored, in aheadBuffer. Dropped at any other
-  // access, by ForgetRecord and whenever the count is read again.
-  std::string aheadBuffer;
-  int32_t aheadFirst = 0;
-  int32_t aheadCount = 0;
-  // The records a walk will ask for next (ExpectRecords).
-  ExpectedRecords expected;
+  std::unique_ptr<RecordsAhead, RecordsAheadDeleter> ahead;
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank

@@ -25,7 +25,9 @@ namespace {
 // records instead of one per record.
 constexpr int kReadAheadBytes = 32768;
 
-void DropReadAhead(Table& table) { table.aheadCount = 0; }
+void DropReadAhead(Table& table) {
+  if (table.ahead) table.ahead->count = 0;
+}
 
 // Takes in records that other stations appended since the table was opened.
 void RereadRecordCount(Table& table) {
@@ -41,13 +43,14 @@ void RereadRecordCount(Table& table) {
 // multi-user mode every record comes from the file, as another station may
 // have changed it.
 bool TakeReadAhead(Table& table, int32_t n) {
-  if (table.aheadCount == 0) return false;
-  if (multiUser || n < table.aheadFirst || n - table.aheadFirst >= table.aheadCount) {
+  if (!table.ahead || table.ahead->count == 0) return false;
+  RecordsAhead& ahead = *table.ahead;
+  if (multiUser || n < ahead.first || n - ahead.first >= ahead.count) {
     DropReadAhead(table);
     return false;
   }
-  const size_t at = size_t(n - table.aheadFirst) * table.recordLength;
-  table.recordBuffer.assign(table.aheadBuffer, at, table.recordLength);
+  const size_t at = size_t(n - ahead.first) * table.recordLength;
+  table.recordBuffer.assign(ahead.buffer, at, table.recordLength);
   return true;
 }
 
@@ -67,8 +70,9 @@ bool ReadRecord(Table& table, int32_t n, int64_t position) {
   const uint16_t bytes = uint16_t(records * length);
   char* target = table.recordBuffer.data();
   if (records > 1) {
-    if (table.aheadBuffer.size() < bytes) table.aheadBuffer.resize(bytes);
-    target = table.aheadBuffer.data();
+    std::string& buffer = AheadOf(table).buffer;
+    if (buffer.size() < bytes) buffer.resize(bytes);
+    target = buffer.data();
   }
   const uint16_t got = ReadBlocks(table.file, inOrder ? -1 : position, bytes, target);
   table.filePosition = got == bytes ? position + got : -1;
@@ -76,8 +80,8 @@ bool ReadRecord(Table& table, int32_t n, int64_t position) {
   const int own = std::min<int>(got, length);
   if (records > 1) {
     table.recordBuffer.replace(0, own, target, own);
-    table.aheadFirst = n;
-    table.aheadCount = got / length;
+    table.ahead->first = n;
+    table.ahead->count = got / length;
   }
   // A record cut short by the end of the file ends in blanks, not in bytes
   // of the record read before it.

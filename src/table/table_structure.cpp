@@ -109,7 +109,7 @@ bool WriteStructure(Table& table) {
   table.headerLength = uint16_t(32 * (table.fieldCount + 1) + 1);
   table.recordBuffer.assign(table.recordLength, ' ');
   table.bufferedRecord = -1;
-  table.aheadCount = 0;
+  table.ahead.reset();
   if (!WriteHeader(table, hasMemo)) return false;
   for (int i = 1; i <= table.fieldCount; ++i) {
     if (!WriteDescriptor(table, i)) return false;
