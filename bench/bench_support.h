@@ -69,8 +69,8 @@ inline long ResidentKilobytes() { return StatusKilobytes("VmRSS"); }
 
 // The peaks of the two parts of the resident memory while it lives, looked
 // at every two milliseconds: the program's own memory (RssAnon) and the
-// host's cached file pages it has mapped (RssFile, a view of a file among
-// them), which the host can take back at any time.
+// host's cached file pages it has mapped (RssFile: the program and its
+// libraries), which the host can take back at any time.
 class ResidentParts {
  public:
   ResidentParts()

@@ -18,7 +18,7 @@
 // resident memory is also given for the print runs alone: at their start
 // and its peak during them (the index build before them has its own), and
 // the peaks of its two parts: the program's own memory and the mapped
-// file pages (the views of the table and index files read ahead).
+// file pages (the program and its libraries).
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -46,8 +46,7 @@ IndexPage* NewPage(IndexFile& file, int32_t* number);
 // memory was full.
 int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
 // Forgets the pages of file read beforehand, and their memory unless
-// keepMemory (more are read soon); without keepMemory reading ahead in the
-// file ends (EndReadingAhead).
+// keepMemory (more are read soon).
 void ForgetPagesAhead(const IndexFile& file, bool keepMemory = false);
 // Marks page (from GetPage or NewPage) as changed, only while indexOk.
 void MarkPageChanged(IndexPage* page);
