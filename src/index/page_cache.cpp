@@ -151,17 +151,16 @@ class SlotBlocks {
     return blocks_[b][i - kMinCacheSlots * ((1 << b) - 1)];
   }
   // The slot number of a page handed out from a slot; -1 for any other.
+  // The last blocks, which hold most slots, are looked at first.
   int NumberOf(const IndexPage* page) const {
     const auto at = reinterpret_cast<uintptr_t>(page);
-    int first = 0;
-    for (size_t b = 0; b < blocks_.size(); ++b) {
+    for (size_t b = blocks_.size(); b-- > 0;) {
+      const int first = kMinCacheSlots * ((1 << b) - 1);
       const int size = std::min(kMinCacheSlots << b, count_ - first);
       const auto start = reinterpret_cast<uintptr_t>(&blocks_[b][0].page);
-      if (size > 0 && at >= start && at < start + size * sizeof(Slot)) {
-        if ((at - start) % sizeof(Slot) != 0) return -1;
-        return first + static_cast<int>((at - start) / sizeof(Slot));
-      }
-      first += kMinCacheSlots << b;
+      if (size <= 0 || at < start || at >= start + size * sizeof(Slot)) continue;
+      if ((at - start) % sizeof(Slot) != 0) return -1;
+      return first + static_cast<int>((at - start) / sizeof(Slot));
     }
     return -1;
   }
