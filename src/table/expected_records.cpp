@@ -20,7 +20,7 @@ namespace {
 
 // The memory of the expected records: the records of one look ahead are
 // held here, however many records the table has.
-constexpr size_t kExpectedBytes = 12 << 20;
+constexpr size_t kExpectedBytes = 18 << 20;
 // A span read at once, at most; and the gap between two records expected
 // that is still read through rather than passed by a read of its own (a
 // read costs about as much as copying that many bytes).
