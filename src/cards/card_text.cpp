@@ -162,10 +162,24 @@ __attribute__((noinline)) FieldText TotalText(const OutputItem& item, const Colu
   return FieldTextOf(item);
 }
 
+// OutputItemText of an item as a display value (FieldDisplayValue), text
+// holding it where it is not a view of the record.
+[[gnu::always_inline]] inline DisplayValue ItemValue(const OutputItem& item,
+                                                     const ColumnTotals& totals, bool useTotals,
+                                                     FieldText& text) {
+  if (useTotals && item.kind == 'N') {
+    text = TotalText(item, totals);
+    return {text.view(), 0};
+  }
+  return FieldDisplayValue(text, item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
+                           item.width, item.decimals, item.slot, true);
+}
+
 // OutputItemText of an item.
 inline FieldText ItemText(const OutputItem& item, const ColumnTotals& totals, bool useTotals) {
-  if (useTotals && item.kind == 'N') return TotalText(item, totals);
-  return FieldTextOf(item);
+  FieldText text;
+  HoldDisplayValue(text, ItemValue(item, totals, useTotals, text));
+  return text;
 }
 
 // Where the card stands: the written and the target position, and whether
@@ -213,10 +227,11 @@ class CardRender {
   [[gnu::always_inline]] void RenderItem(const PreparedItem& prepared, Cursor& c) {
     const OutputItem& item = *prepared.item;
     int memoLength = 0;
-    // The value as it is written: without its trailing blanks.
-    FieldText value = ValueOf(prepared);
-    value.TrimRight();
-    const std::string_view shown = value.view();
+    // The value as it is written: without its trailing blanks (the blanks
+    // after what is held go with them).
+    FieldText text;
+    const std::string_view held = ValueOf(prepared, text).held;
+    const std::string_view shown = held.substr(0, TrimmedSize(held.data(), held.size()));
     bool written = true;
     if (prepared.memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
@@ -241,10 +256,11 @@ class CardRender {
     Text(after, prepared.after, written, c);
   }
 
-  // The display text of an item that shows one (not a memo, a width).
-  FieldText ValueOf(const PreparedItem& prepared) const {
-    if (prepared.memo || prepared.item->width == 0) return FieldText();
-    return ItemText(*prepared.item, totals_, useTotals_);
+  // The display value of an item that shows one (not a memo, a width);
+  // text holds it where it is not a view of the record.
+  DisplayValue ValueOf(const PreparedItem& prepared, FieldText& text) const {
+    if (prepared.memo || prepared.item->width == 0) return {};
+    return ItemValue(*prepared.item, totals_, useTotals_, text);
   }
 
   // The text with its control-D codes replaced; a text without any is

@@ -100,6 +100,16 @@ void DateText(int form, int width, FieldText& text) {
 
 namespace {
 
+// The stored text of a field in a slot's record (FieldTextIn), cut to the
+// longest display text, into text.
+void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
+  const std::string* record = tableSlots[slot].slotRecordBuffer;
+  if (record == nullptr) return;
+  const StoredFieldText stored = FieldTextIn(*record, kind, offset, width);
+  text.assign(stored.held);
+  if (stored.blanks != 0) text.resize(stored.held.size() + stored.blanks);
+}
+
 // Whether the nesting guard refuses a formula field now.
 bool NestedTooDeep() { return FormulaNestingDepth() >= kMaxFormulaNesting; }
 
@@ -122,6 +132,23 @@ void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth) {
   const int length = LoadMemoText(slot, field);
   int position = 0;
   text = NextMemoLine(position, length, displayWidth, false);
+}
+
+void ConvertedText(FieldText& text, char kind, int field, int offset, int width, int displayWidth,
+                   int decimals, int slot, bool withDateForm) {
+  if (slot == kFormulaSlot) {
+    if (!FormulaText(text, field, kind, offset, width, displayWidth, decimals)) return;
+  } else {
+    StoredText(text, slot, kind, offset, width);
+  }
+
+  if (kind == 'D' && withDateForm) DateText(decimals, displayWidth, text);
+  if (kind == 'M') MemoFirstLine(text, slot, field, displayWidth);
+
+  if (kind == 'N' && displayWidth != width)
+    ReformatNumber(text, displayWidth, decimals);
+  else
+    text.resize(displayWidth);
 }
 
 }  // namespace field_text_steps

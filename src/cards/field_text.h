@@ -34,9 +34,28 @@ inline char DisplayKind(char kind) {
 // For slot 0 the caller has loaded the current record first. A formula field
 // (slot 6) not yet computed for this card is computed here. Allocates nothing.
 // It is inline: it runs for every value of every card, list line and
-// printed card, and most values take only its first and last step.
+// printed card, and most values are their stored bytes as they stand
+// (FieldDisplayValue, always inlined; the other steps are out of line).
 inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
                                   int decimals, int slot, bool withDateForm);
+
+// FieldDisplayText as held bytes followed by blanks. A value shown as it is
+// stored (a C or L value, an N value at its own width, a D value without its
+// date form) is a view of the slot's record, cut to displayWidth, so that it
+// is not copied; any other is a view of text, which then holds it. The view
+// of the record lasts until the slot's record changes.
+struct DisplayValue {
+  std::string_view held;
+  std::size_t blanks = 0;
+};
+inline DisplayValue FieldDisplayValue(FieldText& text, char kind, int field, int offset, int width,
+                                      int displayWidth, int decimals, int slot, bool withDateForm);
+// Makes text the display text value stands for (value a view of text, or
+// of a record).
+inline void HoldDisplayValue(FieldText& text, DisplayValue value) {
+  if (value.held.data() != text.data()) text.assign(value.held);
+  text.resize(value.held.size() + value.blanks);
+}
 
 // FieldDisplayText with the field's own type, offset and decimals, its width
 // as display width (80 for a memo field) and no date form. Empty when the slot
@@ -72,42 +91,42 @@ void DateText(int form, int width, FieldText& text);
 // The first line of a memo into text.
 void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth);
 
-// The stored text of a field in a slot's record (FieldTextIn), cut to the
-// longest display text, into text.
-inline void StoredText(FieldText& text, int slot, char kind, int offset, int width) {
-  const std::string* record = tableSlots[slot].slotRecordBuffer;
-  if (record == nullptr) return;
-  const StoredFieldText stored = FieldTextIn(*record, kind, offset, width);
-  text.assign(stored.held);
-  if (stored.blanks != 0) text.resize(stored.held.size() + stored.blanks);
-}
+// The display text of a value that is not shown as it is stored (a formula
+// field, a date in its form, a memo, a number at another width) into text;
+// the arguments are those of FieldDisplayText, displayWidth within 0 to 80.
+void ConvertedText(FieldText& text, char kind, int field, int offset, int width, int displayWidth,
+                   int decimals, int slot, bool withDateForm);
 }  // namespace field_text_steps
 
-inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
-                                  int decimals, int slot, bool withDateForm) {
-  // Every way out returns this one text, so that it is made in the caller's
-  // place and not copied there.
-  FieldText text;
+[[gnu::always_inline]] inline DisplayValue FieldDisplayValue(FieldText& text, char kind, int field,
+                                                             int offset, int width,
+                                                             int displayWidth, int decimals,
+                                                             int slot, bool withDateForm) {
   kind = DisplayKind(kind);
   constexpr int kMaxWidth = static_cast<int>(FieldText::kCapacity);
   if (displayWidth > kMaxWidth) displayWidth = kMaxWidth;
   if (displayWidth < 0) displayWidth = 0;
-  if (slot < 0 || slot >= kSlotCount) return text;
-
-  if (slot == kFormulaSlot) {
-    if (!field_text_steps::FormulaText(text, field, kind, offset, width, displayWidth, decimals))
-      return text;
-  } else {
-    field_text_steps::StoredText(text, slot, kind, offset, width);
+  if (slot < 0 || slot >= kSlotCount) return {text.view(), 0};
+  if (slot != kFormulaSlot &&
+      (kind == 'C' || kind == 'L' || (kind == 'N' && displayWidth == width) ||
+       (kind == 'D' && !withDateForm))) {
+    // Shown as stored: the stored text cut or padded to displayWidth.
+    const std::string* record = tableSlots[slot].slotRecordBuffer;
+    std::string_view held;
+    if (record != nullptr) held = FieldTextIn(*record, kind, offset, width).held;
+    held = held.substr(0, static_cast<std::size_t>(displayWidth));
+    return {held, static_cast<std::size_t>(displayWidth) - held.size()};
   }
+  field_text_steps::ConvertedText(text, kind, field, offset, width, displayWidth, decimals, slot,
+                                  withDateForm);
+  return {text.view(), 0};
+}
 
-  if (kind == 'D' && withDateForm) field_text_steps::DateText(decimals, displayWidth, text);
-  if (kind == 'M') field_text_steps::MemoFirstLine(text, slot, field, displayWidth);
-
-  if (kind == 'N' && displayWidth != width) {
-    ReformatNumber(text, displayWidth, decimals);
-    return text;
-  }
-  text.resize(displayWidth);
+inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
+                                  int decimals, int slot, bool withDateForm) {
+  // Made in the caller's place and not copied there.
+  FieldText text;
+  HoldDisplayValue(text, FieldDisplayValue(text, kind, field, offset, width, displayWidth, decimals,
+                                           slot, withDateForm));
   return text;
 }
