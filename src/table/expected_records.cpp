@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "dos/data_file.h"
@@ -63,13 +62,9 @@ int64_t PositionOf(const Table& table, int32_t n) {
   return table.headerLength + int64_t(n - 1) * table.recordLength;
 }
 
-// Whether record n can be read the usual way: within the record count and
-// at a position the file layer can reach. Any other number is left to
-// LoadCurrentRecord, which reports it.
-bool Readable(const Table& table, int32_t n) {
-  return n >= 1 && n <= table.recordCount &&
-         PositionOf(table, n) + table.recordLength <= std::numeric_limits<int32_t>::max();
-}
+// Whether record n can be read the usual way: within the record count. Any
+// other number is left to LoadCurrentRecord, which reports it.
+bool Readable(const Table& table, int32_t n) { return n >= 1 && n <= table.recordCount; }
 
 // Reads the records of order[from, to), sorted and close together, with
 // one read from the first to the last into span, and copies each one read
