@@ -41,9 +41,12 @@ struct IndexWalkState {
   // nothing. A page is then read with one attempt and no message, damage
   // is noted in indexOk and indexFaults without its message, and no
   // changed page is written: an operation that would need any of that
-  // fails instead. keyBefore is the key to go back to when it fails.
+  // fails instead. keyBefore and pathBefore are the key and the path to go
+  // back to when it fails (kept here rather than in the step, which then
+  // does not clear room for a whole path each time).
   bool quiet = false;
   std::string keyBefore;
+  IndexPathEntry pathBefore[kMaxDepth];
   // Pages of the file read one by one, and pages that came with the page
   // before them in the file (read ahead): a walk that reads more pages one
   // by one than in file order reads ahead of itself (read_ahead.h), up to

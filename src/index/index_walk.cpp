@@ -176,8 +176,7 @@ void NextKey(IndexFile& index) {
 bool NextKeyQuietly(IndexFile& index) {
   const bool ok = indexOk;
   const int depth = index.pathDepth;
-  IndexPathEntry path[kMaxDepth];
-  std::copy(index.path, index.path + depth, path);
+  std::copy(index.path, index.path + depth, index.walk.pathBefore);
   const int32_t record = currentRecord;
   index.walk.keyBefore = currentKey;
   index.walk.quiet = true;
@@ -187,7 +186,7 @@ bool NextKeyQuietly(IndexFile& index) {
   // left to NextKey as well.
   if (indexOk && currentRecord != 0) return true;
   index.pathDepth = depth;
-  std::copy(path, path + depth, index.path);
+  std::copy(index.walk.pathBefore, index.walk.pathBefore + depth, index.path);
   currentKey = index.walk.keyBefore;
   currentRecord = record;
   indexOk = ok;
