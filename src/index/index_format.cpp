@@ -78,7 +78,7 @@ bool UnpackPage(const uint8_t* record, int keyLength, IndexPage& page) {
     item.record = Get32(p);
     item.child = Get32(p + 4);
     item.keyLength = static_cast<uint8_t>(std::min<int>(p[8], keyLength));
-    std::memcpy(item.key, p + 9, item.keyLength);
+    CopyKeyBytes(item.key, p + 9, item.keyLength);
   }
   return true;
 }

@@ -34,6 +34,7 @@
 // 81, 100, 119, 138, 157 and 176.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "index/index_file.h"
@@ -83,6 +84,26 @@ void PackPage(const IndexPage& page, int keyLength, uint8_t* record);
 // Unpacks record into page. False when the item count is above 10 (the page
 // is damaged); key lengths above keyLength are cut to keyLength.
 bool UnpackPage(const uint8_t* record, int keyLength, IndexPage& page);
+
+// Copies length (0..kMaxKeyLength) key bytes in a few moves of fixed size,
+// which cost less than one move of a length not known beforehand: a walk
+// copies keys on every step.
+inline void CopyKeyBytes(void* to, const void* from, int length) {
+  auto* out = static_cast<char*>(to);
+  const auto* in = static_cast<const char*>(from);
+  if (length >= 16) {
+    std::memcpy(out, in, 16);
+    std::memcpy(out + length - 16, in + length - 16, 16);
+  } else if (length >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + length - 8, in + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + length - 4, in + length - 4, 4);
+  } else {
+    for (int i = 0; i < length; ++i) out[i] = in[i];
+  }
+}
 
 // CompareKeys on raw key bytes.
 int CompareKeyBytes(const char* key, int keyLength, const char* itemKey, int itemKeyLength,

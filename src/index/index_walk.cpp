@@ -205,7 +205,7 @@ constexpr int kLeavesAhead = 24576;
 constexpr int64_t kLostHorizon = 4096;
 
 void PutEntry(const EntryList& entries, int i, const char* key, uint8_t keyLength, int32_t record) {
-  std::memcpy(entries.keys + static_cast<std::size_t>(i) * entries.keyStride, key, keyLength);
+  CopyKeyBytes(entries.keys + static_cast<std::size_t>(i) * entries.keyStride, key, keyLength);
   entries.keyLengths[i] = keyLength;
   entries.records[i] = record;
 }
