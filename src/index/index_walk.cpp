@@ -83,14 +83,34 @@ bool DescendingSearch(IndexFile& index) {
   return true;
 }
 
-// The entry at the current position, for the order check of a step (a
-// copy of the item: the step may push its page out of the cache).
-struct Entry {
-  bool present = false;
-  IndexItem item;
-};
+// The entry at the current position, for the order check of a step: the
+// key in its page while the step gets no other page (a step within a
+// leaf), a copy of it from before the step gets one (getting a page may
+// push that page out of the cache).
+class Entry {
+ public:
+  void At(const IndexItem& item) {
+    key_ = item.key;
+    length_ = item.keyLength;
+    record_ = item.record;
+  }
+  // Before a page is got.
+  void Keep() {
+    if (key_ == nullptr || key_ == kept_) return;
+    CopyKeyBytes(kept_, key_, length_);
+    key_ = kept_;
+  }
+  bool Present() const { return key_ != nullptr; }
+  int CompareWith(const IndexItem& item) const {
+    return CompareKeyBytes(key_, length_, item.key, item.keyLength, record_, item.record);
+  }
 
-Entry EntryOf(const IndexItem& item) { return Entry{true, item}; }
+ private:
+  const char* key_ = nullptr;
+  int length_ = 0;
+  int32_t record_ = 0;
+  char kept_[kMaxKeyLength];
+};
 
 void FailStep(IndexFile& index) {
   indexOk = false;
@@ -101,16 +121,16 @@ void FailStep(IndexFile& index) {
 // `from` in the direction of the step (forward: greater).
 void Land(IndexFile& index, const IndexPage& page, const Entry& from, bool forward) {
   const IndexItem& item = page.Item(Bottom(index).item);
-  if (from.present) {
-    const int c = CompareKeyBytes(from.item.key, from.item.keyLength, item.key, item.keyLength,
-                                  from.item.record, item.record);
+  if (from.Present()) {
+    const int c = from.CompareWith(item);
     if (forward ? c >= 0 : c <= 0) {
       NoteIndexDamage(index);
       FailStep(index);
       return;
     }
   }
-  currentKey.assign(item.key, item.keyLength);
+  currentKey.resize(item.keyLength);
+  CopyKeyBytes(currentKey.data(), item.key, item.keyLength);
   currentRecord = item.record;
 }
 
@@ -150,12 +170,13 @@ void NextKey(IndexFile& index) {
     const IndexPathEntry at = Bottom(index);
     p = PositionPage(index);
     if (p == nullptr) return FailStep(index);
-    from = EntryOf(p->Item(at.item));
+    from.At(p->Item(at.item));
     page = p->Child(at.item);
     item = at.item;
   }
   while (page != 0) {
     if (!Push(index, page, 0)) return FailStep(index);
+    from.Keep();
     p = p != nullptr ? GetChildPage(index, p, item) : GetPage(index, page);
     if (p == nullptr) return FailStep(index);
     page = p->leftmost;
@@ -164,6 +185,7 @@ void NextKey(IndexFile& index) {
   if (index.pathDepth == 0) return FailStep(index);
   while (index.pathDepth > 1 && Bottom(index).item >= p->count) {
     --index.pathDepth;
+    from.Keep();
     p = GetPage(index, Bottom(index).page);
     if (p == nullptr) return FailStep(index);
   }
@@ -258,7 +280,8 @@ void PrevKey(IndexFile& index) {
     IndexPathEntry& at = Bottom(index);
     const IndexPage* p = PositionPage(index);
     if (p == nullptr) return FailStep(index);
-    from = EntryOf(p->Item(at.item));
+    from.At(p->Item(at.item));
+    from.Keep();  // the step always gets a page again
     --at.item;
     page = p->Child(at.item);
     parent = p;
