@@ -195,7 +195,8 @@ struct Cache {
   // The slots handed out last: a caller may still hold the one before the
   // page it asks for now.
   int recent[2] = {-1, -1};
-  std::vector<Entry> table;  // open addressing, linear probing
+  Slot* handedLast = nullptr;  // the slot recent[0]
+  std::vector<Entry> table;    // open addressing, linear probing
   size_t mask = 0;
   size_t tableLimit = 0;  // the places the table may grow to
   size_t entries = 0;     // the pages in the table
@@ -614,6 +615,7 @@ IndexPage* HandOut(int slot) {
   if (cache->recent[0] != slot) {
     cache->recent[1] = cache->recent[0];
     cache->recent[0] = slot;
+    cache->handedLast = &s;
   }
   return &s.page;
 }
@@ -885,6 +887,13 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
 
 IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had) {
   EnsureCache();
+  // Mostly the page handed out last (a walk asks for the page its step
+  // before ended on): handed out again as it is.
+  Slot* last = cache->handedLast;
+  if (last != nullptr && &last->page == had && last->owner == &file && last->number == page) {
+    last->used = true;
+    return had;
+  }
   const int slot = SlotOf(had);
   if (slot >= 0 && cache->slots[slot].owner == &file && cache->slots[slot].number == page)
     return HandOut(slot);
