@@ -10,7 +10,10 @@
 // of the file. Small caches (below 8 * kMinCacheSlots slots) have slots only.
 // A page that a walk ahead brought in from the pages read ahead leaves its
 // slot without moving to the ring: such a walk passes a page once, and the
-// ring keeps the pages that are used again.
+// ring keeps the pages that are used again. A leaf it passed gives its slot
+// to the leaf after the next one, without a round of the clock: the walk
+// goes through a few slots only, and the cache does not fill with the
+// leaves behind it.
 //
 // Ring entry (a multiple of 8 bytes, never split by the end of the ring):
 //   0   2  total bytes of the entry, header included
@@ -196,7 +199,9 @@ struct Cache {
   // page it asks for now.
   int recent[2] = {-1, -1};
   Slot* handedLast = nullptr;  // the slot recent[0]
-  std::vector<Entry> table;    // open addressing, linear probing
+  // The slots of the last two leaves a walk ahead passed, the last first.
+  int passedLeaves[2] = {-1, -1};
+  std::vector<Entry> table;  // open addressing, linear probing
   size_t mask = 0;
   size_t tableLimit = 0;  // the places the table may grow to
   size_t entries = 0;     // the pages in the table
@@ -635,6 +640,19 @@ void ReleaseSlot(Slot& slot) {
 // indexOk false when a page could not be written (the page is then lost
 // and its room free), or in a quiet step would have to be.
 int TakeSlot(bool quiet) {
+  // A walk ahead takes the slot of the leaf it passed before the last one
+  // (it does not come back to it), when that slot still holds a leaf passed.
+  if (quiet) {
+    const int older = cache->passedLeaves[1];
+    if (older >= 0 && older != cache->recent[0] && older != cache->recent[1]) {
+      Slot& s = cache->slots[older];
+      if (s.owner != nullptr && s.passing && !s.dirty && s.page.leftmost == 0) {
+        ReleaseSlot(s);
+        cache->passedLeaves[1] = -1;
+        return older;
+      }
+    }
+  }
   // While the cache may grow, a new slot.
   if (TableHasRoom() && cache->slots.Add(cache->slotLimit)) return cache->slots.Count() - 1;
   const int count = cache->slots.Count();
@@ -882,6 +900,10 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     return nullptr;
   }
   s.passing = file.walk.quiet && record != cache->run.get();
+  if (s.passing && s.page.leftmost == 0) {
+    cache->passedLeaves[1] = cache->passedLeaves[0];
+    cache->passedLeaves[0] = slot;
+  }
   return HandOut(slot);
 }
 

@@ -239,8 +239,9 @@ TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
 
 // Pages that lie all over the file (keys added in random order) are read
 // ahead of the walk, in file order: the walk reads far fewer times than it
-// has pages, and pages written in key order come many at a time as well. A
-// drop of the file's pages drops what was read ahead.
+// has pages, and pages written in key order come many at a time as well.
+// The leaves it passes do not fill the cache. A drop of the file's pages
+// drops what was read ahead.
 TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
   const struct {
     const char* what;
@@ -263,6 +264,11 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     EXPECT_EQ(WalkQuietly(1000), reference);
     const int reads = Reads() - before;
     EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
+    // In a cache that could hold every page, the leaves passed do not stay:
+    // what is left is mostly the pages above them, a sixth of all or less.
+    InitIndexCache(0);
+    EXPECT_EQ(WalkQuietly(1000), reference);
+    EXPECT_LT(CachedPageCount(index_, false), pages / 4);
 
     // What was read ahead goes with the file's pages.
     ClearKey(index_);
