@@ -107,8 +107,11 @@ void StartTotals(ColumnTotals& totals, const OutputLayout& layout) {
 // which is printed as asterisks, rather than count it as 0.
 void AddCardToTotals(ColumnTotals& totals) {
   for (TotalEntry& entry : totals.entries) {
-    const FieldText text = SlotFieldText(entry.slot, entry.fieldNumber);
-    const std::string_view value = TrimmedBelow33(text.view());
+    // The value as the record holds it (a number is shown at its own
+    // width); the blanks after it count for nothing.
+    FieldText text;
+    const std::string_view value =
+        TrimmedBelow33(SlotFieldValue(text, entry.slot, entry.fieldNumber).held);
     if (!value.empty() && value.front() == '*' && IsAsterisks(value))
       entry.sum = std::numeric_limits<double>::quiet_NaN();
     else

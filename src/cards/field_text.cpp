@@ -153,16 +153,23 @@ void ConvertedText(FieldText& text, char kind, int field, int offset, int width,
 
 }  // namespace field_text_steps
 
-FieldText SlotFieldText(int slot, int field) {
+DisplayValue SlotFieldValue(FieldText& text, int slot, int field) {
   const Table* table = SlotTable(slot);
   if (table == nullptr || field < 0 || field > table->fieldCount ||
       field >= static_cast<int>(table->fields.size())) {
-    return FieldText();
+    text.clear();
+    return {text.view(), 0};
   }
   const FieldDef& def = table->fields[field];
   int displayWidth = def.type == 'M' ? kMaxDisplayWidth : def.width;
-  return FieldDisplayText(def.type, field, def.offset, def.width, displayWidth, def.decimals, slot,
-                          false);
+  return FieldDisplayValue(text, def.type, field, def.offset, def.width, displayWidth, def.decimals,
+                           slot, false);
+}
+
+FieldText SlotFieldText(int slot, int field) {
+  FieldText text;
+  HoldDisplayValue(text, SlotFieldValue(text, slot, field));
+  return text;
 }
 
 void ReformatNumber(FieldText& text, int displayWidth, int decimals) {

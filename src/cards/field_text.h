@@ -61,6 +61,9 @@ inline void HoldDisplayValue(FieldText& text, DisplayValue value) {
 // as display width (80 for a memo field) and no date form. Empty when the slot
 // has no table or the field number is not one of its fields.
 FieldText SlotFieldText(int slot, int field);
+// SlotFieldText as a display value (FieldDisplayValue): a view of the slot's
+// record where the value is shown as stored, else of text, which holds it.
+DisplayValue SlotFieldValue(FieldText& text, int slot, int field);
 
 // Rewrites a number text in fixed-point notation with decimals, right-aligned
 // in displayWidth (a number that needs more room is written in full). A text
