@@ -1,6 +1,8 @@
 #include "cards/field_text.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "cards/calendar.h"
@@ -31,6 +33,17 @@ struct FormOfDate {
 
 constexpr int kMaxForm = 12;
 
+// Whether the eight characters at text are all digits: in each byte the
+// high half is 3, and adding 6 to the low half does not carry into it.
+bool EightDigits(const char* text) {
+  constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0ULL;
+  constexpr uint64_t kThrees = 0x3030303030303030ULL;
+  constexpr uint64_t kSixes = 0x0606060606060606ULL;
+  uint64_t word;
+  std::memcpy(&word, text, 8);
+  return (word & kHighHalves) == kThrees && ((word + kSixes) & kHighHalves) == kThrees;
+}
+
 const FormOfDate& FormOf(int form, int width) {
   static FormOfDate forms[kMaxForm + 1][kMaxDisplayWidth + 1];
   FormOfDate& f = forms[form][width];
@@ -40,6 +53,24 @@ const FormOfDate& FormOf(int form, int width) {
       f.usesDayNumber |= piece.letter == 'D' || piece.letter == 'w';
   }
   return f;
+}
+
+// The eight digits "yyyymmdd" of text (a stored date) in text in the form
+// "%2d-%2m-%-2y", or with fullYear "%2d-%2m-%4y" (DateFieldFormat): the
+// stored digits as they stand. They are moved into place within one word
+// and written with one store: characters written one by one and read back
+// as a word at once make the read wait until they have all been written.
+void ShortDate(bool fullYear, FieldText& text) {
+  static_assert(std::endian::native == std::endian::little, "the first character is the low byte");
+  uint64_t stored;
+  std::memcpy(&stored, text.data(), 8);
+  auto pair = [&](int at) { return (stored >> (8 * at)) & 0xFFFF; };  // characters at, at + 1
+  constexpr uint64_t kDashes = (uint64_t{'-'} << 16) | (uint64_t{'-'} << 40);
+  const uint64_t shown = pair(6) | pair(4) << 24 | pair(fullYear ? 0 : 2) << 48 | kDashes;
+  char chars[10];
+  std::memcpy(chars, &shown, 8);
+  std::memcpy(chars + 8, text.data() + 2, 2);  // the year's last two, after its first two
+  text.assign(std::string_view(chars, fullYear ? 10 : 8));
 }
 
 }  // namespace
@@ -53,12 +84,10 @@ namespace field_text_steps {
 // date give its parts directly. A blank text, and a stored text that is no
 // date, are left as they are.
 void DateText(int form, int width, FieldText& text) {
-  if (IsBlank(text.view())) return;
-  CalendarDate date;
   const std::string_view stored = text.view();
-  bool digits = stored.size() == 8;
-  for (std::size_t i = 0; i < stored.size() && digits; ++i)
-    digits = stored[i] >= '0' && stored[i] <= '9';
+  const bool digits = stored.size() == 8 && EightDigits(stored.data());
+  if (!digits && IsBlank(stored)) return;
+  CalendarDate date;
   if (digits && form >= 0 && form <= kMaxForm &&
       (form <= 2 || !FormOf(form, width).usesDayNumber)) {
     auto number = [&](std::size_t at, std::size_t n) {
@@ -71,18 +100,7 @@ void DateText(int form, int width, FieldText& text) {
         date.day > DaysInMonth(date.year, date.month))
       return;
     if (form <= 2) {
-      // "%2d-%2m-%4y" or "%2d-%2m-%-2y" (DateFieldFormat): the stored digits
-      // as they stand, the year's last two for the short form.
-      const char day[2] = {stored[6], stored[7]};
-      const char month[2] = {stored[4], stored[5]};
-      const char year[4] = {stored[0], stored[1], stored[2], stored[3]};
-      const bool fullYear = width - form >= 10;
-      text.clear();
-      text.append(std::string_view(day, 2));
-      text.append("-");
-      text.append(std::string_view(month, 2));
-      text.append("-");
-      text.append(fullYear ? std::string_view(year, 4) : std::string_view(year + 2, 2));
+      ShortDate(width - form >= 10, text);
       return;
     }
     // The day number is not shown; any number that is no blank date will do.
