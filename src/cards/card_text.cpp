@@ -72,6 +72,18 @@ class PrinterSink {
     MovementOf(text, move);
     return SendOtherwise(text);
   }
+  // n blanks: sixteen at a time while the pieces gathered leave room for
+  // them all (what they write past n is not in use yet).
+  bool SendBlanks(std::size_t n) {
+    if (hold_ && n + kBlankBlock <= sizeof gathered_ - used_) {
+      held_ = true;
+      for (std::size_t i = 0; i < n; i += kBlankBlock)
+        std::memcpy(gathered_ + used_ + i, kBlankBlockText, kBlankBlock);
+      used_ += n;
+      return true;
+    }
+    return SendOtherwise(std::string(n, ' '));
+  }
   bool SendLineEnd() { return Send(kLineEnd); }
   bool Finish() {
     if (!held_) return true;
@@ -98,6 +110,9 @@ class PrinterSink {
     return true;
   }
 
+  static constexpr std::size_t kBlankBlock = 16;
+  static constexpr char kBlankBlockText[kBlankBlock + 1] = "                ";
+
   TextFile& file_;
   bool hold_;
   bool held_ = false;
@@ -118,6 +133,7 @@ class ClipboardSink {
     } while (!text.empty());
     return true;
   }
+  bool SendBlanks(std::size_t n) { return Send(std::string(n, ' ')); }
   bool SendLineEnd() {
     ClipboardAppendLine(std::string());
     return true;
@@ -340,16 +356,8 @@ class CardRender {
   // The blanks go out in one piece.
   [[gnu::always_inline]] void Pad(Cursor& c) {
     if (!c.good || c.written.column >= c.target.column) return;
-    c.good = sink_.Send(Blanks(static_cast<size_t>(c.target.column - c.written.column)));
+    c.good = sink_.SendBlanks(static_cast<size_t>(c.target.column - c.written.column));
     if (c.good) c.written.column = c.target.column;
-  }
-
-  // n blanks, from a text kept for all cards: it grows to the widest gap
-  // once instead of being made for every card.
-  static std::string_view Blanks(size_t n) {
-    static std::string blanks;
-    if (blanks.size() < n) blanks.assign(n, ' ');
-    return std::string_view(blanks).substr(0, n);
   }
 
   const PreparedLayout& layout_;
