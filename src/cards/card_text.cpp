@@ -57,20 +57,24 @@ class PrinterSink {
     }
     return SendOtherwise(text);
   }
-  // Send, with how text moves the position: found while it is copied when
-  // it holds no character below 14, as most values.
-  bool SendCounted(std::string_view text, Movement& move) {
-    if (hold_ && text.size() <= sizeof gathered_ - used_) {
+  // Send of the first n characters of held, with how they move the
+  // position: found while they are copied when held has no character below
+  // 14, as most values. Where there is room, held is copied whole (what
+  // passes n is not in use yet), so that the copy of a value does not depend
+  // on the length it has on this card.
+  bool SendCounted(std::string_view held, std::size_t n, Movement& move) {
+    const std::string_view text = held.substr(0, n);
+    if (hold_ && held.size() <= sizeof gathered_ - used_) {
       held_ = true;
-      if (!CopyWithoutCodes(gathered_ + used_, text.data(), text.size()))
+      if (!CopyWithoutCodes(gathered_ + used_, held.data(), held.size()))
         MovementOf(text, move);
       else
-        move = Movement{0, false, static_cast<int>(text.size())};
-      used_ += text.size();
+        move = Movement{0, false, static_cast<int>(n)};
+      used_ += n;
       return true;
     }
     MovementOf(text, move);
-    return SendOtherwise(text);
+    return Send(text);
   }
   // n blanks: sixteen at a time while the pieces gathered leave room for
   // them all (what they write past n is not in use yet).
@@ -138,9 +142,9 @@ class ClipboardSink {
     ClipboardAppendLine(std::string());
     return true;
   }
-  bool SendCounted(std::string_view text, Movement& move) {
-    MovementOf(text, move);
-    return Send(text);
+  bool SendCounted(std::string_view held, std::size_t n, Movement& move) {
+    MovementOf(held.substr(0, n), move);
+    return Send(held.substr(0, n));
   }
   bool Finish() { return true; }
 };
@@ -247,13 +251,13 @@ class CardRender {
     // after what is held go with them).
     FieldText text;
     const std::string_view held = ValueOf(prepared, text).held;
-    const std::string_view shown = held.substr(0, TrimmedSize(held.data(), held.size()));
+    const std::size_t shown = TrimmedSize(held.data(), held.size());
     bool written = true;
     if (prepared.memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
       written = !(item.leaveOutWhenEmpty && memoLength == 0);
     } else if (item.width > 0) {
-      written = !(item.leaveOutWhenEmpty && shown.empty());
+      written = !(item.leaveOutWhenEmpty && shown == 0);
     }
 
     if (written && item.align) Pad(c);
@@ -262,7 +266,7 @@ class CardRender {
     if (prepared.memo) {
       MemoValue(item, memoLength, written, c);
     } else if (item.width > 0 && written) {
-      Value(shown, item.width, c);
+      Value(held, shown, item.width, c);
     } else {
       c.target.column += item.width;
     }
@@ -322,7 +326,11 @@ class CardRender {
 
   // Writes text in the value's place: the target moves by the width.
   [[gnu::always_inline]] void Value(std::string_view text, int width, Cursor& c) {
-    if (!Send(text, c)) return;
+    Value(text, text.size(), width, c);
+  }
+  // The same with the first n characters of held.
+  [[gnu::always_inline]] void Value(std::string_view held, std::size_t n, int width, Cursor& c) {
+    if (!Send(held, n, c)) return;
     c.target.column += width;
   }
 
@@ -345,10 +353,10 @@ class CardRender {
     Move(move, c.target);
   }
 
-  [[gnu::always_inline]] bool Send(std::string_view text, Cursor& c) {
-    if (!c.good || text.empty()) return c.good;
+  [[gnu::always_inline]] bool Send(std::string_view held, std::size_t n, Cursor& c) {
+    if (!c.good || n == 0) return c.good;
     Movement move;
-    c.good = sink_.SendCounted(text, move);
+    c.good = sink_.SendCounted(held, n, move);
     if (c.good) Move(move, c.written);
     return c.good;
   }
