@@ -1,6 +1,8 @@
 #include "flow/card_walk.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "cards/table_slots.h"
 #include "config/index_defs.h"
@@ -89,4 +91,8 @@ void CardCounter::Show() {
   row_ = host::TheConsole().CursorRow();
 }
 
-void CardCounter::Write(uint32_t n) const { WriteAt(std::to_string(n), column_, row_); }
+void CardCounter::Write(uint32_t n) const {
+  char digits[10];
+  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  WriteAt(std::string_view(digits, static_cast<size_t>(end - digits)), column_, row_);
+}

@@ -45,15 +45,17 @@ host::Cell* CellAt(int column, int row) {
   return host::TheConsole().Video() + Offset(column, row);
 }
 
-void WriteAt(const std::string& text, int column, int row) {
+void WriteAt(std::string_view text, int column, int row) {
   if (!OnScreen(column, row)) return;
   host::Console& console = host::TheConsole();
   int length = static_cast<int>(std::min<size_t>(text.size(), 80));
   int start = Offset(column, row);
   int count = std::min(length, kScreenCells - start);
   host::Cell* cell = console.Video() + start;
-  for (int i = 0; i < count; ++i)
-    cell[i] = host::Cell{static_cast<uint8_t>(text[i]), currentAttribute};
+  // Taken once: a cell written could otherwise be the attribute itself, and
+  // it would be read again for every cell.
+  const uint8_t attribute = currentAttribute;
+  for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), attribute};
   int behind = start + length;
   console.SetCursorPosition(behind % kScreenColumns + 1,
                             (behind / kScreenColumns) % kScreenRows + 1);

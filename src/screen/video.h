@@ -4,6 +4,7 @@
 // positions counted from 1; nothing is ever written outside the screen.
 
 #include <string>
+#include <string_view>
 
 #include "host/console.h"
 
@@ -14,7 +15,7 @@ extern uint8_t currentAttribute;
 // when that position lies on the screen, and puts the cursor just behind it:
 // past column 80 on the next row, past row 25 on row 1. Characters that would
 // fall beyond the last cell of the screen are not written.
-void WriteAt(const std::string& text, int column, int row);
+void WriteAt(std::string_view text, int column, int row);
 // Rows 1-25 only: writes at column 1, cursor to column 1 of the next row
 // (row 25 wraps to row 1).
 void WriteRowText(const std::string& text, int row);
