@@ -12,8 +12,8 @@
 // from zero to the decimals asked for: 2.5 gives 3, -0.125 with 2 decimals
 // gives -0.13.
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "cards/field_text.h"
@@ -48,8 +48,13 @@ FieldText FixedNumberText(double value, int width, int decimals) {
   if (!std::isfinite(value) || decimals > kMaxText) return Asterisks(width);
 
   // digits[0..14] with the decimal point after digit exponent + 1.
+  // As printf's "%.14e" writes it (to_chars is defined to give the same
+  // text), without the work of a format string.
   char scientific[40];
-  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificant - 1, std::fabs(value));
+  char* const end = std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(value),
+                                  std::chars_format::scientific, kSignificant - 1)
+                        .ptr;
+  *end = '\0';
   char digits[kSignificant + 1];
   digits[0] = scientific[0];
   for (int i = 1; i < kSignificant; ++i) digits[i] = scientific[i + 1];
