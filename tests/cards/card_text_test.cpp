@@ -144,6 +144,30 @@ TEST_F(CardTextTest, LineEndsInsideAValueMoveThePaddingOfTheNextItem) {
   }
 }
 
+// Characters below 33 after the last one shown are not written, and line
+// ends or other control characters among them move nothing: the next
+// aligned item is padded from the column behind what was shown.
+TEST_F(CardTextTest, ControlCharactersAfterTheValueShownMoveNothing) {
+  struct Case {
+    std::string adres;
+    std::string shown;
+  } cases[] = {
+      {"Markt 3\r\n", "Markt 3"},
+      {"Ab\n", "Ab"},
+      {"Plein 1\x01\x02   \t", "Plein 1"},
+      {"Dorpsstraat 100 bis\r", "Dorpsstraat 100 bis"},
+      {"Stationsweg 12 achter\r\n\r", "Stationsweg 12 achter"},
+  };
+  const OutputLayout& layout = Layout({{"ADRES", {{5, "N"}}}, {"PLAATS", Before("|")}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Put("ADRES", c.adres);
+    int lines = -1;
+    EXPECT_EQ(Print(layout, &lines), c.shown + std::string(25 - c.shown.size(), ' ') + "|Utrecht");
+    EXPECT_EQ(lines, 0);
+  }
+}
+
 TEST_F(CardTextTest, ALabelKeepsItsLinesWhenAnItemIsLeftOut) {
   struct Case {
     std::string adres;
