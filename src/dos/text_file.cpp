@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kBufferSize = 4096;
 // Bytes collected before they are written to a file: a long print run goes
 // to the disk in few large writes.
-constexpr size_t kWriteBufferSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 256 * 1024;
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kMaxLine = 255;
 constexpr char kCtrlZ = 0x1A;
