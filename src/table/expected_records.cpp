@@ -18,8 +18,9 @@
 namespace {
 
 // The memory of the expected records: the records of one look ahead are
-// held here, however many records the table has.
-constexpr size_t kExpectedBytes = 18 << 20;
+// held here, however many records the table has (some 260,000 records of
+// 80 bytes).
+constexpr size_t kExpectedBytes = 20 << 20;
 // A span read at once, at most; and the gap between two records expected
 // that is still read through rather than passed by a read of its own (a
 // read costs about as much as copying that many bytes).
