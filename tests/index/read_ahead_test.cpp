@@ -265,7 +265,7 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     const int reads = Reads() - before;
     EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
     // In a cache that could hold every page, the leaves passed do not stay:
-    // what is left is mostly the pages above them, a sixth of all or less.
+    // what is left is mostly the pages above them, well under a quarter.
     InitIndexCache(0);
     EXPECT_EQ(WalkQuietly(1000), reference);
     EXPECT_LT(CachedPageCount(index_, false), pages / 4);
