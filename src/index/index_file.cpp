@@ -69,6 +69,30 @@ void BuildAgain(IndexFile& index, bool refind) {
   indexOk = built && (!refind || FindKey(index));
 }
 
+// The file says a build goes on. The station building holds it locked, so
+// a lock had here means that station is gone, and the index is built here.
+// Its build may also have ended between the look at the header and the
+// lock: the header is read again under the lock, and a finished one lets
+// the lock go by opening the file anew and is then taken as any change.
+// False in that case only.
+bool TakeOverUnfinishedBuild(IndexFile& index, bool refind) {
+  if (!LockIndexFile(index)) {
+    indexOk = false;
+    return true;
+  }
+  uint8_t record[kMaxPageSize];
+  if (!ReadIndexRecord(index, 0, record) ||
+      DecodeHeader(record).changeCounter == kUnfinishedCounter) {
+    BuildAgain(index, refind);
+    return true;
+  }
+  const std::string path = IndexPath(index);
+  CloseIndexFile(index);
+  index.open = OpenIndexFile(index, path);
+  indexOk = index.open;
+  return !index.open;
+}
+
 }  // namespace
 
 void ReportIndexDamage(IndexFile& index) {
@@ -176,10 +200,8 @@ void RefreshIndex(IndexFile& index, bool refind) {
   if (headerRead && header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
     // Still being built (the file grows meanwhile): nothing to walk yet,
     // unless the station that built it is gone.
-    if (LockIndexFile(index))
-      BuildAgain(index, refind);
-    else
-      indexOk = false;
+    if (TakeOverUnfinishedBuild(index, refind)) return;
+    RefreshIndex(index, refind);
     return;
   }
   if (size == records && header.changeCounter == counter) return;
@@ -208,10 +230,7 @@ void RefreshIndex(IndexFile& index, bool refind) {
     // Another station builds the index anew: its pages are not all there.
     index.changeCounter = header.changeCounter;
     index.workRoot = 0;
-    if (LockIndexFile(index))
-      BuildAgain(index, refind);
-    else
-      indexOk = false;
+    if (!TakeOverUnfinishedBuild(index, refind)) RefreshIndex(index, refind);
     return;
   }
   TakeHeader(index, header);

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/index_build.h"
@@ -37,6 +39,18 @@ std::vector<std::string> NumberedKeys(const char* prefix, int count) {
     made.push_back(prefix + std::to_string(100000 + i * 7919 % count));
   return made;
 }
+
+// The file system in use, with a moment of another station's own just
+// before this station asks for a lock.
+class BeforeLock : public host::FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  int LockExclusive(host::FileHandle handle, bool* got) override {
+    if (moment) std::exchange(moment, nullptr)();
+    return FileSystemWrapper::LockExclusive(handle, got);
+  }
+  std::function<void()> moment;
+};
 
 struct FileState {
   std::string bytes;
@@ -224,6 +238,64 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   multiUser = false;
   CloseIndex(index);
   EXPECT_EQ(Int32At(FileBytes("MULTI.IX1"), 14), 1 + 1000 * 2000 + 1);
+}
+
+// Another station's build may end, and let go of its lock, between this
+// station's look at the unfinished header and its asking for the lock. The
+// index that station built is then walked as it stands, not built again
+// here, and the lock had for the moment is let go, so that the next build
+// of another station is not taken for one whose station is gone. Seen
+// first at that moment, and seen unfinished at the look before.
+TEST_F(IndexLifecycleTest, ABuildEndingBetweenTheLookAndTheLockIsTakenAsBuilt) {
+  keys = NumberedKeys("N", 2000);
+  IndexFile other;
+  ASSERT_TRUE(BuildIndex(other, DosPath("NEXT.IX1"), 7));
+  CloseIndex(other);
+  const std::string finished = FileBytes("NEXT.IX1");
+  std::string unfinished = finished;
+  unfinished.replace(14, 4, std::string("\x01\0\0\0", 4));
+  ASSERT_EQ(Int32At(unfinished, 14), kUnfinishedCounter);
+  keys = NumberedKeys("M", 1500);  // this station's own keys
+
+  host::FileSystem& fs = host::TheFileSystem();
+  const auto lockedHere = [&](host::FileHandle* handle) {
+    bool got = false;
+    return fs.Open(DosPath("MULTI.IX1"), host::OpenMode::kReadWrite, handle) == host::kDosOk &&
+           fs.LockExclusive(*handle, &got) == host::kDosOk && got;
+  };
+  for (const bool seenUnfinished : {false, true}) {
+    SCOPED_TRACE(seenUnfinished ? "seen unfinished before" : "seen first at that moment");
+    IndexFile index;
+    ASSERT_TRUE(BuildIndex(index, DosPath("MULTI.IX1"), 7));
+    multiUser = true;
+    drive_.WriteHostFile("MULTI.IX1", unfinished);
+    host::FileHandle builder = 0;
+    ASSERT_TRUE(lockedHere(&builder)) << "the other station's build";
+    if (seenUnfinished) {
+      RefreshIndex(index, false);
+      EXPECT_FALSE(indexOk);
+    }
+    {
+      BeforeLock ending(fs);
+      ScopedFileSystem use(ending);
+      ending.moment = [&] {
+        drive_.WriteHostFile("MULTI.IX1", finished);
+        fs.Close(builder);
+      };
+      RefreshIndex(index, false);
+      EXPECT_TRUE(ending.moment == nullptr) << "no lock was asked for";
+    }
+    EXPECT_TRUE(indexOk);
+    const Entries walked = WalkForward(index);
+    ASSERT_EQ(walked.size(), 2000u);
+    EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
+    EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
+    host::FileHandle next = 0;
+    EXPECT_TRUE(lockedHere(&next)) << "the lock had for the moment is still held";
+    fs.Close(next);
+    multiUser = false;
+    CloseIndex(index);
+  }
 }
 
 }  // namespace
