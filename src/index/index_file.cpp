@@ -200,8 +200,7 @@ void RefreshIndex(IndexFile& index, bool refind) {
   if (headerRead && header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
     // Still being built (the file grows meanwhile): nothing to walk yet,
     // unless the station that built it is gone.
-    if (TakeOverUnfinishedBuild(index, refind)) return;
-    RefreshIndex(index, refind);
+    if (!TakeOverUnfinishedBuild(index, refind)) RefreshIndex(index, refind);
     return;
   }
   if (size == records && header.changeCounter == counter) return;
