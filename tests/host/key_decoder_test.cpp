@@ -42,6 +42,9 @@ std::vector<KeyPress> Decode(host::KeyDecoder& decoder, const Case& c) {
   return keys;
 }
 
+// A case is named by its label, in test names too (rather than by its bytes).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
 class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderTable, DecodesToBiosKeys) {

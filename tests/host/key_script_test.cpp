@@ -41,6 +41,9 @@ struct Case {
   std::vector<ScriptItem> items;
 };
 
+// A case is named by its label, in test names too (rather than by its bytes).
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
 class KeyScriptTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyScriptTable, Parses) {
