@@ -145,7 +145,14 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
     } else if (header.rootPage < 0 || header.rootPage >= index.recordsInFile) {
       ReportIndexDamage(index);
     } else if (header.changeCounter == kUnfinishedCounter) {
-      // Left by a build that never ended: not taken for an index.
+      // Left by a build that never ended: not taken for an index. One that
+      // another station still runs (it holds the file locked) is not built
+      // over: the file stays open with nothing to walk, and the look at it
+      // that finds the build ended takes the index (RefreshIndex).
+      if (multiUser && !LockIndexFile(index)) {
+        index.changeCounter = kUnfinishedCounter;
+        ok = true;
+      }
     } else {
       TakeHeader(index, header);
       index.workRoot = index.rootPage;

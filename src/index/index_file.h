@@ -104,7 +104,9 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // gives "Indexbestand heeft onjuiste veld- of paginalengte ! " and fails, as
 // does a header that is plainly damaged; the file is closed again then. A
 // file whose build was never finished fails without a message: it is to be
-// built again.
+// built again. In multi-user mode, a build another station is still running
+// is waited for instead: the file opens with nothing to walk (indexOk
+// false), and RefreshIndex takes the index once that build has ended.
 bool OpenIndex(IndexFile& index, const std::string& path, int keyLength);
 // Writes the changed pages and, for a file made or given keys since it was
 // opened, the header (unless multiUser); then closes.

@@ -1,7 +1,8 @@
 // Two stations on one shared card file: this process browses while another
 // nolk process rebuilds an index; the browsing station notices the change
 // with its tick and shows the cards of the new index, whether the index was
-// rebuilt in the file it holds or in a new file under the same name.
+// rebuilt in the file it holds or in a new file under the same name. And a
+// station that starts while another builds the index waits for that build.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "flow/main_menu.h"
 #include "flow/session.h"
+#include "host/file_system.h"
+#include "support/fault_fs.h"
 #include "support/klant_card_file.h"
 #include "screen/key_codes.h"
 
@@ -72,5 +75,64 @@ INSTANTIATE_TEST_SUITE_P(IndexRemovals, TwoStationsTest,
                          [](const ::testing::TestParamInfo<IndexRemoval>& info) {
                            return info.param.name;
                          });
+
+// Every drive is taken for a network drive, as a shared directory is.
+class NetworkDrives : public host::FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  int IsNetworkDrive(char, bool* network) override {
+    *network = true;
+    return host::kDosOk;
+  }
+};
+
+using StationStartTest = KlantTest;
+
+// The other station's build holds the index file locked, its header not yet
+// final. This station shows no card of the half-built file and does not
+// build the index over that station's work; once that build has ended, the
+// next key shows the cards of the index as the other station built it.
+TEST_F(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
+  WriteKlant();
+  const std::string command =
+      "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys 'F7 F7' KLANT >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string built = drive().ReadHostFile("KLANT.IX1");
+  ASSERT_GT(built.size(), 18u);
+  std::string building = built;
+  building[14] = 1;  // the counter of a build that has not ended
+  building[15] = building[16] = building[17] = 0;
+  drive().WriteHostFile("KLANT.IX1", building);
+  host::FileSystem& fs = host::TheFileSystem();
+  host::FileHandle builder = 0;
+  bool got = false;
+  ASSERT_EQ(fs.Open("C:\\KLANT.IX1", host::OpenMode::kReadWrite, &builder), host::kDosOk);
+  ASSERT_EQ(fs.LockExclusive(builder, &got), host::kDosOk);
+  ASSERT_TRUE(got);
+
+  NetworkDrives network(fs);
+  ScopedFileSystem use(network);
+  std::string name = "C:\\KLANT.DEF";
+  ASSERT_TRUE(ReadSessionConfiguration(name, true));
+  onRead = [&](int read) {
+    if (read != 2) return;
+    EXPECT_TRUE(drive().ReadHostFile("KLANT.IX1") == building) << "written by this station";
+    drive().WriteHostFile("KLANT.IX1", built);  // the build ends
+    fs.Close(builder);
+  };
+  AnswerExt(kKeyDown);
+  AnswerExt(kKeyDown);
+  AnswerExt(kKeyUp);
+  AnswerExt(FunctionKey(7));
+  AnswerExt(FunctionKey(7));
+  bool showWelcome = true;
+  RunMainMenu(name, showWelcome);
+  EXPECT_EQ(RowAtRead(1, 3), "Naam:");
+  EXPECT_EQ(RowAtRead(2, 3), "Naam:");
+  EXPECT_EQ(RowAtRead(4, 3), "Naam:    Bakker");
+  EXPECT_EQ(RowAtRead(4, 16), "  Bakker               Zwolle");
+  EXPECT_EQ(RowAtRead(4, 19), "  Mulder               Breda");
+  EXPECT_TRUE(drive().ReadHostFile("KLANT.IX1") == built) << "not the other station's index";
+}
 
 }  // namespace

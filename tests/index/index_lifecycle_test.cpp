@@ -78,6 +78,29 @@ class IndexLifecycleTest : public IndexTest {
     return state;
   }
 
+  // The index of 2000 keys another station builds, as its file stands
+  // when that build has ended, and as it stands while the build runs.
+  std::string AnotherStationsIndex() {
+    keys = NumberedKeys("N", 2000);
+    IndexFile other;
+    EXPECT_TRUE(BuildIndex(other, DosPath("NEXT.IX1"), 7));
+    CloseIndex(other);
+    return FileBytes("NEXT.IX1");
+  }
+  static std::string Unfinished(std::string bytes) {
+    bytes.replace(14, 4, std::string("\x01\0\0\0", 4));
+    EXPECT_EQ(Int32At(bytes, 14), kUnfinishedCounter);
+    return bytes;
+  }
+  // Opens name on a handle of its own and takes the lock a building
+  // station holds.
+  static bool LockedHere(const std::string& name, host::FileHandle* handle) {
+    host::FileSystem& fs = host::TheFileSystem();
+    bool got = false;
+    return fs.Open(DosPath(name), host::OpenMode::kReadWrite, handle) == host::kDosOk &&
+           fs.LockExclusive(*handle, &got) == host::kDosOk && got;
+  }
+
   // Builds path in a child process that ends (as if killed) while the key
   // of dieAt is asked for.
   static void BuildAndDie(const std::string& path, int dieAt) {
@@ -247,22 +270,10 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
 // of another station is not taken for one whose station is gone. Seen
 // first at that moment, and seen unfinished at the look before.
 TEST_F(IndexLifecycleTest, ABuildEndingBetweenTheLookAndTheLockIsTakenAsBuilt) {
-  keys = NumberedKeys("N", 2000);
-  IndexFile other;
-  ASSERT_TRUE(BuildIndex(other, DosPath("NEXT.IX1"), 7));
-  CloseIndex(other);
-  const std::string finished = FileBytes("NEXT.IX1");
-  std::string unfinished = finished;
-  unfinished.replace(14, 4, std::string("\x01\0\0\0", 4));
-  ASSERT_EQ(Int32At(unfinished, 14), kUnfinishedCounter);
+  const std::string finished = AnotherStationsIndex();
+  const std::string unfinished = Unfinished(finished);
   keys = NumberedKeys("M", 1500);  // this station's own keys
-
   host::FileSystem& fs = host::TheFileSystem();
-  const auto lockedHere = [&](host::FileHandle* handle) {
-    bool got = false;
-    return fs.Open(DosPath("MULTI.IX1"), host::OpenMode::kReadWrite, handle) == host::kDosOk &&
-           fs.LockExclusive(*handle, &got) == host::kDosOk && got;
-  };
   for (const bool seenUnfinished : {false, true}) {
     SCOPED_TRACE(seenUnfinished ? "seen unfinished before" : "seen first at that moment");
     IndexFile index;
@@ -270,7 +281,7 @@ TEST_F(IndexLifecycleTest, ABuildEndingBetweenTheLookAndTheLockIsTakenAsBuilt) {
     multiUser = true;
     drive_.WriteHostFile("MULTI.IX1", unfinished);
     host::FileHandle builder = 0;
-    ASSERT_TRUE(lockedHere(&builder)) << "the other station's build";
+    ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
     if (seenUnfinished) {
       RefreshIndex(index, false);
       EXPECT_FALSE(indexOk);
@@ -291,11 +302,52 @@ TEST_F(IndexLifecycleTest, ABuildEndingBetweenTheLookAndTheLockIsTakenAsBuilt) {
     EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
     EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
     host::FileHandle next = 0;
-    EXPECT_TRUE(lockedHere(&next)) << "the lock had for the moment is still held";
+    EXPECT_TRUE(LockedHere("MULTI.IX1", &next)) << "the lock had for the moment is still held";
     fs.Close(next);
     multiUser = false;
     CloseIndex(index);
   }
+}
+
+// A station that opens an index another station is building does not build
+// it over that station's work: it waits with nothing to walk and takes the
+// index once the build has ended. A build whose station is gone (no lock
+// held) is built again, as when working alone.
+TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
+  const std::string finished = AnotherStationsIndex();
+  const std::string unfinished = Unfinished(finished);
+  keys = NumberedKeys("M", 1500);
+  host::FileSystem& fs = host::TheFileSystem();
+  multiUser = true;
+  drive_.WriteHostFile("MULTI.IX1", unfinished);
+  IndexFile index;
+  EXPECT_FALSE(OpenIndex(index, DosPath("MULTI.IX1"), 7)) << "its station is gone";
+  EXPECT_FALSE(index.open);
+
+  host::FileHandle builder = 0;
+  ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
+  const size_t shots = console().shots.size();
+  ASSERT_TRUE(OpenIndex(index, DosPath("MULTI.IX1"), 7));
+  EXPECT_FALSE(indexOk);
+  for (int look = 0; look < 2; ++look) {
+    RefreshIndex(index, true);
+    EXPECT_FALSE(indexOk);
+    ClearKey(index);
+    NextKey(index);
+    EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
+  }
+  EXPECT_EQ(console().shots.size(), shots) << "no message while the other station builds";
+  EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), unfinished), "") << "written here";
+
+  drive_.WriteHostFile("MULTI.IX1", finished);
+  fs.Close(builder);
+  RefreshIndex(index, false);
+  EXPECT_TRUE(indexOk);
+  const Entries walked = WalkForward(index);
+  ASSERT_EQ(walked.size(), 2000u);
+  EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
+  CloseIndex(index);
+  EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
 }
 
 }  // namespace
