@@ -72,16 +72,17 @@ void BuildAgain(IndexFile& index, bool refind) {
 // The file says a build goes on. The station building holds it locked, so
 // a lock had here means that station is gone, and the index is built here.
 // Its build may also have ended between the look at the header and the
-// lock: the header is read again under the lock, and a finished one lets
-// the lock go by opening the file anew and is then taken as any change.
-// False in that case only.
+// lock, or another station may just have emptied the file to build it: the
+// header is read again under the lock, and unless it still says unfinished
+// the lock is let go by opening the file anew, and the file is then looked
+// at as after any change. False in that case only.
 bool TakeOverUnfinishedBuild(IndexFile& index, bool refind) {
   if (!LockIndexFile(index)) {
     indexOk = false;
     return true;
   }
   uint8_t record[kMaxPageSize];
-  if (!ReadIndexRecord(index, 0, record) ||
+  if (IndexRecordsInFile(index) >= 1 && ReadIndexRecord(index, 0, record) &&
       DecodeHeader(record).changeCounter == kUnfinishedCounter) {
     BuildAgain(index, refind);
     return true;

@@ -263,44 +263,59 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   EXPECT_EQ(Int32At(FileBytes("MULTI.IX1"), 14), 1 + 1000 * 2000 + 1);
 }
 
-// Another station's build may end, and let go of its lock, between this
-// station's look at the unfinished header and its asking for the lock. The
-// index that station built is then walked as it stands, not built again
-// here, and the lock had for the moment is let go, so that the next build
-// of another station is not taken for one whose station is gone. Seen
-// first at that moment, and seen unfinished at the look before.
-TEST_F(IndexLifecycleTest, ABuildEndingBetweenTheLookAndTheLockIsTakenAsBuilt) {
+// Between this station's look at an unfinished header and its asking for
+// the lock, another station's build may end and let go of its lock, or a
+// station may empty the file to build it anew and not yet hold it. Neither
+// is a build whose station is gone: nothing is built here, an ended build
+// is walked as that station built it, and the lock had for the moment is
+// let go, so that the next build of another station is not taken for a
+// dead one.
+TEST_F(IndexLifecycleTest, WhatHappensBetweenTheLookAndTheLockIsNotBuiltOver) {
   const std::string finished = AnotherStationsIndex();
   const std::string unfinished = Unfinished(finished);
   keys = NumberedKeys("M", 1500);  // this station's own keys
   host::FileSystem& fs = host::TheFileSystem();
-  for (const bool seenUnfinished : {false, true}) {
-    SCOPED_TRACE(seenUnfinished ? "seen unfinished before" : "seen first at that moment");
+  const struct {
+    const char* moment;
+    bool seenUnfinished;  // at a look before, too
+    std::string after;    // the file when the lock is had
+  } cases[] = {
+      {"the build ended, seen first at that look", false, finished},
+      {"the build ended, seen unfinished before", true, finished},
+      {"emptied for a new build", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
     IndexFile index;
     ASSERT_TRUE(BuildIndex(index, DosPath("MULTI.IX1"), 7));
     multiUser = true;
     drive_.WriteHostFile("MULTI.IX1", unfinished);
     host::FileHandle builder = 0;
     ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
-    if (seenUnfinished) {
+    if (c.seenUnfinished) {
       RefreshIndex(index, false);
       EXPECT_FALSE(indexOk);
     }
     {
-      BeforeLock ending(fs);
-      ScopedFileSystem use(ending);
-      ending.moment = [&] {
-        drive_.WriteHostFile("MULTI.IX1", finished);
+      BeforeLock between(fs);
+      ScopedFileSystem use(between);
+      between.moment = [&] {
+        drive_.WriteHostFile("MULTI.IX1", c.after);
         fs.Close(builder);
       };
       RefreshIndex(index, false);
-      EXPECT_TRUE(ending.moment == nullptr) << "no lock was asked for";
+      EXPECT_TRUE(between.moment == nullptr) << "no lock was asked for";
     }
-    EXPECT_TRUE(indexOk);
-    const Entries walked = WalkForward(index);
-    ASSERT_EQ(walked.size(), 2000u);
-    EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
-    EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
+    EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), c.after), "") << "built here";
+    if (c.after.empty()) {
+      EXPECT_FALSE(indexOk);
+    } else {
+      EXPECT_TRUE(indexOk);
+      const Entries walked = WalkForward(index);
+      ASSERT_EQ(walked.size(), 2000u);
+      EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
+    }
+    EXPECT_FALSE(console().Showed("Lezen")) << "a read of the empty file";
     host::FileHandle next = 0;
     EXPECT_TRUE(LockedHere("MULTI.IX1", &next)) << "the lock had for the moment is still held";
     fs.Close(next);
