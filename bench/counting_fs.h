@@ -1,7 +1,7 @@
 #pragma once
 // A file system for the benchmarks that passes every call on to another and
-// counts the reads, writes and seeks that reach it. All other calls that touch a file or directory
-// count together as `others`.
+// counts the reads, writes and seeks that reach it. All other calls that
+// touch a file or directory count together as `others`.
 
 #include <string>
 

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
 #include "flow/main_menu.h"
 #include "flow/session.h"
 #include "host/file_system.h"
+#include "index/index_file.h"
 #include "support/fault_fs.h"
 #include "support/klant_card_file.h"
 #include "screen/key_codes.h"
@@ -100,8 +103,8 @@ TEST_F(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
   const std::string built = drive().ReadHostFile("KLANT.IX1");
   ASSERT_GT(built.size(), 18u);
   std::string building = built;
-  building[14] = 1;  // the counter of a build that has not ended
-  building[15] = building[16] = building[17] = 0;
+  const int32_t counter = kUnfinishedCounter;  // that of a build that has not ended
+  std::memcpy(&building[14], &counter, 4);     // little-endian, as the file holds it
   drive().WriteHostFile("KLANT.IX1", building);
   host::FileSystem& fs = host::TheFileSystem();
   host::FileHandle builder = 0;

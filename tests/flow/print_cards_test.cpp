@@ -298,9 +298,9 @@ TEST_F(PrintCardsTest, AnExistingFileIsReplacedOnlyAfterJa) {
 }
 
 // Each scenario runs without looking ahead, looking ahead a few cards, and
-// as far as a walk looks: the file or device gets the
-// same bytes, every screen at a key read is the same (messages, questions
-// and the counter behind them), and the same card is current afterwards.
+// as far as a walk looks: the file or device gets the same bytes, every
+// screen at a key read is the same (messages, questions and the counter
+// behind them), and the same card is current afterwards.
 class LookAheadTest : public PrintCardsTest {
  protected:
   struct Seen {

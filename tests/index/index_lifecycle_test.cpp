@@ -101,6 +101,18 @@ class IndexLifecycleTest : public IndexTest {
            fs.LockExclusive(*handle, &got) == host::kDosOk && got;
   }
 
+  // Looks at index as a station does while another builds it, looks times:
+  // each look finds nothing to walk.
+  static void ExpectNothingToWalk(IndexFile& index, int looks) {
+    for (int look = 0; look < looks; ++look) {
+      RefreshIndex(index, true);
+      EXPECT_FALSE(indexOk);
+      ClearKey(index);
+      NextKey(index);
+      EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
+    }
+  }
+
   // Builds path in a child process that ends (as if killed) while the key
   // of dieAt is asked for.
   static void BuildAndDie(const std::string& path, int dieAt) {
@@ -233,13 +245,7 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   }
   char byte = 0;
   ASSERT_EQ(read(reached[0], &byte, 1), 1);
-  for (int look = 0; look < 3; ++look) {
-    RefreshIndex(index, true);
-    EXPECT_FALSE(indexOk);
-    ClearKey(index);
-    NextKey(index);
-    EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
-  }
+  ExpectNothingToWalk(index, 3);
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(console().tones.size(), 1u) << "the unfinished file is news once";
   EXPECT_EQ(Int32At(FileBytes("MULTI.IX1"), 14), kUnfinishedCounter)
@@ -344,13 +350,7 @@ TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
   const size_t shots = console().shots.size();
   ASSERT_TRUE(OpenIndex(index, DosPath("MULTI.IX1"), 7));
   EXPECT_FALSE(indexOk);
-  for (int look = 0; look < 2; ++look) {
-    RefreshIndex(index, true);
-    EXPECT_FALSE(indexOk);
-    ClearKey(index);
-    NextKey(index);
-    EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
-  }
+  ExpectNothingToWalk(index, 2);
   EXPECT_EQ(console().shots.size(), shots) << "no message while the other station builds";
   EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), unfinished), "") << "written here";
 

@@ -149,9 +149,7 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>(3, {190, 8})));
   EXPECT_EQ(index.pathDepth, 0);
-  ClearKey(index);
-  NextKey(index);
-  EXPECT_EQ(WalkOn(index), From(fourth, ""));
+  EXPECT_EQ(WalkForward(index), From(fourth, ""));
   RefreshIndex(index, false);
   EXPECT_EQ(console().tones.size(), 3u) << "the new file is not news twice";
 
@@ -210,9 +208,7 @@ TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightC
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(strange, 0) << "cards of neither index among " << steps << " steps";
   RefreshIndex(index, false);
-  ClearKey(index);
-  NextKey(index);
-  EXPECT_EQ(WalkOn(index), From(rebuiltKeys, ""));
+  EXPECT_EQ(WalkForward(index), From(rebuiltKeys, ""));
   multiUser = false;
   CloseIndex(index);
   InstallKeySource(nullptr);
@@ -265,9 +261,7 @@ TEST_F(IndexMultiUserTest, AnIndexEmptiedByAnotherStationLeavesNoCachedPageBehin
   });
   RefreshIndex(index, false);
   ASSERT_TRUE(indexOk);
-  ClearKey(index);
-  NextKey(index);
-  EXPECT_EQ(WalkOn(index), From(after, ""));
+  EXPECT_EQ(WalkForward(index), From(after, ""));
 
   multiUser = false;
   CloseIndex(index);
