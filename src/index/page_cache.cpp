@@ -304,12 +304,17 @@ void Counted(const IndexFile* owner, int delta) {
   }
 }
 
+// Puts entry in the first free place from its home place on.
+void Place(const Entry& entry) {
+  size_t i = HomeOf(entry.owner, entry.number);
+  while (cache->table[i].owner != nullptr) i = (i + 1) & cache->mask;
+  cache->table[i] = entry;
+}
+
 void Insert(IndexFile* owner, int32_t number, int32_t where) {
   Counted(owner, 1);
   ++cache->entries;
-  size_t i = HomeOf(owner, number);
-  while (cache->table[i].owner != nullptr) i = (i + 1) & cache->mask;
-  cache->table[i] = Entry{owner, number, where};
+  Place(Entry{owner, number, where});
 }
 
 // Whether the table has room for one page more, at most 7 in 10 of its
@@ -324,12 +329,8 @@ bool TableHasRoom() {
   if (!TryToTake([&] { grown.assign(size, Entry{}); })) return false;
   c.table.swap(grown);
   c.mask = size - 1;
-  for (const Entry& entry : grown) {
-    if (entry.owner == nullptr) continue;
-    size_t i = HomeOf(entry.owner, entry.number);
-    while (c.table[i].owner != nullptr) i = (i + 1) & c.mask;
-    c.table[i] = entry;
-  }
+  for (const Entry& entry : grown)
+    if (entry.owner != nullptr) Place(entry);
   return true;
 }
 
