@@ -29,7 +29,7 @@
 #include "config/card_layout.h"
 #include "config/list_layout.h"
 #include "host/console.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "table/table.h"

@@ -13,7 +13,7 @@
 
 #include "dos/data_file.h"
 #include "dos/text_file.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 namespace {
 

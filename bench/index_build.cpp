@@ -25,7 +25,7 @@
 
 #include "counting_fs.h"
 #include "dos/io_result.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "host/file_system.h"
 #include "host/temp_file.h"
 #include "index/index_build.h"

@@ -32,7 +32,7 @@
 #include "flow/search.h"
 #include "flow/session.h"
 #include "host/console.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "host/file_system.h"
 #include "index/index_file.h"
 #include "screen/key_codes.h"

@@ -20,7 +20,7 @@
 #include "counting_fs.h"
 #include "../tools/make_table_writer.h"
 #include "dos/io_result.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "host/file_system.h"
 #include "table/memo.h"
 #include "table/table.h"

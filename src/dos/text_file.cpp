@@ -2,7 +2,7 @@
 
 #include "dos/file_ops.h"
 #include "dos/io_loop.h"
-#include "host/dos_fs_names.h"
+#include "host/drives_names.h"
 #include "screen/message_box.h"
 #include "screen/text_utils.h"
 

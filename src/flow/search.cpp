@@ -5,7 +5,7 @@
 #include "config/index_defs.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
-#include "index/key_entry.h"
+#include "widgets/key_entry.h"
 #include "screen/colours.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"

@@ -10,7 +10,7 @@
 #include "host/exit.h"
 #include "host/file_system.h"
 #include "host/start_path.h"
-#include "host/table_cache.h"
+#include "host/table_config_dir.h"
 #include "screen/message_box.h"
 #include "screen/text_utils.h"
 #include "table/table.h"
@@ -92,7 +92,7 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   if (!MakeTableConfiguration(tablePath, bytes)) return false;
   std::string program = ProgramName(Stem(FileName(tablePath)));
   std::string directory, error;
-  if (!host::PrepareTableCache(tablePath, program, bytes, directory, error)) {
+  if (!host::PrepareTableConfigDir(tablePath, program, bytes, directory, error)) {
     ShowMessageWait(host::Utf8ToCp437(error));
     return false;
   }

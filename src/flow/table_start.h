@@ -1,7 +1,7 @@
 #pragma once
 // A dBASE table named on the command line instead of a configuration: the
 // program makes a configuration for it (config/config_maker.h) and either
-// opens it from the user's cache (host/table_cache.h), so that nothing is
+// opens it from the user's cache (host/table_config_dir.h), so that nothing is
 // written beside the table, or writes it beside the table as a starting
 // point to edit (nolk --new-config).
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "host/console.h"
-#include "host/dos_fs_errors.h"
+#include "host/drives_errors.h"
 #include "host/file_system.h"
 
 namespace host {

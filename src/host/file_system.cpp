@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 namespace host {
 namespace {

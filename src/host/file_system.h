@@ -2,7 +2,7 @@
 // The DOS file namespace as the program sees it: every file operation of the
 // program goes through one FileSystem, which answers with DOS error codes
 // (0 = success). The default instance maps drive letters onto host
-// directories (host/dos_fs.h); tests install another one, for instance a
+// directories (host/drives.h); tests install another one, for instance a
 // fault-injecting wrapper around the default (tests/support/fault_fs.h),
 // built on FileSystemWrapper below.
 //

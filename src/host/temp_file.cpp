@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "host/dos_fs_errors.h"
+#include "host/drives_errors.h"
 #include "host/file_system.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "dos_fixture.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
 #include "screen/key_codes.h"

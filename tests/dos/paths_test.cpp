@@ -4,7 +4,7 @@
 #include "dos/paths.h"
 
 #include "dos_fixture.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "screen/key_codes.h"
 #include "support/fault_fs.h"
 

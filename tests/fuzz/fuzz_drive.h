@@ -14,7 +14,7 @@
 
 #include "enter_console.h"
 #include "host/console.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "screen/screen.h"
 
 struct FuzzDrive {

@@ -11,8 +11,8 @@
 
 #include "dos/io_result.h"
 #include "dos/paths.h"
-#include "host/dos_fs.h"
-#include "host/dos_fs_names.h"
+#include "host/drives.h"
+#include "host/drives_names.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "dos/text_file.h"
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "host/dos_fs.h"
+#include "host/drives.h"
 #include "support/fault_fs.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/fault_fs.h"
 
-#include "host/dos_fs_names.h"
+#include "host/drives_names.h"
 
 namespace {
 

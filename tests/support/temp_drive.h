@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 class TempDrive {
  public:

@@ -1,11 +1,11 @@
 // EnterKey: the key-entry field of the search, completing the typed key from
 // the index, with the neighbouring keys in a window around the field.
-#include "index/key_entry.h"
+#include "widgets/key_entry.h"
 
 #include <algorithm>
 
 #include "index/index_build.h"
-#include "index/neighbour_rows.h"
+#include "screen/neighbour_rows.h"
 #include "screen/beep.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"

@@ -8,7 +8,7 @@
 // root. DOS names are found case-insensitively, component by component; a
 // directory search reports only names that fit 8.3, upper-cased; new files
 // are created with upper-case names. Host errors become DOS codes
-// (host/dos_fs_errors.h).
+// (host/drives_errors.h).
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "host/dos_fs_names.h"
+#include "host/drives_names.h"
 
 #include <cstring>
 

@@ -1,10 +1,14 @@
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "index/pick_list.h"
-#include "index_fixture.h"
+#include "screen/pick_list.h"
 #include "screen/colours.h"
 #include "screen/key_codes.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/screen.h"
+#include "support/recording_console.h"
 
 namespace {
 
@@ -86,10 +90,15 @@ TEST(PickList, FullListsRefuseAndLongTextsAreCut) {
   EXPECT_FALSE(AddEntry(list, "Z"));
 }
 
-class PickFromListTest : public IndexTest {
+class PickFromListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    IndexTest::SetUp();
+    auto fake = std::make_unique<RecordingConsole>();
+    console_ = fake.get();
+    previous_ = host::InstallConsole(std::move(fake));
+    ResetScreen();
+    InitKeyboard();
+    InitLineEditor();
     InitPickList();
     SetPickListWindow(67, 18, 78, 24);
     list =
@@ -101,7 +110,13 @@ class PickFromListTest : public IndexTest {
   std::string ShotText(size_t shot, int row) {
     return console().shots.at(shot).rows.at(row - 1).substr(66, 12);
   }
+  void TearDown() override { host::InstallConsole(std::move(previous_)); }
+  RecordingConsole& console() { return *console_; }
   PickList list;
+
+ private:
+  RecordingConsole* console_ = nullptr;
+  std::unique_ptr<host::Console> previous_;
 };
 
 TEST_F(PickFromListTest, TypingCompletesAndFreeTextClicks) {

@@ -1,4 +1,4 @@
-#include "host/table_cache.h"
+#include "host/table_config_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -132,8 +132,9 @@ std::string CacheRoot() {
 
 }  // namespace
 
-bool PrepareTableCache(const std::string& tablePath, const std::string& name,
-                       const std::string& configBytes, std::string& directory, std::string& error) {
+bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
+                           const std::string& configBytes, std::string& directory,
+                           std::string& error) {
   struct stat table;
   if (::stat(tablePath.c_str(), &table) != 0) {
     error = "Het bestand " + tablePath + " kan niet gevonden worden.";

@@ -1,4 +1,4 @@
-#include "host/dos_fs_devices.h"
+#include "host/drives_devices.h"
 
 #include <cstdint>
 

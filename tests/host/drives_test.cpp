@@ -1,6 +1,6 @@
 // The DOS file namespace on a temporary host directory mapped as C:.
 
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/dos_fs_errors.h"
-#include "host/dos_fs_names.h"
+#include "host/drives_errors.h"
+#include "host/drives_names.h"
 #include "support/temp_drive.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/dos_fs_errors.h"
+#include "host/drives_errors.h"
 
 #include <cerrno>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "index/pick_list.h"
+#include "screen/pick_list.h"
 
 inline constexpr int kDirectoryListCapacity = 500;
 

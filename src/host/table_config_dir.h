@@ -23,8 +23,9 @@ namespace host {
 // above, with configBytes as the configuration (replaced whole, never
 // half-written). directory gets the cache directory. False with a Dutch
 // message in error.
-bool PrepareTableCache(const std::string& tablePath, const std::string& name,
-                       const std::string& configBytes, std::string& directory, std::string& error);
+bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
+                           const std::string& configBytes, std::string& directory,
+                           std::string& error);
 
 // Writes bytes as a new file at path: never over an existing file (nor one
 // whose name differs only in case), and nothing is left behind when the

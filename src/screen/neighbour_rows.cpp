@@ -1,4 +1,4 @@
-#include "index/neighbour_rows.h"
+#include "screen/neighbour_rows.h"
 
 #include "screen/colours.h"
 #include "screen/text_utils.h"

@@ -1,10 +1,10 @@
 // The pick list: a sorted list of short texts in memory, and the key-entry
 // field that picks one of them.
-#include "index/pick_list.h"
+#include "screen/pick_list.h"
 
 #include <algorithm>
 
-#include "index/neighbour_rows.h"
+#include "screen/neighbour_rows.h"
 #include "screen/beep.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"

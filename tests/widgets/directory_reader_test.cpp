@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "index/directory_reader.h"
+#include "widgets/directory_reader.h"
 #include "index_fixture.h"
 #include "screen/key_codes.h"
 

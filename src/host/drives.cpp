@@ -1,4 +1,4 @@
-#include "host/dos_fs.h"
+#include "host/drives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "host/dos_fs_devices.h"
-#include "host/dos_fs_errors.h"
-#include "host/dos_fs_names.h"
+#include "host/drives_devices.h"
+#include "host/drives_errors.h"
+#include "host/drives_names.h"
 
 namespace host {
 

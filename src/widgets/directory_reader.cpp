@@ -1,6 +1,6 @@
 // The directory reader: the names of the files that match a specification
 // go into a pick list, from which the user picks one or types another.
-#include "index/directory_reader.h"
+#include "widgets/directory_reader.h"
 
 #include "dos/io_result.h"
 #include "host/console.h"

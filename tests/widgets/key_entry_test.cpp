@@ -2,7 +2,7 @@
 #include <string>
 
 #include "index/index_build.h"
-#include "index/key_entry.h"
+#include "widgets/key_entry.h"
 #include "index_fixture.h"
 #include "screen/colours.h"
 #include "screen/key_codes.h"
