@@ -92,7 +92,8 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   if (!MakeTableConfiguration(tablePath, bytes)) return false;
   std::string program = ProgramName(Stem(FileName(tablePath)));
   std::string directory, error;
-  if (!host::PrepareTableConfigDir(tablePath, program, bytes, directory, error)) {
+  if (!host::PrepareTableConfigDir(tablePath, program, {{program + ".DEF", bytes}}, directory,
+                                   error)) {
     ShowMessageWait(host::Utf8ToCp437(error));
     return false;
   }

@@ -133,7 +133,7 @@ std::string CacheRoot() {
 }  // namespace
 
 bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
-                           const std::string& configBytes, std::string& directory,
+                           const std::vector<ConfigFile>& configs, std::string& directory,
                            std::string& error) {
   struct stat table;
   if (::stat(tablePath.c_str(), &table) != 0) {
@@ -167,18 +167,20 @@ bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name
       if (IsIndexFileName(name)) ::unlink((directory + "/" + name).c_str());
     }
   }
-  std::string oldConfig;
-  std::string configPath = directory + "/" + name + ".DEF";
-  bool same = false;
-  if (std::FILE* file = std::fopen(configPath.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) oldConfig.append(buffer, n);
-    std::fclose(file);
-    same = oldConfig == configBytes;
+  bool written = true;
+  for (const ConfigFile& config : configs) {
+    std::string configPath = directory + "/" + config.name, oldConfig;
+    bool same = false;
+    if (std::FILE* file = std::fopen(configPath.c_str(), "rb")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) oldConfig.append(buffer, n);
+      std::fclose(file);
+      same = oldConfig == config.bytes;
+    }
+    written = written && (same || ReplaceFile(configPath, config.bytes));
   }
-  if ((!same && !ReplaceFile(configPath, configBytes)) ||
-      (oldStamp != stampText && !ReplaceFile(stampPath, stampText))) {
+  if (!written || (oldStamp != stampText && !ReplaceFile(stampPath, stampText))) {
     error = "Kan de configuratie in de map " + directory + " niet schrijven.";
     return false;
   }

@@ -16,15 +16,23 @@
 // builds them anew.
 
 #include <string>
+#include <vector>
 
 namespace host {
 
+// A configuration file to keep in the cache directory: its name there
+// (<NAME>.DEF, <NAME>2.DEF, ...) and its bytes.
+struct ConfigFile {
+  std::string name;
+  std::string bytes;
+};
+
 // The cache directory of the table at tablePath (absolute) made ready as
-// above, with configBytes as the configuration (replaced whole, never
+// above, with configs as its configuration files (each replaced whole, never
 // half-written). directory gets the cache directory. False with a Dutch
 // message in error.
 bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
-                           const std::string& configBytes, std::string& directory,
+                           const std::vector<ConfigFile>& configs, std::string& directory,
                            std::string& error);
 
 // Writes bytes as a new file at path: never over an existing file (nor one
