@@ -42,7 +42,7 @@ host::RunOptions ParseHost(int argc, char** argv) {
   host::RunOptions options;
   std::string error;
   if (!host::ParseRunOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "nolk: %s\n%s", error.c_str(), host::UsageText().c_str());
+    std::fprintf(stderr, "nolk: %s\n%s", error.c_str(), host::UsageHint().c_str());
     std::exit(2);
   }
   if (options.help || options.version) {

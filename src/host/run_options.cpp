@@ -19,10 +19,9 @@ struct ValueOption {
   std::string RunOptions::*field;
 };
 constexpr ValueOption kValueOptions[] = {
-    {"--keys", &RunOptions::keys},
-    {"--keys-file", &RunOptions::keysFile},
-    {"--screen", &RunOptions::screenFile},
-    {"--trace", &RunOptions::traceFile},
+    {"--keys", &RunOptions::keys},         {"--keys-file", &RunOptions::keysFile},
+    {"--screen", &RunOptions::screenFile}, {"--trace", &RunOptions::traceFile},
+    {"--codepage", &RunOptions::codePage},
 };
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -57,6 +56,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
       options.newConfig = true;
       continue;
     }
+    if (arg == "--cp437") {
+      options.cp437 = true;
+      continue;
+    }
     const ValueOption* matched = nullptr;
     std::string value;
     for (const ValueOption& option : kValueOptions) {
@@ -80,6 +83,10 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
       if (matched->field == &RunOptions::keys) options.keysGiven = true;
       continue;
     }
+    if (arg.substr(0, 2) == "--") {
+      error = "Onbekende optie " + std::string(arg) + ".";
+      return false;
+    }
     options.arguments.emplace_back(arg);
     if (options.config.empty() && !arg.empty() && arg[0] != '-' && arg[0] != '/')
       options.config = std::string(arg);
@@ -92,14 +99,18 @@ bool ParseRunOptions(int argc, const char* const* argv, RunOptions& options, std
     error = "Bij --new-config hoort de naam van een dBASE bestand.";
     return false;
   }
+  if (options.cp437 && !options.newConfig) {
+    error = "--cp437 hoort bij --new-config.";
+    return false;
+  }
   options.headless = options.keysGiven || !options.keysFile.empty() || !options.screenFile.empty();
   return true;
 }
 
 std::string UsageText() {
   return "Gebruik: nolk [--keys \"T1 T2 ...\" | --keys-file BESTAND] [--screen BESTAND]\n"
-         "            [--trace BESTAND] [CONFIGURATIE]\n"
-         "        nolk --new-config TABEL.DBF\n"
+         "            [--trace BESTAND] [--codepage NAAM] [CONFIGURATIE]\n"
+         "        nolk --new-config [--cp437] TABEL.DBF\n"
          "        nolk --help | --version\n"
          "\n"
          "  CONFIGURATIE         een configuratiebestand (.CFG of .DEF), ook met een pad;\n"
@@ -107,6 +118,10 @@ std::string UsageText() {
          "                       (.DBF) krijgt een gemaakte configuratie, die met de\n"
          "                       indexen in ~/.cache/nolk/ staat ($XDG_CACHE_HOME)\n"
          "  --new-config TABEL   schrijf die configuratie naast de tabel als TABEL.DEF\n"
+         "  --cp437              schrijf haar in CP437 met CR LF, zoals oude stations\n"
+         "                       lezen (anders UTF-8 met LF onder een UTF-8 locale)\n"
+         "  --codepage NAAM      de codetabel van de tabellen (UTF-8, 1252, 850, ...),\n"
+         "                       in plaats van een .CPG bestand of de tabelkop\n"
          "  --keys LIJST         zonder terminal: de toetsen komen uit de lijst\n"
          "  --keys-file BESTAND  idem uit een bestand (# begint commentaar)\n"
          "  --screen BESTAND     schermafdrukken (Snap, en aan het eind)\n"
@@ -116,8 +131,12 @@ std::string UsageText() {
          "Home End PgUp PgDn Ins Del C-Left C-Right C-End F1..F10 S-F1.. C-F1.. A-F1..\n"
          "A-1..A-0 KP0..KP9; Snap maakt een schermafdruk, \"tekst\" wordt getypt,\n"
          "+Toets staat alvast in de toetsenbuffer. Zijn de toetsen op, dan stopt\n"
-         "Nolk met afsluitcode 3.\n";
+         "Nolk met afsluitcode 3.\n"
+         "\n"
+         "Meer in de handleiding: man nolk\n";
 }
+
+std::string UsageHint() { return "Zie nolk --help voor de opties.\n"; }
 
 std::string VersionText() { return std::string("nolk ") + NOLK_VERSION + "\n"; }
 

@@ -35,6 +35,20 @@ screen file in a missing directory|--keys F1 --screen "$tmp/geen/s.txt"
 no terminal and no keys|
 CASES
 
+# An unknown "--" option is named, with a pointer to --help, before any
+# terminal or key script is touched.
+while IFS='|' read -r label option args; do
+  [ -n "$label" ] || continue
+  eval "set -- $args"
+  err=$("$nolk" "$@" 2>&1 >/dev/null </dev/null); status=$?
+  [ "$status" = 2 ] || fail "$label: exit status $status"
+  [[ "$err" == *"$option"* && "$err" == *"nolk --help"* ]] || fail "$label: message '$err'"
+done <<CASES
+a typo of --new-config|--new-confg|--new-confg LEEG.DBF
+after a headless start|--onbekend|--keys Esc DEMO --onbekend
+--cp437 without --new-config|--cp437|--cp437 LEEG.DBF
+CASES
+
 # The keys run out: status 3 after the last snapshot.
 cd "$tmp" || exit 1
 "$nolk" --keys "Snap" --screen "$tmp/screen.txt" --trace "$tmp/trace.txt" </dev/null >/dev/null 2>&1

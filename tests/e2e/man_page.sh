@@ -30,7 +30,7 @@ version=$("$nolk" --version | awk '{print $2}')
 grep -q "^\.TH NOLK 1 .*\"nolk $version\"" "$page" || fail "title line does not name nolk $version"
 
 # Every long option that --help shows is described in the page.
-for option in $("$nolk" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+for option in $("$nolk" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u); do
   grep -q -- "^\.B[IR]* *${option//-/\\\\-}\b" "$page" || fail "option $option is not described"
 done
 

@@ -42,14 +42,14 @@ TEST(RunOptions, CommandLines) {
       {"an empty key list is still headless", {"--keys", ""}, true, "", "", "", "", "", {}},
       {"a screen file alone is headless", {"--screen", "s"}, true, "", "", "s", "", "", {}},
       {"the program's own parameters are passed on",
-       {"-x", "/M", "KAART", "ANDER", "--onbekend"},
+       {"-x", "/M", "KAART", "ANDER", "-"},
        false,
        "",
        "",
        "",
        "",
        "KAART",
-       {"-x", "/M", "KAART", "ANDER", "--onbekend"}},
+       {"-x", "/M", "KAART", "ANDER", "-"}},
       {"options after the configuration",
        {"KAART", "--keys", "Esc"},
        true,
@@ -83,7 +83,8 @@ TEST(RunOptions, HelpAndVersion) {
   ASSERT_TRUE(Parse({"--version"}, options, error));
   EXPECT_TRUE(options.version);
   EXPECT_EQ(host::VersionText(), std::string("nolk ") + NOLK_VERSION + "\n");
-  EXPECT_NE(host::UsageText().find("--keys-file"), std::string::npos);
+  for (const char* named : {"--keys-file", "--cp437", "--codepage", "man nolk"})
+    EXPECT_NE(host::UsageText().find(named), std::string::npos) << named;
 }
 
 TEST(RunOptions, NewConfigTakesTheTableAsItsFirstArgument) {
@@ -96,17 +97,45 @@ TEST(RunOptions, NewConfigTakesTheTableAsItsFirstArgument) {
   EXPECT_FALSE(options.newConfig);
 }
 
+TEST(RunOptions, CodePageAndCp437AreCarried) {
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"--new-config", "--cp437", "KLANT.DBF"}, options, error)) << error;
+  EXPECT_TRUE(options.cp437);
+  EXPECT_EQ(options.arguments, std::vector<std::string>{"KLANT.DBF"});
+  ASSERT_TRUE(Parse({"--codepage", "1252", "KLANT.DBF"}, options, error)) << error;
+  EXPECT_EQ(options.codePage, "1252");
+  EXPECT_FALSE(options.cp437);
+  ASSERT_TRUE(Parse({"KLANT.DBF", "--codepage=CP850"}, options, error)) << error;
+  EXPECT_EQ(options.codePage, "CP850");
+  EXPECT_EQ(options.arguments, std::vector<std::string>{"KLANT.DBF"});
+}
+
 TEST(RunOptions, FaultyCommandLines) {
-  const std::vector<std::vector<const char*>> cases = {
-      {"--keys"},           {"--screen"},
-      {"KAART", "--trace"}, {"--keys", "F1", "--keys-file", "k.txt"},
-      {"--new-config"},
+  struct Case {
+    std::vector<const char*> args;
+    const char* named;  // what the message must name
   };
-  for (const auto& args : cases) {
+  const Case cases[] = {
+      {{"--keys"}, "--keys"},
+      {{"--screen"}, "--screen"},
+      {{"KAART", "--trace"}, "--trace"},
+      {{"--codepage"}, "--codepage"},
+      {{"--keys", "F1", "--keys-file", "k.txt"}, "--keys-file"},
+      {{"--new-config"}, "--new-config"},
+      {{"--cp437", "KLANT.DBF"}, "--cp437"},
+      // Unknown "--" options, wherever they stand.
+      {{"--new-confg", "LEEG.DBF"}, "--new-confg"},
+      {{"KAART", "--keys", "Esc", "--onbekend"}, "--onbekend"},
+      {{"--keys=Esc", "--Keys", "F1"}, "--Keys"},
+      {{"--", "KAART"}, "--"},
+      {{"--help=ja"}, "--help=ja"},
+  };
+  for (const Case& c : cases) {
     RunOptions options;
     std::string error;
-    EXPECT_FALSE(Parse(args, options, error)) << args.back();
-    EXPECT_FALSE(error.empty()) << args.back();
+    EXPECT_FALSE(Parse(c.args, options, error)) << c.named;
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.named << ": " << error;
   }
 }
 
