@@ -147,6 +147,14 @@ int64_t FileSizeOf(DataFile& file) {
   return size / file.blockSize;
 }
 
+bool TruncateFile(DataFile& file, int64_t blocks) {
+  return RepeatOperation("Schrijven naar " + FileNameOf(file), [&] {
+    if (file.mode == FileMode::kClosed) return kFileNotOpen;
+    if (blocks < 0 || blocks > INT64_MAX / file.blockSize) return int{host::kDosInvalidFunction};
+    return host::TheFileSystem().Truncate(file.handle, blocks * file.blockSize);
+  });
+}
+
 bool FollowFileName(DataFile& file, bool* replaced) {
   bool followed = false;
   // Called before every look at a shared file: the message text is made

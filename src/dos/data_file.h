@@ -49,6 +49,10 @@ int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size
 // the size could not be read (shown with the prefix "Lezen ").
 int64_t FileSizeOf(DataFile& file);
 
+// Cuts the file to its first blocks blocks through its own handle, which
+// keeps any lock it holds. Message prefix "Schrijven naar ".
+bool TruncateFile(DataFile& file, int64_t blocks);
+
 // Lets an open file follow its name (host::FileSystem::FollowName): when
 // another station deleted the file and made a new one under the same name,
 // the file is reopened on the new one; *replaced (when given) tells whether

@@ -435,6 +435,18 @@ int DosFileSystem::Size(FileHandle handle, int64_t* size) {
   return kDosOk;
 }
 
+int DosFileSystem::Truncate(FileHandle handle, int64_t size) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) return kDosOk;
+  if (entry->writeRefusal != kDosOk) return entry->writeRefusal;
+  if (size < 0 || size > std::numeric_limits<off_t>::max()) return kDosInvalidFunction;
+  while (::ftruncate(entry->fd, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return WriteRefusalCode(errno, entry->hostPath);
+  }
+  return kDosOk;
+}
+
 int DosFileSystem::Close(FileHandle handle) {
   auto it = impl_->open.find(handle);
   if (it == impl_->open.end()) return kDosInvalidHandle;

@@ -31,6 +31,7 @@ class DosFileSystem : public FileSystem {
   int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) override;
   int Seek(FileHandle handle, int64_t position) override;
   int Size(FileHandle handle, int64_t* size) override;
+  int Truncate(FileHandle handle, int64_t size) override;
   int Close(FileHandle handle) override;
   void Abandon(FileHandle handle) override;
   int Delete(const std::string& path) override;

@@ -91,6 +91,10 @@ class FileSystem {
   virtual int Seek(FileHandle handle, int64_t position) = 0;
   // The file's size in bytes.
   virtual int Size(FileHandle handle, int64_t* size) = 0;
+  // Cuts the file to size bytes through this handle, which keeps the lock
+  // it holds (a DOS write of no bytes at that position). A device is left
+  // as it is.
+  virtual int Truncate(FileHandle handle, int64_t size) = 0;
   // A failed Close leaves the handle open, holding what it held (a print
   // job), so that closing again tries again.
   virtual int Close(FileHandle handle) = 0;
@@ -178,6 +182,7 @@ class FileSystemWrapper : public FileSystem {
   }
   int Seek(FileHandle handle, int64_t position) override { return target_.Seek(handle, position); }
   int Size(FileHandle handle, int64_t* size) override { return target_.Size(handle, size); }
+  int Truncate(FileHandle handle, int64_t size) override { return target_.Truncate(handle, size); }
   int Close(FileHandle handle) override { return target_.Close(handle); }
   void Abandon(FileHandle handle) override { target_.Abandon(handle); }
   int Delete(const std::string& path) override { return target_.Delete(path); }

@@ -17,11 +17,17 @@ bool indexChanged = false;
 
 namespace {
 
-// Back to the state of a file that is made or opened: all fields zero.
-void ResetIndexFile(IndexFile& index) {
+// Back to the state of a file that is made or opened: all fields zero. A
+// file kept stays open on its handle, with what that handle holds.
+void ResetIndexFile(IndexFile& index, bool keepFile = false) {
   DropPages(index);
-  if (index.open) CloseIndexFile(index);
+  const DataFile file = index.file;
+  if (index.open && !keepFile) CloseIndexFile(index);
   index = IndexFile{};
+  if (keepFile) {
+    index.file = file;
+    index.open = true;
+  }
 }
 
 void TakeHeader(IndexFile& index, const IndexHeader& header) {
@@ -105,16 +111,26 @@ void ReportIndexDamage(IndexFile& index) {
 }
 
 bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
-  ResetIndexFile(index);
   indexOk = false;
+  // A file already open here under that name and held (one whose build was
+  // taken over) is emptied through that handle: another station never gets
+  // it between the one lock and another.
+  const bool held =
+      ValidKeyLength(keyLength) && index.open && IndexPath(index) == path && LockIndexFile(index);
+  ResetIndexFile(index, held);
   if (!ValidKeyLength(keyLength)) return false;
   index.keyLength = static_cast<uint8_t>(keyLength);
   index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
-  if (!CreateIndexFile(index, path)) return false;
-  index.open = true;
-  // Held until the file is closed, so that another station that finds the
-  // file unfinished can tell a build going on from one that died.
-  LockIndexFile(index);
+  if (held) {
+    index.file.blockSize = index.pageSize;
+    if (!EmptyIndexFile(index)) return false;
+  } else {
+    if (!CreateIndexFile(index, path)) return false;
+    index.open = true;
+    // Held until the file is closed, so that another station that finds the
+    // file unfinished can tell a build going on from one that died.
+    LockIndexFile(index);
+  }
   index.firstFreePage = -1;
   index.freePageCount = 0;
   index.rootPage = 0;
@@ -135,6 +151,7 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
   index.open = true;
 
   bool ok = false;
+  bool held = false;  // an unfinished file whose station is gone, kept for its build
   uint8_t record[kMaxPageSize];
   index.recordsInFile = IndexRecordsInFile(index);
   if (index.recordsInFile == 0) {
@@ -149,10 +166,13 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
       // Left by a build that never ended: not taken for an index. One that
       // another station still runs (it holds the file locked) is not built
       // over: the file stays open with nothing to walk, and the look at it
-      // that finds the build ended takes the index (RefreshIndex).
+      // that finds the build ended takes the index (RefreshIndex). One whose
+      // station is gone stays open and held here for the build that follows.
       if (multiUser && !LockIndexFile(index)) {
         index.changeCounter = kUnfinishedCounter;
         ok = true;
+      } else {
+        held = multiUser;
       }
     } else {
       TakeHeader(index, header);
@@ -168,8 +188,8 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
   }
   if (!ok) {
     DropPages(index);
-    CloseIndexFile(index);
-    index.open = false;
+    if (!held) CloseIndexFile(index);
+    index.open = held;
     indexOk = false;
   }
   return ok;

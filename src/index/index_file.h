@@ -99,6 +99,8 @@ void InitIndexCache(int slots = 0);
 
 // Creates (or truncates) an index file and writes its header. indexOk and the
 // result tell whether it worked; the new index is empty without position.
+// When index is open on path and can be held, the file is emptied through
+// that handle instead, keeping its lock throughout.
 bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // Opens an existing index file. A header that does not fit the key length
 // gives "Indexbestand heeft onjuiste veld- of paginalengte ! " and fails, as
@@ -106,7 +108,9 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // file whose build was never finished fails without a message: it is to be
 // built again. In multi-user mode, a build another station is still running
 // is waited for instead: the file opens with nothing to walk (indexOk
-// false), and RefreshIndex takes the index once that build has ended.
+// false), and RefreshIndex takes the index once that build has ended; and
+// a build whose station is gone fails with the file left open and held, so
+// that the BuildIndex that follows empties it under that lock.
 bool OpenIndex(IndexFile& index, const std::string& path, int keyLength);
 // Writes the changed pages and, for a file made or given keys since it was
 // opened, the header (unless multiUser); then closes.

@@ -16,6 +16,8 @@ bool OpenIndexFile(IndexFile& index, const std::string& path) {
 
 void CloseIndexFile(IndexFile& index) { CloseFile(index.file); }
 
+bool EmptyIndexFile(IndexFile& index) { return TruncateFile(index.file, 0); }
+
 bool ReadIndexRecord(IndexFile& index, int32_t number, uint8_t* buffer) {
   return ReadBlocks(index.file, number, 1, buffer) == 1;
 }

@@ -10,6 +10,8 @@
 bool CreateIndexFile(IndexFile& index, const std::string& path);
 bool OpenIndexFile(IndexFile& index, const std::string& path);
 void CloseIndexFile(IndexFile& index);
+// Empties the open file through its own handle, which keeps its lock.
+bool EmptyIndexFile(IndexFile& index);
 // Reads / writes record `number` (index.pageSize bytes).
 bool ReadIndexRecord(IndexFile& index, int32_t number, uint8_t* buffer);
 bool WriteIndexRecord(IndexFile& index, int32_t number, const uint8_t* buffer);

@@ -23,6 +23,7 @@ class RecordingFileSystem : public FileSystem {
   int Write(FileHandle, const void*, size_t, size_t*) override { return Note("Write"); }
   int Seek(FileHandle, int64_t) override { return Note("Seek"); }
   int Size(FileHandle, int64_t*) override { return Note("Size"); }
+  int Truncate(FileHandle, int64_t) override { return Note("Truncate"); }
   int Close(FileHandle) override { return Note("Close"); }
   void Abandon(FileHandle) override { Note("Abandon"); }
   int Delete(const std::string&) override { return Note("Delete"); }
@@ -63,6 +64,7 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
       {"Write", [&](FileSystem& fs) { return fs.Write(1, buffer, 1, &done); }},
       {"Seek", [&](FileSystem& fs) { return fs.Seek(1, 0); }},
       {"Size", [&](FileSystem& fs) { return fs.Size(1, &size); }},
+      {"Truncate", [&](FileSystem& fs) { return fs.Truncate(1, 0); }},
       {"Close", [&](FileSystem& fs) { return fs.Close(1); }},
       {"Abandon", [&](FileSystem& fs) { return fs.Abandon(1), 41; }},
       {"Delete", [&](FileSystem& fs) { return fs.Delete("A"); }},

@@ -52,6 +52,50 @@ class BeforeLock : public host::FileSystemWrapper {
   std::function<void()> moment;
 };
 
+// A third station that asks for the lock of a file at every open, create,
+// lock and close this station makes, from the moment this station first
+// holds the file for as long as the file holds no finished index. Had in
+// that time, it would build the index as well, or find the file emptied and
+// leave this station building it without a hold.
+class ThirdStation : public host::FileSystemWrapper {
+ public:
+  ThirdStation(host::FileSystem& target, std::string path, std::function<bool()> finished)
+      : FileSystemWrapper(target), path_(std::move(path)), finished_(std::move(finished)) {}
+  int Open(const std::string& path, host::OpenMode mode, host::FileHandle* handle) override {
+    Try("an open");
+    return FileSystemWrapper::Open(path, mode, handle);
+  }
+  int Create(const std::string& path, host::FileHandle* handle) override {
+    Try("a create");
+    return FileSystemWrapper::Create(path, handle);
+  }
+  int Close(host::FileHandle handle) override {
+    const int code = FileSystemWrapper::Close(handle);
+    Try("after a close");
+    return code;
+  }
+  int LockExclusive(host::FileHandle handle, bool* got) override {
+    Try("a lock");
+    const int code = FileSystemWrapper::LockExclusive(handle, got);
+    held_ = held_ || *got;
+    return code;
+  }
+  std::string slippedIn;  // the moment the third station had the lock
+
+ private:
+  void Try(const char* moment) {
+    if (!held_ || !slippedIn.empty() || finished_()) return;
+    host::FileHandle handle = 0;
+    bool got = false;
+    if (target().Open(path_, host::OpenMode::kReadWrite, &handle) != host::kDosOk) return;
+    if (target().LockExclusive(handle, &got) == host::kDosOk && got) slippedIn = moment;
+    target().Close(handle);
+  }
+  std::string path_;
+  std::function<bool()> finished_;
+  bool held_ = false;
+};
+
 struct FileState {
   std::string bytes;
   timespec modified{};
@@ -330,10 +374,48 @@ TEST_F(IndexLifecycleTest, WhatHappensBetweenTheLookAndTheLockIsNotBuiltOver) {
   }
 }
 
+// A station that builds again an index whose station is gone holds the
+// file from the lock it gets until the index is finished: a third station
+// that read the same unfinished header never gets the lock in between,
+// whether the dead build is found at a look at the open index or at the
+// open. The file is emptied under the lock already held.
+TEST_F(IndexLifecycleTest, ATakenOverBuildHoldsItsFileUntilItIsFinished) {
+  const std::string unfinished = Unfinished(AnotherStationsIndex());
+  keys = NumberedKeys("M", 1500);
+  const std::string path = DosPath("MULTI.IX1");
+  for (const bool atTheOpen : {false, true}) {
+    SCOPED_TRACE(atTheOpen ? "found at the open" : "found at a look");
+    IndexFile index;
+    ASSERT_TRUE(BuildIndex(index, path, 7));
+    if (atTheOpen) CloseIndex(index);
+    multiUser = true;
+    drive_.WriteHostFile("MULTI.IX1", unfinished);  // its station is gone
+    ThirdStation third(host::TheFileSystem(), path, [&] {
+      const std::string bytes = FileBytes("MULTI.IX1");
+      return bytes.size() >= 18 && Int32At(bytes, 14) != kUnfinishedCounter;
+    });
+    {
+      ScopedFileSystem use(third);
+      if (atTheOpen) {
+        EXPECT_FALSE(OpenIndex(index, path, 7));
+        ASSERT_TRUE(BuildIndex(index, path, 7));
+      } else {
+        RefreshIndex(index, false);
+        EXPECT_TRUE(indexOk);
+      }
+    }
+    EXPECT_EQ(third.slippedIn, "") << "the third station got the lock at " << third.slippedIn;
+    EXPECT_EQ(WalkForward(index).size(), keys.size()) << "built here from this station's keys";
+    multiUser = false;
+    CloseIndex(index);
+  }
+}
+
 // A station that opens an index another station is building does not build
 // it over that station's work: it waits with nothing to walk and takes the
 // index once the build has ended. A build whose station is gone (no lock
-// held) is built again, as when working alone.
+// held) is to be built again, as when working alone; its file stays held
+// for that build.
 TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
   const std::string finished = AnotherStationsIndex();
   const std::string unfinished = Unfinished(finished);
@@ -343,7 +425,8 @@ TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
   drive_.WriteHostFile("MULTI.IX1", unfinished);
   IndexFile index;
   EXPECT_FALSE(OpenIndex(index, DosPath("MULTI.IX1"), 7)) << "its station is gone";
-  EXPECT_FALSE(index.open);
+  EXPECT_TRUE(index.open) << "held for the build";
+  CloseIndex(index);
 
   host::FileHandle builder = 0;
   ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
