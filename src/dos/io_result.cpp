@@ -61,10 +61,11 @@ bool AskRetry() {
   SaveCursor(shape);
   NormalCursor();
   bool retry = true;
-  // The pieces are joined by character 0, a blank the word wrap never
-  // breaks at, so the question stays on one line.
+  // Every blank of the question is character 0, a blank the word wrap
+  // never breaks at: the question and its answer letter stay on one line,
+  // moved to the next one whole when they do not fit.
   if (!messageText.empty()) messageText += ' ';
-  for (const char* piece : {"Opnieuw", "of", "Afbreken", "? (O/A)"}) {
+  for (const char* piece : {"Opnieuw", "of", "Afbreken", "?", "(O/A)"}) {
     messageText += piece;
     messageText += '\0';
   }

@@ -105,15 +105,23 @@ TEST_F(IoResultTest, RetryQuestionKeys) {
 
 TEST_F(IoResultTest, RetryQuestionNeverBreaksOverTwoLines) {
   // A message that fills most of a line: the question moves to the next
-  // line as a whole.
-  console().PushKey('A');
-  EXPECT_TRUE(CheckIoResult(152, std::string(40, 'p')));
-  ASSERT_EQ(console().waits.size(), 1u);
-  const auto& rows = console().waits[0].rows;
-  EXPECT_EQ(rows[1].substr(2, 61), std::string(40, 'p') + ": Schijf niet gereed.");
-  // Character 0 is in the cells between the words; it shows as a blank.
-  EXPECT_EQ(RecordingConsole::Shown(rows[2].substr(2, 29)), "Opnieuw of Afbreken ? (O/A) O");
-  EXPECT_TRUE(lastFailed);
+  // line as a whole, with its answer letter, wherever the line would end
+  // inside it ("Creëer C:\KAART\RO\KLANT.IX1: Schijf beveiligd. " ends
+  // it between "?" and "(O/A)").
+  for (const int length : {20, 27, 28, 31, 34, 40}) {
+    SCOPED_TRACE(length);
+    console().waits.clear();
+    console().PushKey('A');
+    EXPECT_TRUE(CheckIoResult(150, std::string(length, 'p')));
+    ASSERT_EQ(console().waits.size(), 1u);
+    const auto& rows = console().waits[0].rows;
+    EXPECT_EQ(rows[1].substr(2, length + 19), std::string(length, 'p') + ": Schijf beveiligd.");
+    // Character 0 is in the cells between the words; it shows as a blank.
+    const std::string row =
+        RecordingConsole::Shown(rows[1].find("Opnieuw") == std::string::npos ? rows[2] : rows[1]);
+    EXPECT_NE(row.find("Opnieuw of Afbreken ? (O/A) O"), std::string::npos) << row;
+    EXPECT_TRUE(lastFailed);
+  }
 }
 
 TEST_F(IoResultTest, RetryQuestionIsAskedWithTheUnderlineCursorAndLeavesNoTrace) {
