@@ -22,7 +22,12 @@ if ! DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$tmp/install.
 fi
 installed="$root$prefix"
 [ -x "$installed/bin/nolk" ] || fail "no executable bin/nolk"
-[ -f "$installed/share/man/man1/nolk.1" ] || fail "no share/man/man1/nolk.1"
+[ -f "$installed/share/man/man1/nolk.1.gz" ] || fail "no share/man/man1/nolk.1.gz"
+# The page names the examples where this prefix has them.
+examples=$(zcat "$installed/share/man/man1/nolk.1.gz" | grep -o '/[a-z/-]*/nolk/examples' | sort -u)
+[ "$examples" = "$prefix/share/nolk/examples" ] || fail "manual page names examples at: $examples"
+[ -f "$installed/share/doc/nolk/copyright" ] || fail "no share/doc/nolk/copyright"
+[ -f "$installed/share/doc/nolk/changelog.gz" ] || fail "no share/doc/nolk/changelog.gz"
 for name in DEMO.DEF DEMO.CFG DEMO.DBF DEMO.DBT BRIEF001.TXT; do
   cmp -s "$2/examples/$name" "$installed/share/nolk/examples/$name" ||
     fail "share/nolk/examples/$name differs from examples/$name"
@@ -63,10 +68,19 @@ if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
       grep -q "Depends:.*\b$library\b" <<<"$info" || fail "no dependency on $library: $info"
     done
     contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-    for path in ./usr/bin/nolk ./usr/share/man/man1/nolk.1 ./usr/share/nolk/examples/DEMO.DEF \
-      ./usr/share/nolk/examples/DEMO.DBF; do
+    for path in ./usr/bin/nolk ./usr/share/man/man1/nolk.1.gz ./usr/share/nolk/examples/DEMO.DEF \
+      ./usr/share/nolk/examples/DEMO.DBF ./usr/share/doc/nolk/copyright \
+      ./usr/share/doc/nolk/changelog.gz; do
       grep -qx -- "$path" <<<"$contents" || fail "package lacks $path"
     done
+    mkdir -p "$tmp/unpacked" && dpkg-deb -x "$deb" "$tmp/unpacked"
+    examples=$(zcat "$tmp/unpacked/usr/share/man/man1/nolk.1.gz" | grep -o '/[a-z/-]*/nolk/examples' | sort -u)
+    [ "$examples" = "/usr/share/nolk/examples" ] || fail "the package's manual page names: $examples"
+    # lintian finds no error and no warning in the package.
+    if command -v lintian >/dev/null; then
+      tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ')
+      [ -z "$tags" ] || fail "lintian: $tags"
+    fi
   fi
 fi
 
