@@ -4,22 +4,23 @@
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
-PACKAGES   := cmake g++ make libncurses-dev libgtest-dev libgmock-dev googletest \
+DEMO_PACKAGES := cmake g++ make libncurses-dev
+PACKAGES   := $(DEMO_PACKAGES) libgtest-dev libgmock-dev googletest \
               libbenchmark-dev tmux clang libclang-rt-14-dev clang-format python3 \
-              python3-dbf python3-dbfread dbview groff-base dpkg-dev
+              python3-dbf python3-dbfread dbview groff-base dpkg-dev lintian
 STAMP      := $(BUILD)/.deps-ok
 # WERROR=ON turns compiler warnings into errors (the CI builds do); a
 # developer build only shows them.
 WERROR     ?= OFF
 
-.PHONY: all deps build demo test test-sanitize fuzz bench demo-data format-check install deb clean
+.PHONY: all deps deps-demo build program demo test test-sanitize fuzz bench demo-data format-check install deb clean
 
 all: build
 
 # Installs what is missing (as root), otherwise prints the one line to run.
-deps: $(STAMP)
-$(STAMP):
-	@missing=""; for p in $(PACKAGES); do \
+# The demo needs only what builds the program; the tests need the rest.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -29,13 +30,30 @@ $(STAMP):
 	    echo "Missing packages. Run:"; echo "  sudo apt-get update && sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
-	@mkdir -p $(BUILD) && touch $(STAMP)
+	@mkdir -p $(BUILD) && touch $@
+endef
+
+deps: $(STAMP)
+$(STAMP):
+	$(call install_missing,$(PACKAGES))
+
+deps-demo: $(BUILD)/.deps-demo-ok
+$(BUILD)/.deps-demo-ok:
+	$(call install_missing,$(DEMO_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_WERROR=$(WERROR) \
+	  -DNOLK_TESTS=ON -DNOLK_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+# Only the program ($(BUILD)/nolk), without the tests and benchmarks.
+program: deps-demo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_WERROR=$(WERROR) \
+	  -DNOLK_TESTS=OFF -DNOLK_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target nolk
+
+# The demo card file in this terminal. `make install` puts nolk on PATH.
+demo: program
 	cd examples && ../$(BUILD)/nolk DEMO
 
 test: build
@@ -67,7 +85,7 @@ demo-data: build
 # Installs the program, its manual page and the demo card file under PREFIX
 # (staged under DESTDIR when that is set, as packagers use it).
 PREFIX ?= /usr/local
-install: build
+install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # A Debian package of the same files, installed under /usr, in $(BUILD)/.
