@@ -17,6 +17,7 @@
 #include "host/drives_devices.h"
 #include "host/drives_errors.h"
 #include "host/drives_names.h"
+#include "host/table_config_dir.h"
 
 namespace host {
 
@@ -257,7 +258,7 @@ struct DosFileSystem::Impl {
     int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0 && fallBack && (errno == EACCES || errno == EPERM || errno == EROFS)) {
       const int refused = errno;
-      fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::open(hostPath.c_str(), O_RDONLY | (flags & O_NOFOLLOW) | O_CLOEXEC);
       if (fd >= 0) *refusal = WriteRefusalCode(refused, hostPath);
     }
     return fd;
@@ -266,10 +267,13 @@ struct DosFileSystem::Impl {
   // Opens the file r leads to with flags (see OpenDescriptor).
   int OpenHost(const Resolved& r, int flags, bool fallBack, FileHandle* handle) {
     if (IsDirectory(r.hostPath)) return kDosAccessDenied;
+    // In the user's table cache no link is followed but its own.
+    if (OpensWithoutLinks(r.hostPath)) flags |= O_NOFOLLOW;
     int refusal = kDosOk;
     int fd = OpenDescriptor(r.hostPath, flags, fallBack, &refusal);
     if (fd < 0) {
       const int error = errno;
+      if (error == ELOOP && (flags & O_NOFOLLOW) != 0) return kDosAccessDenied;
       return (flags & O_ACCMODE) == O_RDONLY ? DosCodeOfErrno(error)
                                              : WriteRefusalCode(error, r.hostPath);
     }

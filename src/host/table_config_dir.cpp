@@ -10,7 +10,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
+
+#include "host/own_directory.h"
 
 namespace host {
 namespace {
@@ -37,17 +40,8 @@ std::string PathHash(const std::string& path) {
   return text;
 }
 
-// Makes path and the directories above it.
-bool MakeDirectories(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i < path.size() && path[i] != '/') continue;
-    std::string part = path.substr(0, i);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
+// The names of directory, "." and ".." left out (for the user's own
+// table directory, where the memo file is looked for).
 std::vector<std::string> Entries(const std::string& directory) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(directory.c_str());
@@ -68,58 +62,32 @@ std::string EntryInAnyCase(const std::string& directory, const std::string& name
   return std::string();
 }
 
-// An index file's extension: IXn, Inn or nnn (the index's field number).
-bool IsIndexFileName(const std::string& name) {
+// Whether name is one of the index files of the table named stem: the
+// table's name with the extension IXn, Inn or nnn (the index's field
+// number).
+bool IsIndexFileName(const std::string& name, const std::string& stem) {
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
+  if (dot == std::string::npos || name.size() - dot != 4 ||
+      ::strcasecmp(name.substr(0, dot).c_str(), stem.c_str()) != 0)
+    return false;
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
   char a = name[dot + 1], b = name[dot + 2], c = name[dot + 3];
   return (a == 'I' || a == 'i' || digit(a)) && (b == 'X' || b == 'x' || digit(b)) && digit(c);
 }
 
-bool ReadSmallFile(const std::string& path, std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[256];
-  size_t n = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  text.assign(buffer, n);
-  return true;
-}
+constexpr const char* kStampName = "stamp";
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
+// The table directory made ready in this run, held open so that no other
+// directory can take its inode: files in it are opened without following
+// links, but for its own links.
+struct Guarded {
+  OwnDirectory directory;
+  std::vector<std::string> links;
+} guarded;
 
-// Writes bytes to path through a temporary file renamed over it.
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
-
-// A symbolic link at link to target, replacing whatever link was there.
-bool LinkTo(const std::string& link, const std::string& target) {
-  char buffer[4096];
-  ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-  if (n >= 0 && std::string(buffer, static_cast<size_t>(n)) == target) return true;
-  ::unlink(link.c_str());
-  return ::symlink(target.c_str(), link.c_str()) == 0;
-}
-
-std::string CacheRoot() {
+// The directory the cache lies in: $XDG_CACHE_HOME, else ~/.cache; empty
+// when neither is an absolute path.
+std::string CacheBase() {
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   std::string cache = xdg != nullptr ? xdg : "";
   if (cache.empty() || cache[0] != '/') {
@@ -127,10 +95,42 @@ std::string CacheRoot() {
     if (home == nullptr || home[0] != '/') return std::string();
     cache = std::string(home) + "/.cache";
   }
-  return cache + "/nolk";
+  while (cache.size() > 1 && cache.back() == '/') cache.pop_back();
+  return cache;
+}
+
+// Removes what is in the table directory under a name Nolk gives but is
+// not what Nolk put there (a link, a pipe), and with staleIndexes every
+// index file of the table. Nothing else is touched.
+bool ClearDirectory(const OwnDirectory& dir, const std::string& name,
+                    const std::vector<ConfigFile>& configs, bool staleIndexes) {
+  bool ok = true;
+  for (const std::string& entry : dir.Names()) {
+    bool index = IsIndexFileName(entry, name);
+    bool own = index || entry == kStampName;
+    for (const ConfigFile& config : configs) own = own || entry == config.name;
+    if (own && ((index && staleIndexes) || !dir.IsRegularFile(entry))) ok = dir.Remove(entry) && ok;
+  }
+  return ok;
 }
 
 }  // namespace
+
+bool OpensWithoutLinks(const std::string& hostPath) {
+  if (guarded.links.empty()) return false;
+  size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return false;
+  struct stat directory;
+  if (::stat(slash == 0 ? "/" : hostPath.substr(0, slash).c_str(), &directory) != 0 ||
+      directory.st_dev != guarded.directory.device() ||
+      directory.st_ino != guarded.directory.inode())
+    return false;
+  std::string name = hostPath.substr(slash + 1);
+  for (const std::string& link : guarded.links) {
+    if (name == link) return false;
+  }
+  return true;
+}
 
 bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
                            const std::vector<ConfigFile>& configs, std::string& directory,
@@ -140,50 +140,54 @@ bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name
     error = "Het bestand " + tablePath + " kan niet gevonden worden.";
     return false;
   }
-  std::string root = CacheRoot();
-  std::string tableName = BaseName(tablePath);
-  directory = root + "/" + name + "-" + PathHash(tablePath);
-  if (root.empty() || !MakeDirectories(directory)) {
-    error = "Kan de map " + (root.empty() ? std::string("~/.cache/nolk") : directory) +
-            " niet aanmaken.";
+  std::string base = CacheBase();
+  if (base.empty()) {
+    error = "Kan de map ~/.cache/nolk niet aanmaken.";
     return false;
   }
-  bool linked = LinkTo(directory + "/" + name + ".DBF", tablePath);
+  OwnDirectory cache, root, dir;
+  if (!cache.OpenBase(base, error) || !root.OpenOwn(cache, "nolk", error) ||
+      !dir.OpenOwn(root, name + "-" + PathHash(tablePath), error))
+    return false;
+  directory = dir.path();
+
+  // The links, made anew and leading to the user's table and memo file.
+  std::string tableName = BaseName(tablePath);
   std::string tableDirectory = DirectoryOf(tablePath);
   std::string memo = EntryInAnyCase(tableDirectory, Stem(tableName) + ".DBT");
-  if (!memo.empty())
-    linked = linked && LinkTo(directory + "/" + name + ".DBT", tableDirectory + "/" + memo);
+  std::string tableLink = name + ".DBF", memoLink = name + ".DBT";
+  bool linked = dir.LinkAnew(tableLink, tablePath, table.st_dev, table.st_ino);
+  struct stat memoFile;
+  if (memo.empty()) {
+    linked = linked && dir.Remove(memoLink);
+  } else {
+    std::string memoPath = tableDirectory + "/" + memo;
+    linked = linked && ::stat(memoPath.c_str(), &memoFile) == 0 &&
+             dir.LinkAnew(memoLink, memoPath, memoFile.st_dev, memoFile.st_ino);
+  }
   if (!linked) {
     error = "Kan in de map " + directory + " geen verwijzing naar " + tableName + " maken.";
     return false;
   }
+
   char stampText[64];
   std::snprintf(stampText, sizeof stampText, "%lld %lld.%09ld\n",
                 static_cast<long long>(table.st_size), static_cast<long long>(table.st_mtim.tv_sec),
                 static_cast<long>(table.st_mtim.tv_nsec));
-  std::string stampPath = directory + "/stamp", oldStamp;
-  if (!ReadSmallFile(stampPath, oldStamp) || oldStamp != stampText) {
-    for (const std::string& name : Entries(directory)) {
-      if (IsIndexFileName(name)) ::unlink((directory + "/" + name).c_str());
-    }
-  }
-  bool written = true;
+  std::string oldStamp;
+  bool stale = !dir.Read(kStampName, oldStamp, sizeof stampText) || oldStamp != stampText;
+  bool written = ClearDirectory(dir, name, configs, stale);
   for (const ConfigFile& config : configs) {
-    std::string configPath = directory + "/" + config.name, oldConfig;
-    bool same = false;
-    if (std::FILE* file = std::fopen(configPath.c_str(), "rb")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) oldConfig.append(buffer, n);
-      std::fclose(file);
-      same = oldConfig == config.bytes;
-    }
-    written = written && (same || ReplaceFile(configPath, config.bytes));
+    std::string old;
+    bool same = dir.Read(config.name, old, config.bytes.size() + 1) && old == config.bytes;
+    written = written && (same || dir.Replace(config.name, config.bytes));
   }
-  if (!written || (oldStamp != stampText && !ReplaceFile(stampPath, stampText))) {
+  if (!written || (stale && !dir.Replace(kStampName, stampText))) {
     error = "Kan de configuratie in de map " + directory + " niet schrijven.";
     return false;
   }
+  guarded.directory = std::move(dir);
+  guarded.links = {tableLink, memoLink};
   return true;
 }
 

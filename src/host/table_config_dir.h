@@ -14,6 +14,16 @@
 // two tables of one name have a directory each. When the stamp differs from
 // the table, the index files there are removed first, so that the program
 // builds them anew.
+//
+// The cache is the user's alone: nolk/ and each table directory are made
+// 0700 and used only when they are real directories (no links), owned by the
+// user and writable by no one else (host/own_directory.h); otherwise nothing
+// is written and the caller gets a message naming the directory. Inside, the
+// table's and memo's links are made anew at each start and checked to lead
+// to the user's files; no other link is followed, there or by the program's
+// own opens (OpensWithoutLinks). Only the names above are ever removed, and
+// only inside the table directory: a link under one of them is removed as a
+// link, never what it points at.
 
 #include <string>
 #include <vector>
@@ -34,6 +44,11 @@ struct ConfigFile {
 bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name,
                            const std::vector<ConfigFile>& configs, std::string& directory,
                            std::string& error);
+
+// Whether the host file at hostPath is opened without following a link: it
+// lies in the table directory made ready by PrepareTableConfigDir, and is
+// none of that directory's own links (the table's and its memo file's).
+bool OpensWithoutLinks(const std::string& hostPath);
 
 // Writes bytes as a new file at path: never over an existing file (nor one
 // whose name differs only in case), and nothing is left behind when the
