@@ -196,6 +196,5 @@ void ReformatNumber(FieldText& text, int displayWidth, int decimals) {
     text = Asterisks(displayWidth);
     return;
   }
-  double value = StrToRealDef(std::string(text.view()), 0);
-  text = FixedNumberText(value, displayWidth, decimals);
+  text = FixedNumberText(NumberTextValue(text.view()), displayWidth, decimals);
 }

@@ -71,6 +71,12 @@ DisplayValue SlotFieldValue(FieldText& text, int slot, int field);
 // the mark of a number too wide, becomes displayWidth asterisks.
 void ReformatNumber(FieldText& text, int displayWidth, int decimals);
 
+// The number a field's text holds, read as StrToRealDef reads it (0 when it
+// holds none) but over the whole text: the blanks in front of a number
+// right-aligned in a wide field, or a number written out in more than 40
+// characters, do not take its digits out of the reading.
+double NumberTextValue(std::string_view text);
+
 // value in fixed-point notation with decimals (rounded half away from zero at
 // 15 significant digits), right-aligned in width; a value that cannot be
 // written in 80 characters (or is not a number) gives width asterisks.

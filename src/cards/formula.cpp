@@ -119,7 +119,7 @@ double Evaluation::NumberField() {
   if (operand.type != 'N' && operand.type != 'D') Error(2);
   FieldText text = SlotFieldText(operand.slot, operand.field);
   if (operand.type == 'D') return StoredDateDayNumber(text.view());
-  return StrToRealDef(std::string(text.view()), 0);
+  return NumberTextValue(text.view());
 }
 
 FieldText Evaluation::TextField() {

@@ -1,5 +1,5 @@
 // Numbers written in fixed-point notation, as number fields and numeric
-// formula fields show them.
+// formula fields show them, and read back from such a text.
 //
 // A number that cannot be written in 80 characters is shown as asterisks,
 // which is also how a table holds a value too wide for its field. Such a
@@ -12,18 +12,38 @@
 // from zero to the decimals asked for: 2.5 gives 3, -0.125 with 2 decimals
 // gives -0.13.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "cards/field_text.h"
+#include "screen/text_utils.h"
 
 namespace {
 
 constexpr int kSignificant = 15;
 constexpr int kMaxText = static_cast<int>(FieldText::kCapacity);
+// The characters StrToRealDef reads of a text.
+constexpr size_t kReadLength = 40;
 
 }  // namespace
+
+double NumberTextValue(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
+  if (text.size() <= kReadLength) return StrToRealDef(std::string(text), 0);
+  // Longer than that reading takes: a number written out in full, read as a
+  // whole by the same rule (a comma counts as the point, characters that are
+  // no digit at its end are dropped).
+  std::string number(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  while (!number.empty() && (number.back() < '0' || number.back() > '9')) number.pop_back();
+  double value = 0;
+  const char* const end = number.data() + number.size();
+  const auto [stop, error] = std::from_chars(number.data(), end, value);
+  return error == std::errc() && stop == end ? value : 0;
+}
 
 FieldText Asterisks(int width) {
   FieldText text;

@@ -193,6 +193,45 @@ TEST_F(FieldTextTest, AFormulaNumberTooWideStaysAsterisksAtEveryWidth) {
   EXPECT_EQ(FieldDisplayText('N', k, small.offset, 10, 7, 1, kFormulaSlot, true).str(), "   12.5");
 }
 
+// A formula number shows its value at every display width, when it is
+// computed for that width and when a later use on the same card rewrites
+// the record's text for it, and in another formula that reads it: 21.00
+// stays 21.00 at width 44 and beyond, and a number of more than 40
+// characters keeps all its digits.
+TEST_F(FieldTextTest, AFormulaNumberKeepsItsValueAtEveryWidth) {
+  const struct {
+    std::string formula;
+    double value;
+    int fieldWidth;
+  } cases[] = {
+      {"21", 21, 10},
+      {"-21.5", -21.5, 60},
+      {"1" + std::string(45, '0'), 1e45, 60},  // 49 characters with its decimals
+  };
+  for (const auto& c : cases) {
+    ClearFormulaFields();
+    DefineFormulaField("WAARDE", 'N', c.fieldWidth, 2, c.formula);
+    DefineFormulaField("TWEEMAAL", 'N', 70, 2, "6:WAARDE * 2");
+    const int n = FindField(formulaTable, "WAARDE");
+    const FieldDef def = formulaTable.fields[n];
+    ClearFormulaResults();
+    EXPECT_EQ(SlotFieldText(kFormulaSlot, FindField(formulaTable, "TWEEMAAL")).str(),
+              FixedNumberText(2 * c.value, 70, 2).str())
+        << c.formula;
+    for (int width = 1; width <= 80; ++width) {
+      SCOPED_TRACE(c.formula + " at width " + std::to_string(width));
+      const std::string expected = FixedNumberText(c.value, width, 2).str();
+      ClearFormulaResults();
+      for (const char* use : {"computed", "from the record"}) {
+        EXPECT_EQ(
+            FieldDisplayText('N', n, def.offset, def.width, width, 2, kFormulaSlot, true).str(),
+            expected)
+            << use;
+      }
+    }
+  }
+}
+
 TEST(FixedNumberText, RoundsHalfAwayFromZero) {
   const struct {
     double value;
