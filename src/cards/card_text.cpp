@@ -255,7 +255,7 @@ class CardRender {
     bool written = true;
     if (prepared.memo) {
       memoLength = LoadMemoText(item.slot, item.fieldNumber);
-      written = !(item.leaveOutWhenEmpty && memoLength == 0);
+      written = !(item.leaveOutWhenEmpty && MemoEmpty(memoLength));
     } else if (item.width > 0) {
       written = !(item.leaveOutWhenEmpty && shown == 0);
     }
@@ -298,7 +298,7 @@ class CardRender {
                                         Cursor& c) {
     int memoColumn = c.target.column;
     int position = 0;
-    int linesLeft = item.decimals - (length == 0 ? 1 : 0);
+    int linesLeft = item.decimals - (MemoEmpty(length) ? 1 : 0);
     while (written && c.good && !MemoDone(item, position, length, linesLeft)) {
       int from = position;
       FieldText line = NextMemoLine(position, length, item.width, true);
@@ -319,6 +319,9 @@ class CardRender {
     }
     c.target.column = memoColumn + item.width;
   }
+
+  // No memo, or a block that holds only its end mark: nothing to show.
+  static bool MemoEmpty(int length) { return MemoEnded(0, length); }
 
   static bool MemoDone(const OutputItem& item, int position, int length, int linesLeft) {
     return MemoEnded(position, length) || (item.decimals > 0 && linesLeft <= 0);

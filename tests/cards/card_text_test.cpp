@@ -511,7 +511,7 @@ class MemoCardTextTest : public CardTextTest {
 
 TEST_F(MemoCardTextTest, AMemoWithLinesGivenTakesExactlyThatMany) {
   Open({"Kort", "een\r\ntwee\r\ndrie", "een\r\ntwee\r\ndrie\r\nvier\r\nvijf",
-        "Een tekst die over meer dan twee regels loopt"});
+        "Een tekst die over meer dan twee regels loopt", ""});
   const std::string indent(9, ' ');
   struct Case {
     int record;
@@ -523,7 +523,8 @@ TEST_F(MemoCardTextTest, AMemoWithLinesGivenTakesExactlyThatMany) {
       // A wrapped line keeps the blank it was cut after.
       {4, "Jansen   Een tekst die over \r\n" + indent + "meer dan twee \r\n" + indent +
               "regels loopt\r\n"},
-      {5, "Zonder   \r\n\r\n\r\n"},  // no memo: two empty line ends, then the text after
+      {5, "Jansen   \r\n\r\n\r\n"},  // a block holding only its end mark: as no memo
+      {6, "Zonder   \r\n\r\n\r\n"},  // no memo: two empty line ends, then the text after
   };
   // NAAM fills columns 1-9, the memo starts in column 10.
   const OutputLayout& layout =
@@ -537,20 +538,24 @@ TEST_F(MemoCardTextTest, AMemoWithLinesGivenTakesExactlyThatMany) {
 }
 
 TEST_F(MemoCardTextTest, AMemoWithoutLinesGivenTakesAllItsLines) {
-  Open({"een\r\ntwee\r\ndrie\r\nvier"});
+  Open({"een\r\ntwee\r\ndrie\r\nvier", ""});
   currentRecord = 1;
   const OutputLayout& layout = Layout({{"NAAM"}, {"NOTITIE", After("|", {{3, "6"}})}});
   // Without a line end in front of it, the text after comes at the memo's right edge.
   EXPECT_EQ(Print(layout), "Jansen   een\r\n         twee\r\n         drie\r\n         vier  |");
 
-  // No memo, left out when empty: its 50 columns and its text after are
-  // skipped over; a line end in its text after is added at the end.
-  currentRecord = 2;
+  // No memo, or a block holding only its end mark, left out when empty:
+  // its 50 columns and its text after are skipped over; a line end in its
+  // text after is added at the end.
   const OutputLayout& leftOut = Layout({{"NAAM"}, {"NOTITIE", After("|", {{6, "J"}})}, {"NAAM"}});
-  EXPECT_EQ(Print(leftOut), "Zonder" + std::string(54, ' ') + "Zonder");
   const OutputLayout& lineEnd =
       Layout({{"NAAM"}, {"NOTITIE", After("\r\n", {{6, "J"}})}, {"NAAM"}});
-  EXPECT_EQ(Print(lineEnd), "ZonderZonder\r\n");
+  for (const std::string name : {"Jansen", "Zonder"}) {
+    SCOPED_TRACE(name);
+    currentRecord = name == "Jansen" ? 2 : 3;
+    EXPECT_EQ(Print(leftOut), name + std::string(54, ' ') + name);
+    EXPECT_EQ(Print(lineEnd), name + name + "\r\n");
+  }
 }
 
 TEST_F(MemoCardTextTest, AMemoOfWidthZeroWritesNoTextAndEnds) {
