@@ -170,10 +170,14 @@ bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name
     return false;
   }
 
-  char stampText[64];
-  std::snprintf(stampText, sizeof stampText, "%lld %lld.%09ld\n",
+  // ctime cannot be set back by a user: any rewrite of the table shows.
+  char stampText[128];
+  std::snprintf(stampText, sizeof stampText, "%ju %ju %lld %lld.%09ld %lld.%09ld\n",
+                static_cast<uintmax_t>(table.st_dev), static_cast<uintmax_t>(table.st_ino),
                 static_cast<long long>(table.st_size), static_cast<long long>(table.st_mtim.tv_sec),
-                static_cast<long>(table.st_mtim.tv_nsec));
+                static_cast<long>(table.st_mtim.tv_nsec),
+                static_cast<long long>(table.st_ctim.tv_sec),
+                static_cast<long>(table.st_ctim.tv_nsec));
   std::string oldStamp;
   bool stale = !dir.Read(kStampName, oldStamp, sizeof stampText) || oldStamp != stampText;
   bool written = ClearDirectory(dir, name, configs, stale);

@@ -7,7 +7,8 @@
 //     <NAME>.DBT      symbolic link to its memo file, when it has one
 //     <NAME>.DEF      the made configuration (CP437, CR LF)
 //     <NAME>.IXn ...  the index files, built there beside the link
-//     stamp           "<size> <mtime seconds>.<nanoseconds>" of the table
+//     stamp           "<device> <inode> <size> <mtime> <ctime>\n" of the table,
+//                     the times as "<seconds>.<nanoseconds>"
 //
 // NAME is the table's name as the program names it (the caller chooses),
 // hash 16 hex digits of a hash of the table's absolute host path, so that

@@ -4,6 +4,7 @@
 // --new-config. Tables are written by python3-dbf.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -276,6 +277,31 @@ TEST_F(TableConfigTest, ChangedTableGetsItsIndexesBuiltAnew) {
   NolkRun second = RunIn("tabellen", "Snap F7 F7", {"K.DBF"});
   EXPECT_TRUE(CardShows(second, 1, "NAAM      : Bakker"));
   EXPECT_TRUE(second.Shows("  Visser"));
+}
+
+// A table rewritten in place at the same size, its time set back (as a copy
+// that keeps times does): its indexes are built anew all the same, and the
+// cards come in the order of the new names.
+TEST_F(TableConfigTest, TableRewrittenWithItsOldTimeGetsItsIndexesBuiltAnew) {
+  fs::create_directories(Tables());
+  fs::path table = Tables() / "K.DBF";
+  WRITE_TABLE_OR_SKIP(table, "NAAM C(20)", {{{Text("Mulder")}}, {{Text("Visser")}}});
+  NolkRun first = RunIn("tabellen", "Snap F7 F7", {"K.DBF"});
+  EXPECT_TRUE(CardShows(first, 1, "NAAM      : Mulder"));
+  std::string rewrite =
+      "/usr/bin/python3 -c \"import os, sys; p = sys.argv[1]; s = os.stat(p); "
+      "b = open(p, 'rb').read().replace(b'Visser', b'Aalten'); f = open(p, 'r+b'); "
+      "f.write(b); f.close(); os.utime(p, ns=(s.st_atime_ns, s.st_mtime_ns))\" '" +
+      table.string() + "'";
+  struct stat before, after;
+  ASSERT_EQ(::stat(table.c_str(), &before), 0);
+  ASSERT_EQ(std::system(rewrite.c_str()), 0);
+  ASSERT_EQ(::stat(table.c_str(), &after), 0);
+  ASSERT_EQ(after.st_size, before.st_size);
+  ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  NolkRun second = RunIn("tabellen", "Snap Down Snap F7 F7", {"K.DBF"});
+  EXPECT_TRUE(CardShows(second, 1, "NAAM      : Aalten"));
+  EXPECT_TRUE(CardShows(second, 2, "NAAM      : Mulder"));
 }
 
 TEST_F(TableConfigTest, UnreadableTableGetsItsMessageAndWritesNothing) {

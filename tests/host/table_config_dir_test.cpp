@@ -6,9 +6,11 @@
 #include "host/table_config_dir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/temp_drive.h"
 
@@ -225,20 +228,56 @@ TEST_F(TableConfigDirTest, LinksInsideAreRemovedNeverFollowed) {
   EXPECT_EQ(Contents(Host("victim")), victimBefore);
 }
 
-// A changed table removes its index files, and only them.
+// Sets the host file's modification time.
+void SetModified(const std::string& path, const timespec& when) {
+  timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// However the table changed, its index files are removed, and only them.
 TEST_F(TableConfigDirTest, ChangedTableRemovesOnlyItsIndexFiles) {
-  std::string directory, error;
-  ASSERT_TRUE(Prepare(directory, error)) << error;
-  std::string relative = fs::relative(directory, drive.Root()).string();
-  for (const char* name : {"SMALL.IX1", "SMALL.I12", "SMALL.100", "small.ix2", "BOEK.IX5",
-                           "ARCHIEF.001", "FOTO.123", "SMALL.TXT", "SMALL.IX10"})
-    drive.WriteHostFile(relative + "/" + name, name);
-  drive.WriteHostFile("tabellen/SMALL.DBF", "table bytes, changed");
-  ASSERT_TRUE(Prepare(directory, error)) << error;
-  for (const char* gone : {"SMALL.IX1", "SMALL.I12", "SMALL.100", "small.ix2"})
-    EXPECT_FALSE(fs::exists(directory + "/" + gone)) << gone;
-  for (const char* kept : {"BOEK.IX5", "ARCHIEF.001", "FOTO.123", "SMALL.TXT", "SMALL.IX10"})
-    EXPECT_EQ(Bytes(directory + "/" + kept), kept);
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  } cases[] = {
+      {"rewritten at another size",
+       [&] { drive.WriteHostFile("tabellen/SMALL.DBF", "table bytes, changed"); }},
+      // Same size, and its time set back: only its ctime tells.
+      {"rewritten in place at the same size, its time set back",
+       [&] {
+         struct stat before;
+         ::stat(Table().c_str(), &before);
+         std::fstream(Table(), std::ios::in | std::ios::out | std::ios::binary) << "TABLE";
+         SetModified(Table(), before.st_mtim);
+       }},
+      // Another file of the same size and time renamed over it.
+      {"replaced by a copy of the same size and time",
+       [&] {
+         struct stat before;
+         ::stat(Table().c_str(), &before);
+         drive.WriteHostFile("tabellen/copy", "TABLE BYTES");
+         SetModified(Host("tabellen/copy"), before.st_mtim);
+         fs::rename(Host("tabellen/copy"), Table());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string directory, error;
+    ASSERT_TRUE(Prepare(directory, error)) << error;
+    std::string relative = fs::relative(directory, drive.Root()).string();
+    for (const char* name : {"SMALL.IX1", "SMALL.I12", "SMALL.100", "small.ix2", "BOEK.IX5",
+                             "ARCHIEF.001", "FOTO.123", "SMALL.TXT", "SMALL.IX10"})
+      drive.WriteHostFile(relative + "/" + name, name);
+    // The change comes on a later tick of the clock the host stamps files by.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.change();
+    ASSERT_TRUE(Prepare(directory, error)) << error;
+    for (const char* gone : {"SMALL.IX1", "SMALL.I12", "SMALL.100", "small.ix2"})
+      EXPECT_FALSE(fs::exists(directory + "/" + gone)) << gone;
+    for (const char* kept : {"BOEK.IX5", "ARCHIEF.001", "FOTO.123", "SMALL.TXT", "SMALL.IX10"})
+      EXPECT_EQ(Bytes(directory + "/" + kept), kept);
+    drive.WriteHostFile("tabellen/SMALL.DBF", "table bytes");
+  }
 }
 
 // The program's own opens in the cache directory follow no link but the
