@@ -44,7 +44,7 @@ std::string ProgramName(const std::string& stem) {
 
 // The configuration of the table at tablePath, or false (message shown).
 bool MakeTableConfiguration(const std::string& tablePath, std::string& bytes) {
-  std::string dosPath = host::TheFileSystem().DosPathOf(tablePath);
+  std::string dosPath = host::TheFileSystem().DosPathGivingDrive(tablePath);
   std::string stem = Stem(FileName(tablePath));
   if (dosPath.empty()) {
     ShowMessageWait("Het bestand " + host::Utf8ToCp437(tablePath) + " ligt op geen enkele schijf.");
@@ -102,7 +102,7 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   // from the cache by its full name. A name too long for the program's
   // parameter is read from within the cache directory instead.
   host::FileSystem& fs = host::TheFileSystem();
-  std::string dos = fs.DosPathOf(directory);
+  std::string dos = fs.DosPathGivingDrive(directory);
   if (!dos.empty() && dos.back() != '\\') dos += '\\';
   name = dos + program + ".DEF";
   if (dos.empty() || name.size() > kMaxParameter) {
@@ -115,7 +115,7 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   // The link as the program names it once it has opened the configuration.
   cacheTable = fs.DosPathOf(directory + "/" + program + ".DBF");
   UpperCase(cacheTable);
-  shownTable = fs.DosPathOf(tablePath);
+  shownTable = fs.DosPathGivingDrive(tablePath);
   UpperCase(shownTable);
   return true;
 }
@@ -123,7 +123,8 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
 std::string ShownTableName(const std::string& file) {
   std::string upper = file;
   UpperCase(upper);
-  return !cacheTable.empty() && upper == cacheTable ? shownTable : file;
+  return host::TheFileSystem().ShownPath(!cacheTable.empty() && upper == cacheTable ? shownTable
+                                                                                    : file);
 }
 
 int WriteNewConfiguration(const std::string& tablePath) {

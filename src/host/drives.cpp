@@ -14,8 +14,10 @@
 #include <set>
 #include <unordered_map>
 
+#include "host/cp437.h"
 #include "host/drives_devices.h"
 #include "host/drives_errors.h"
+#include "host/drives_host_names.h"
 #include "host/drives_names.h"
 #include "host/table_config_dir.h"
 
@@ -54,50 +56,9 @@ bool FallBackToKernelPosition(OpenEntry& entry) {
   return ::lseek(entry.fd, static_cast<off_t>(entry.position), SEEK_SET) >= 0;
 }
 
-// Joins a host directory and a name.
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
-
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool EntryExists(const std::string& dir, const std::string& name) {
   struct stat st;
-  return ::lstat(Join(dir, name).c_str(), &st) == 0;
-}
-
-// The entries of the host directory dir that are name without regard to
-// case, other than name itself, in name order.
-std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::string& name) {
-  std::vector<std::string> matches;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return matches;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0 && name != e->d_name)
-      matches.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  std::sort(matches.begin(), matches.end());
-  return matches;
-}
-
-// The components of an absolute host path, "." and ".." taken out.
-std::vector<std::string> HostComponents(const std::string& path) {
-  std::vector<std::string> components;
-  std::string component;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (!component.empty()) components.push_back(component);
-      component.clear();
-    } else {
-      component += path[i];
-    }
-  }
-  return NormaliseComponents(components);
+  return ::lstat(JoinHostPath(dir, name).c_str(), &st) == 0;
 }
 
 // Whether a file system of that statfs type is a network one: NFS, SMB and
@@ -160,6 +121,7 @@ std::map<char, std::string> ParseDriveMap(const std::string& drives) {
 
 struct DosFileSystem::Impl {
   std::map<char, std::string> roots;
+  std::set<char> ownDrives;  // given to directories DOS cannot say (DosPathGivingDrive)
   // Current directory of each drive as upper-case DOS components.
   std::map<char, std::vector<std::string>> currentDirs;
   char currentDrive = 'C';
@@ -195,36 +157,38 @@ struct DosFileSystem::Impl {
     return r;
   }
 
-  // Finds components[i..] below the host directory dir. Where two host
-  // names differ only in case, each is tried until the whole path is found;
-  // failing that, the first place where a missing last component would go.
-  // Answers true when the path exists.
-  bool FindFrom(const std::string& dir, const std::vector<std::string>& components, size_t i,
-                Resolved* r) {
-    if (i == components.size()) {
-      r->code = kDosOk;
-      r->hostPath = dir;
-      r->exists = true;
-      return true;
+  // Finds components[i..] below the host directory dir: each by its name
+  // exactly as given, else by the one host name that differs from it only
+  // in case. Where two or more do and none is exact, the DOS name says none
+  // of them, and the path is refused rather than one of them picked. A
+  // missing last component gets the place where a new file would go.
+  static void FindFrom(std::string dir, const std::vector<std::string>& components, size_t i,
+                       Resolved* r) {
+    for (; i < components.size(); ++i) {
+      const bool last = i + 1 == components.size();
+      if (!IsHostDirectory(dir)) {
+        r->code = kDosPathNotFound;
+        return;
+      }
+      std::string entry = components[i];
+      if (!EntryExists(dir, entry)) {
+        std::vector<std::string> others = OtherCaseEntries(dir, entry);
+        if (others.size() > 1) {
+          r->code = last ? kDosAccessDenied : kDosPathNotFound;
+          return;
+        }
+        if (others.empty()) {
+          r->code = last ? kDosOk : kDosPathNotFound;
+          if (last) r->hostPath = JoinHostPath(dir, UpperAscii(entry));
+          return;
+        }
+        entry = others.front();
+      }
+      dir = JoinHostPath(dir, entry);
     }
-    if (!IsDirectory(dir)) {
-      if (r->hostPath.empty()) r->code = kDosPathNotFound;
-      return false;
-    }
-    bool last = i + 1 == components.size();
-    // The name as given first; the directory is read only when that fails.
-    if (EntryExists(dir, components[i]) && FindFrom(Join(dir, components[i]), components, i + 1, r))
-      return true;
-    for (const std::string& entry : OtherCaseEntries(dir, components[i])) {
-      if (FindFrom(Join(dir, entry), components, i + 1, r)) return true;
-    }
-    if (last && r->hostPath.empty()) {
-      r->code = kDosOk;
-      r->hostPath = Join(dir, UpperAscii(components[i]));
-    } else if (r->hostPath.empty()) {
-      r->code = kDosPathNotFound;
-    }
-    return false;
+    r->code = kDosOk;
+    r->hostPath = dir;
+    r->exists = true;
   }
 
   FileHandle NewHandle() {
@@ -266,7 +230,7 @@ struct DosFileSystem::Impl {
 
   // Opens the file r leads to with flags (see OpenDescriptor).
   int OpenHost(const Resolved& r, int flags, bool fallBack, FileHandle* handle) {
-    if (IsDirectory(r.hostPath)) return kDosAccessDenied;
+    if (IsHostDirectory(r.hostPath)) return kDosAccessDenied;
     // In the user's table cache no link is followed but its own.
     if (OpensWithoutLinks(r.hostPath)) flags |= O_NOFOLLOW;
     int refusal = kDosOk;
@@ -318,7 +282,7 @@ DosFileSystem::DosFileSystem(const std::string& drives, const std::string& worki
     : impl_(std::make_unique<Impl>()) {
   impl_->roots = ParseDriveMap(drives);
   impl_->currentDrive = impl_->roots.begin()->first;
-  std::string dos = DosPathOf(workingDirectory);
+  std::string dos = DosPathGivingDrive(workingDirectory);
   if (!dos.empty()) {
     DosPathParts parts = SplitDosPath(dos);
     impl_->currentDrive = parts.drive;
@@ -481,7 +445,7 @@ int DosFileSystem::Delete(const std::string& path) {
   if (r.code != kDosOk) return r.code;
   if (!r.device.empty() || r.components.empty()) return kDosAccessDenied;
   if (!r.exists) return kDosFileNotFound;
-  if (IsDirectory(r.hostPath)) return kDosAccessDenied;
+  if (IsHostDirectory(r.hostPath)) return kDosAccessDenied;
   if (::unlink(r.hostPath.c_str()) != 0) return DosCodeOfErrno(errno);
   return kDosOk;
 }
@@ -556,7 +520,7 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
   for (size_t i = 0; i + 1 < parts.components.size(); ++i) dirSpec += parts.components[i] + "\\";
   if (dirSpec.empty()) dirSpec = ".";
   Impl::Resolved dir = impl_->Resolve(dirSpec);
-  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsDirectory(dir.hostPath))
+  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsHostDirectory(dir.hostPath))
     return kDosPathNotFound;
 
   bool wildcards = HasWildcards(pattern);
@@ -578,7 +542,7 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
       continue;
     }
     struct stat st;
-    if (::stat(Join(dir.hostPath, name).c_str(), &st) != 0) continue;
+    if (::stat(JoinHostPath(dir.hostPath, name).c_str(), &st) != 0) continue;
     uint8_t entryAttr = 0;
     if (S_ISDIR(st.st_mode)) {
       if ((attr & kAttrDirectory) == 0) continue;
@@ -635,7 +599,7 @@ int DosFileSystem::ChangeDirectory(const std::string& path) {
   if (parts.drive != 0 && impl_->roots.count(parts.drive) == 0) return kDosInvalidDrive;
   if (parts.drive == 0 && !parts.absolute && parts.components.empty()) return kDosPathNotFound;
   Impl::Resolved r = impl_->Resolve(path);
-  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsDirectory(r.hostPath))
+  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsHostDirectory(r.hostPath))
     return kDosPathNotFound;
   std::vector<std::string> dir;
   for (const std::string& c : r.components) dir.push_back(UpperAscii(c));
@@ -664,36 +628,62 @@ int DosFileSystem::HostPath(const std::string& path, std::string* hostPath) {
   return kDosOk;
 }
 
+namespace {
+
+// hostPath made absolute against the working directory; empty when that
+// cannot be read.
+std::string AbsoluteHostPath(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath[0] == '/') return hostPath;
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
+  return JoinHostPath(buffer, hostPath);
+}
+
+}  // namespace
+
 std::string DosFileSystem::DosPathOf(const std::string& hostPath) {
-  if (hostPath.empty()) return std::string();
-  std::string path = hostPath;
-  if (path[0] != '/') {
-    char buffer[4096];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
-    path = Join(buffer, path);
-  }
-  bool trailing = path.size() > 1 && path.back() == '/';
+  return SayHostPath(impl_->roots, AbsoluteHostPath(hostPath));
+}
+
+std::string DosFileSystem::DosPathGivingDrive(const std::string& hostPath) {
+  std::string path = AbsoluteHostPath(hostPath);
+  std::string dos = SayHostPath(impl_->roots, path);
+  if (!dos.empty() || path.empty()) return dos;
   std::vector<std::string> components = HostComponents(path);
-  // The drive whose root holds it most closely.
-  char best = 0;
-  size_t bestDepth = 0;
-  for (const auto& [letter, root] : impl_->roots) {
-    std::vector<std::string> rootParts = HostComponents(root);
-    if (rootParts.size() > components.size()) continue;
-    if (!std::equal(rootParts.begin(), rootParts.end(), components.begin())) continue;
-    if (best == 0 || rootParts.size() > bestDepth) {
-      best = letter;
-      bestDepth = rootParts.size();
-    }
+  if (!IsHostDirectory(path) && !components.empty()) components.pop_back();
+  std::string dir = "/";
+  for (const std::string& component : components) dir = JoinHostPath(dir, component);
+  // A directory DOS can say holds a file whose own name is no DOS name.
+  // A drive of its own is given below the drives only.
+  if (!IsHostDirectory(dir) || !AnyDriveHolds(impl_->roots, dir) ||
+      !SayHostPath(impl_->roots, dir).empty())
+    return std::string();
+  char letter = FreeDriveLetter(impl_->roots);
+  if (letter == 0) return std::string();
+  impl_->roots[letter] = dir;
+  impl_->ownDrives.insert(letter);
+  return SayHostPath(impl_->roots, path);
+}
+
+std::string DosFileSystem::ShownPath(const std::string& path) {
+  DosPathParts parts = SplitDosPath(path);
+  char drive = parts.drive != 0 ? parts.drive : impl_->currentDrive;
+  if (impl_->ownDrives.count(drive) == 0) return path;
+  std::map<char, std::string> configured = impl_->roots;
+  for (char own : impl_->ownDrives) configured.erase(own);
+  std::string shown;
+  Utf8TextToCp437(ShownHostDirectory(configured, impl_->roots[drive]), shown);
+  const char separator = !shown.empty() && shown[0] == '/' ? '/' : '\\';
+  std::vector<std::string> components = parts.components;
+  if (!parts.absolute) {
+    components = impl_->currentDirs[drive];
+    components.insert(components.end(), parts.components.begin(), parts.components.end());
   }
-  if (best == 0) return std::string();
-  std::string dos(1, best);
-  dos += ":\\";
-  for (size_t i = bestDepth; i < components.size(); ++i) {
-    dos += UpperAscii(components[i]);
-    if (i + 1 < components.size() || trailing) dos += '\\';
+  for (const std::string& component : NormaliseComponents(components)) {
+    if (shown.back() != separator) shown += separator;
+    shown += component;
   }
-  return dos;
+  return shown;
 }
 
 }  // namespace host

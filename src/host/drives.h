@@ -5,10 +5,16 @@
 // /srv/kaart; without it C: is the host root. The current drive and its
 // current directory at start come from the host working directory (the drive
 // whose directory holds it most closely); every other drive starts at its
-// root. DOS names are found case-insensitively, component by component; a
-// directory search reports only names that fit 8.3, upper-cased; new files
-// are created with upper-case names. Host errors become DOS codes
-// (host/drives_errors.h).
+// root. DOS names are found case-insensitively, component by component: a
+// name as given, else the one host name that differs from it only in case
+// (two or more such names, and the DOS name names none of them). A directory
+// search reports only names that fit 8.3, upper-cased; new files are created
+// with upper-case names. Host errors become DOS codes (host/drives_errors.h).
+//
+// A host directory that DOS names cannot say (host/drives_host_names.h) gets
+// a drive of its own for the run when the program is to work in it: the
+// first free letter from Z: downwards, mapped to that directory. The host
+// working directory at start is one such.
 
 #include <map>
 #include <memory>
@@ -46,6 +52,8 @@ class DosFileSystem : public FileSystem {
   int IsNetworkDrive(char letter, bool* network) override;
   int HostPath(const std::string& path, std::string* hostPath) override;
   std::string DosPathOf(const std::string& hostPath) override;
+  std::string DosPathGivingDrive(const std::string& hostPath) override;
+  std::string ShownPath(const std::string& path) override;
 
   // The host directory of a drive; empty when the letter is not mapped.
   std::string DriveRoot(char letter) const;

@@ -155,8 +155,18 @@ class FileSystem {
   // case-insensitively, a missing last one upper-cased).
   virtual int HostPath(const std::string& path, std::string* hostPath) = 0;
   // The DOS path of a host path ("/home/a" -> "C:\HOME\A"); empty when no
-  // drive maps it.
+  // drive can say it (host/drives_host_names.h).
   virtual std::string DosPathOf(const std::string& hostPath) = 0;
+  // As DosPathOf, but a directory that no drive can say, or the directory
+  // of such a file, first gets a drive of its own for the run. Empty when
+  // the file's own name is no DOS name, or no letter is free.
+  virtual std::string DosPathGivingDrive(const std::string& hostPath) {
+    return DosPathOf(hostPath);
+  }
+  // How the screens name a DOS path to the user: one on a drive of its own
+  // names that drive's host directory ("C:\HOME\A\a b\KLANT.DBF"); any
+  // other is shown as it is. CP437.
+  virtual std::string ShownPath(const std::string& path) { return path; }
 };
 
 // Passes every call on to a target file system. A file system that changes
@@ -211,6 +221,10 @@ class FileSystemWrapper : public FileSystem {
   std::string DosPathOf(const std::string& hostPath) override {
     return target_.DosPathOf(hostPath);
   }
+  std::string DosPathGivingDrive(const std::string& hostPath) override {
+    return target_.DosPathGivingDrive(hostPath);
+  }
+  std::string ShownPath(const std::string& path) override { return target_.ShownPath(path); }
 
  private:
   FileSystem& target_;

@@ -77,7 +77,7 @@ StartPath ResolveStartPath(const std::string& parameter) {
   bool slashInside = parameter.find('/', 1) != std::string::npos;
   bool hostLooking = slashInside || (parameter[0] == '/' && HasConfigOrTableEnding(parameter));
   if (!hostLooking) return start;
-  std::string dos = TheFileSystem().DosPathOf(Absolute(parameter));
+  std::string dos = TheFileSystem().DosPathGivingDrive(Absolute(parameter));
   if (dos.empty()) {
     // Outside every drive: the name as DOS would write it.
     dos = Upper(parameter);
@@ -93,7 +93,7 @@ StartPath ResolveStartPath(const std::string& parameter) {
 bool EnterDirectory(const std::string& directory) {
   if (::chdir(directory.c_str()) != 0) return false;
   FileSystem& fs = TheFileSystem();
-  std::string dos = fs.DosPathOf(directory);
+  std::string dos = fs.DosPathGivingDrive(directory);
   if (dos.empty()) return false;
   return fs.SetCurrentDrive(dos[0]) == kDosOk && fs.ChangeDirectory(dos) == kDosOk;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,114 @@ TEST_F(StartPathTest, NameLongerThanEightThreeOpensByItsName) {
   NolkRun run = RunIn(".", "Snap F7 F7", {"KLANTENBESTAND"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.Row(1, 3), "Naam:    Bakker");
+}
+
+// The first row of any snapshot that shows text; empty when none does.
+std::string RowShowing(const NolkRun& run, const std::string& text) {
+  for (const auto& snapshot : run.snapshots) {
+    for (const std::string& row : snapshot) {
+      if (row.find(text) != std::string::npos) return row;
+    }
+  }
+  return std::string();
+}
+
+// The text of the first message box that shows text, its rows joined
+// without their frame; empty when none shows it.
+std::string MessageShowing(const NolkRun& run, const std::string& text) {
+  const std::string side = "\u2502";
+  for (const auto& snapshot : run.snapshots) {
+    std::string message;
+    for (const std::string& row : snapshot) {
+      size_t left = row.find(side + " "), right = row.rfind(side);
+      bool inside = left != std::string::npos && right > left;
+      if (!inside) {
+        if (message.find(text) != std::string::npos) return message;
+        message.clear();
+        continue;
+      }
+      std::string line = row.substr(left + side.size() + 1, right - left - side.size() - 1);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      message += line;
+    }
+  }
+  return std::string();
+}
+
+// Every file below the scratch directory but the run's own, relative.
+std::set<std::string> FilesBelow(const fs::path& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name[0] != '.')
+      files.insert(fs::relative(entry.path(), root).string());
+  }
+  return files;
+}
+
+// Card files in directories that DOS names cannot say, beside ones that they
+// would be mistaken for: each opens its own cards, builds its index beside
+// its own table and nowhere else, and names itself so that the user knows
+// it.
+TEST_F(StartPathTest, EveryHostDirectoryOpensItsOwnCardFile) {
+  struct Place {
+    std::string directory;  // below the scratch directory
+    std::string naam;       // the one customer of its table
+    std::string shown;      // what F3 shows of the table's path
+    std::string status;     // what the status line shows of it
+  };
+  const std::string deep = "kaart/diep/een/twee/drie/vier/vijf/zes/zeven/acht/negen/tien/elf";
+  const Place places[] = {
+      {"kaart/a b", "Spatie", "\\KAART\\a b\\KLANT.DBF", "\\KAART\\a b\\KLANT.DBF"},
+      {"kaart/ab", "Aaneen", "\\KAART\\AB\\KLANT.DBF", "\\KAART\\AB\\KLANT.DBF"},
+      {"kaart/caf\u00e9", "Accent", "\\KAART\\caf\u00e9\\KLANT.DBF", "\\caf\u00e9\\KLANT.DBF"},
+      {"kaart/Kaartenbak-2027", "Lang", "\\KAART\\Kaartenbak-2027\\KLANT.DBF", ""},
+      {"kaart/Kaart", "Hoofdletter", "\\KAART\\Kaart\\KLANT.DBF", "\\Kaart\\KLANT.DBF"},
+      {"kaart/kaart", "Kleine", "\\KAART\\kaart\\KLANT.DBF", "\\kaart\\KLANT.DBF"},
+      {deep, "Diep", "\\TIEN\\ELF\\KLANT.DBF", "\\ELF\\KLANT.DBF"},
+  };
+  for (const Place& place : places) {
+    dir.Write(place.directory + "/KLANT.DBF",
+              DbfBytes(KlantFields(), {{{place.naam, "Plaats", "19900101", "1.00"}}}));
+    dir.Write(place.directory + "/KLANT.DEF", CrLfLines(KlantDef(KlantOptions())));
+  }
+  struct Start {
+    const char* how;
+    std::string where;      // "" = the place itself
+    std::string parameter;  // "" = the place's own path, relative to where
+  };
+  const fs::path root = dir.path();
+  for (const Place& place : places) {
+    const Start starts[] = {
+        {"in the directory", "", "KLANT"},
+        {"relative path", ".", place.directory + "/KLANT"},
+        {"absolute path", "elders", (root / place.directory / "KLANT.DEF").string()},
+    };
+    for (const Start& start : starts) {
+      SCOPED_TRACE(place.directory + ", " + start.how);
+      for (const std::string& file : FilesBelow(root)) {
+        if (file.find("KLANT.I") != std::string::npos) fs::remove(root / file);
+      }
+      std::set<std::string> before = FilesBelow(root);
+      NolkRun run = RunIn(start.where.empty() ? place.directory : start.where,
+                          "Snap F3 Snap Enter Snap Enter F7 F7", {start.parameter});
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.Row(1, 3), "Naam:    " + place.naam);
+      EXPECT_NE(MessageShowing(run, "Huidig bestand:").find(place.shown), std::string::npos)
+          << MessageShowing(run, "Huidig bestand:");
+      if (!place.status.empty()) {
+        EXPECT_NE(RowShowing(run, "\u2500Einde").find(place.status), std::string::npos)
+            << RowShowing(run, "\u2500Einde");
+      }
+      std::set<std::string> made;
+      for (const std::string& file : FilesBelow(root)) {
+        if (before.count(file) == 0) made.insert(file);
+      }
+      EXPECT_FALSE(made.empty()) << "no index built";
+      for (const std::string& file : made)
+        EXPECT_EQ(fs::path(file).parent_path().string(), place.directory) << file;
+    }
+  }
 }
 
 }  // namespace

@@ -232,9 +232,9 @@ TEST_F(TableConfigTest, TableNamedDirectlyShowsItsCardsListSearchAndPrints) {
   }
 }
 
-// A cache so deep that the configuration's full name is longer than the
-// program takes: it is read from within the cache directory, and the table
-// still opens and prints.
+// A cache so deep that its full DOS name would be longer than the program
+// takes: the cache directory gets a drive of its own, and the table still
+// opens and prints where the program was started, as from any cache.
 TEST_F(TableConfigTest, TableInADeepCacheStillOpens) {
   fs::create_directories(Tables());
   WRITE_TABLE_OR_SKIP(Tables() / "LEDENLIJST.DBF", "NAAM C(20)", {{{Text("Mulder")}}});
@@ -245,10 +245,7 @@ TEST_F(TableConfigTest, TableInADeepCacheStillOpens) {
   EXPECT_TRUE(CardShows(run, 1, "NAAM      : Mulder"));
   EXPECT_NE(StatusLine(run, 1).find("\\TABELLEN\\LEDENLIJST.DBF"), std::string::npos)
       << StatusLine(run, 1);
-  bool printed = false;
-  for (const auto& [name, bytes] : Contents(deep))
-    printed = printed || (name.find("LEDENLIJ.PRN") != std::string::npos && bytes == "Mulder\r\n");
-  EXPECT_TRUE(printed);
+  EXPECT_EQ(Contents(Tables())["LEDENLIJ.PRN"], "Mulder\r\n");
 }
 
 TEST_F(TableConfigTest, EmptyTableOpensOnAnEmptyCard) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "host/drives_errors.h"
+#include "host/drives_host_names.h"
 #include "host/drives_names.h"
 #include "support/temp_drive.h"
 
@@ -118,6 +119,125 @@ TEST(DosPathOfHostPath, LongestDriveRootWins) {
   EXPECT_EQ(only.DosPathOf("/home"), "");
 }
 
+TEST(DriveOfItsOwn, FirstFreeLetterFromZDownwards) {
+  std::map<char, std::string> roots = {{'C', "/"}};
+  EXPECT_EQ(host::FreeDriveLetter(roots), 'Z');
+  roots['Z'] = "/z";
+  roots['Y'] = "/y";
+  EXPECT_EQ(host::FreeDriveLetter(roots), 'X');
+  for (char letter = 'D'; letter <= 'Z'; ++letter) roots[letter] = "/x";
+  EXPECT_EQ(host::FreeDriveLetter(roots), 0);
+}
+
+// Host directories that DOS names cannot say, beside ones that they would
+// be mistaken for; C: is the scratch directory.
+class HostNamesTest : public ::testing::Test {
+ protected:
+  HostNamesTest() {
+    for (const char* dir : {"kaart/a b", "kaart/ab", "kaart/caf\xC3\xA9", "kaart/Kaartenbak-2027",
+                            "kaart/Kaart", "kaart/kaart"}) {
+      drive_.WriteHostFile(std::string(dir) + "/KLANT.DEF", dir);
+    }
+    drive_.WriteHostFile("kaart/ab/Klantenbestand.dbf", "");
+    drive_.WriteHostFile("kaart/ab/a b.dbf", "");
+  }
+  host::DosFileSystem& fs() { return drive_.fs(); }
+  std::string Read(const std::string& dosPath) {
+    FileHandle h = 0;
+    if (fs().Open(dosPath, OpenMode::kRead, &h) != 0) return "<not found>";
+    std::string bytes(100, '\0');
+    size_t done = 0;
+    fs().Read(h, bytes.data(), bytes.size(), &done);
+    fs().Close(h);
+    return bytes.substr(0, done);
+  }
+
+  TempDrive drive_;
+};
+
+TEST_F(HostNamesTest, DosSaysOnlyWhatNamesThatOneHostPath) {
+  // Seven components of eight letters fit, eight leave no room for a file.
+  std::string seven = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggggggg";
+  drive_.MakeHostDirectory(seven + "/hhhhhhhh");
+  struct Case {
+    std::string relative;
+    std::string dos;  // "" = DOS cannot say it
+  } cases[] = {
+      {"kaart/ab", "C:\\KAART\\AB"},
+      {"kaart/ab/", "C:\\KAART\\AB\\"},
+      {"kaart/ab/Klantenbestand.dbf", "C:\\KAART\\AB\\KLANTENBESTAND.DBF"},
+      {"kaart/ab/nieuw.ix1", "C:\\KAART\\AB\\NIEUW.IX1"},
+      {"kaart/ab/../ab/KLANT.DEF", "C:\\KAART\\AB\\KLANT.DEF"},
+      {"kaart/ab/a b.dbf", ""},
+      {"kaart/a b", ""},
+      {"kaart/a b/KLANT.DEF", ""},
+      {"kaart/caf\xC3\xA9", ""},
+      {"kaart/Kaartenbak-2027", ""},
+      {"kaart/Kaart", ""},
+      {"kaart/kaart/KLANT.DEF", ""},
+      {seven, "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG"},
+      {seven + "/hhhhhhhh", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(fs().DosPathOf(drive_.HostPath(c.relative)), c.dos);
+    if (c.dos.empty() || !drive_.HostFileExists(c.relative)) continue;
+    std::string host;
+    ASSERT_EQ(fs().HostPath(c.dos, &host), 0);
+    EXPECT_EQ(host::HostComponents(host), host::HostComponents(drive_.HostPath(c.relative)));
+  }
+}
+
+TEST_F(HostNamesTest, ADirectoryDosCannotSayGetsADriveOfItsOwn) {
+  struct Case {
+    std::string relative;
+    std::string dos;
+    std::string shown;  // CP437
+  } cases[] = {
+      {"kaart/a b/KLANT.DEF", "Z:\\KLANT.DEF", "C:\\KAART\\a b\\KLANT.DEF"},
+      {"kaart/a b", "Z:\\", "C:\\KAART\\a b"},
+      {"kaart/ab/KLANT.DEF", "C:\\KAART\\AB\\KLANT.DEF", "C:\\KAART\\AB\\KLANT.DEF"},
+      {"kaart/Kaart/nieuw.ix1", "Y:\\NIEUW.IX1", "C:\\KAART\\Kaart\\NIEUW.IX1"},
+      {"kaart/kaart/KLANT.DEF", "X:\\KLANT.DEF", "C:\\KAART\\kaart\\KLANT.DEF"},
+      {"kaart/caf\xC3\xA9/KLANT.DEF", "W:\\KLANT.DEF", "C:\\KAART\\caf\x82\\KLANT.DEF"},
+      {"kaart/Kaartenbak-2027/", "V:\\", "C:\\KAART\\Kaartenbak-2027"},
+      // A file whose own name DOS cannot say, or a missing directory, takes
+      // no drive.
+      {"kaart/ab/a b.dbf", "", ""},
+      {"kaart/x y/KLANT.DEF", "", ""},  // no such directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    std::string dos = fs().DosPathGivingDrive(drive_.HostPath(c.relative));
+    EXPECT_EQ(dos, c.dos);
+    if (dos.empty()) continue;
+    EXPECT_EQ(fs().DosPathOf(drive_.HostPath(c.relative)), c.dos) << "said again the same way";
+    EXPECT_EQ(fs().ShownPath(dos), c.shown);
+  }
+  // Each drive reads its own directory's file.
+  EXPECT_EQ(Read("Z:\\KLANT.DEF"), "kaart/a b");
+  EXPECT_EQ(Read("C:\\KAART\\AB\\KLANT.DEF"), "kaart/ab");
+  EXPECT_EQ(Read("Y:\\KLANT.DEF"), "kaart/Kaart");
+  EXPECT_EQ(Read("X:\\KLANT.DEF"), "kaart/kaart");
+  EXPECT_EQ(Read("C:\\KAART\\KAART\\KLANT.DEF"), "<not found>");
+  EXPECT_EQ(fs().ChangeDirectory("Z:\\"), 0);
+  EXPECT_EQ(fs().ShownPath("KLANT.DEF"), "C:\\KAART\\a b\\KLANT.DEF");
+  EXPECT_EQ(fs().DosPathGivingDrive(drive_.HostPath("kaart/Kaartenbak-2027")), "V:\\");
+}
+
+TEST_F(HostNamesTest, StartingInADirectoryDosCannotSayStartsOnItsOwnDrive) {
+  host::DosFileSystem started("C=" + drive_.Root(), drive_.HostPath("kaart/a b"));
+  EXPECT_EQ(started.CurrentDrive(), 'Z');
+  std::string dir;
+  ASSERT_EQ(started.CurrentDirectory(0, &dir), 0);
+  EXPECT_EQ(dir, "Z:\\");
+  EXPECT_EQ(started.DriveRoot('Z'), drive_.HostPath("kaart/a b"));
+  // A working directory that no drive holds gets none: D: only.
+  host::DosFileSystem outside("D=" + drive_.HostPath("kaart/ab"), drive_.HostPath("kaart/a b"));
+  EXPECT_EQ(outside.CurrentDrive(), 'D');
+  EXPECT_EQ(outside.DriveRoot('Z'), "");
+}
+
 class DosFsTest : public ::testing::Test {
  protected:
   DosFsTest() : drive_("data/kaart") {}
@@ -159,19 +279,44 @@ TEST_F(DosFsTest, LowerCaseHostFilesAreFoundByUpperCaseNames) {
   }
 }
 
-TEST_F(DosFsTest, NamesThatDifferOnlyInCaseAreAllSearched) {
-  // Two host directories are one DOS name; the file is in the second.
-  drive_.MakeHostDirectory("Data");
-  drive_.WriteHostFile("data/kaart/klant.dbf", "found");
+// A DOS name finds the host name as given, else the one host name that
+// differs from it only in case; where two do and neither is it, it finds
+// neither rather than one of them.
+TEST_F(DosFsTest, ANameMatchingTwoHostNamesInCaseFindsNeither) {
+  drive_.WriteHostFile("data/kaart/klant.dbf", "lower");
   drive_.WriteHostFile("Data/Adres.dbf", "other");
+  drive_.WriteHostFile("een/Klant.dbf", "first");
+  drive_.WriteHostFile("een/klant.dbf", "second");
+  drive_.WriteHostFile("een/KLANT.IX1", "upper");
+  drive_.WriteHostFile("een/klant.ix1", "lower");
+  drive_.WriteHostFile("twee/Adres.Cfg", "single");
+  struct Case {
+    const char* path;
+    int code;
+    const char* contents;
+  } cases[] = {
+      {"C:\\DATA\\KAART\\KLANT.DBF", host::kDosPathNotFound, ""},
+      {"C:\\DATA\\ADRES.DBF", host::kDosPathNotFound, ""},
+      {"C:\\data\\kaart\\klant.dbf", 0, "lower"},
+      {"C:\\Data\\ADRES.DBF", 0, "other"},
+      {"C:\\EEN\\KLANT.DBF", host::kDosAccessDenied, ""},
+      {"C:\\EEN\\Klant.dbf", 0, "first"},
+      {"C:\\EEN\\KLANT.IX1", 0, "upper"},
+      {"C:\\TWEE\\ADRES.CFG", 0, "single"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileHandle h = 0;
+    ASSERT_EQ(fs().Open(c.path, OpenMode::kRead, &h), c.code);
+    if (c.code != 0) continue;
+    EXPECT_EQ(ReadAll(h), c.contents);
+    fs().Close(h);
+  }
   FileHandle h = 0;
-  ASSERT_EQ(fs().Open("C:\\DATA\\KAART\\KLANT.DBF", OpenMode::kRead, &h), 0);
-  EXPECT_EQ(ReadAll(h), "found");
-  fs().Close(h);
-  ASSERT_EQ(fs().Open("C:\\DATA\\ADRES.DBF", OpenMode::kRead, &h), 0);
-  EXPECT_EQ(ReadAll(h), "other");
-  fs().Close(h);
-  EXPECT_EQ(fs().ChangeDirectory("C:\\DATA\\KAART"), 0);
+  EXPECT_EQ(fs().Create("C:\\EEN\\KLANT.DBF", &h), host::kDosAccessDenied);
+  EXPECT_FALSE(drive_.HostFileExists("een/KLANT.DBF"));
+  EXPECT_EQ(fs().Create("C:\\DATA\\NIEUW.DBF", &h), host::kDosPathNotFound);
+  EXPECT_EQ(fs().ChangeDirectory("C:\\DATA\\KAART"), host::kDosPathNotFound);
 }
 
 TEST_F(DosFsTest, MissingFilesAndDirectoriesGiveTheirCodes) {

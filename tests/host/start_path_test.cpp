@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temp_drive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,6 +84,26 @@ TEST_F(StartPathTest, MissingHostPathIsHandedOverInItsDosForm) {
     ASSERT_GE(start.name.size(), c.ending.size());
     EXPECT_EQ(start.name.substr(start.name.size() - c.ending.size()), c.ending);
   }
+}
+
+// A directory DOS names cannot say is entered on a drive of its own, and a
+// missing file in it is named on that drive, never as the directory whose
+// DOS name would be the same with its blank dropped.
+TEST(StartPathDriveTest, ADirectoryDosCannotSayIsEnteredOnADriveOfItsOwn) {
+  TempDrive drive;
+  drive.WriteHostFile("ab/WEG.DEF", "other");
+  drive.MakeHostDirectory("a b");
+  fs::path previous = fs::current_path();
+  ASSERT_TRUE(host::EnterDirectory(drive.HostPath("a b")));
+  std::string dir;
+  ASSERT_EQ(drive.fs().CurrentDirectory(0, &dir), 0);
+  EXPECT_EQ(dir, "Z:\\");
+  EXPECT_EQ(fs::current_path(), fs::path(drive.HostPath("a b")));
+  fs::current_path(drive.Root());
+  host::StartPath missing = host::ResolveStartPath("a b/WEG");
+  EXPECT_EQ(missing.kind, Kind::kMissing);
+  EXPECT_EQ(missing.name, "Z:\\WEG");
+  fs::current_path(previous);
 }
 
 }  // namespace

@@ -285,7 +285,7 @@ TEST_F(TableConfigDirTest, ChangedTableRemovesOnlyItsIndexFiles) {
 TEST_F(TableConfigDirTest, ProgramOpensInTheCacheFollowNoLink) {
   std::string directory, error;
   ASSERT_TRUE(Prepare(directory, error)) << error;
-  std::string dos = drive.fs().DosPathOf(directory) + "\\";
+  std::string dos = drive.fs().DosPathGivingDrive(directory) + "\\";
   fs::create_symlink(Host("victim/SMALL.IX1"), directory + "/SMALL.IX1");
   fs::create_symlink(Host("victim/NIEUW.IX2"), directory + "/SMALL.IX2");
   host::FileHandle handle;
