@@ -18,10 +18,10 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 
 // Writes a value at its place; the text handed to the screen layer is kept
 // between calls so that drawing a card needs no new heap text.
-void WriteValue(std::string_view value, int column, int row) {
+void WriteValue(std::string_view value, int column, int row, host::CodePage page) {
   static std::string text;
   text.assign(value);
-  WriteAt(text, column, row);
+  WriteTableText(text, page, column, row);
 }
 
 // The slot an item is read from: its own while the main table is there.
@@ -38,7 +38,8 @@ void DrawMemoItem(const CardLayout& layout, const CardItem& item, int slot) {
     if (row > layout.lastRow) break;
     FieldText line = NextMemoLine(position, length, item.screenWidth, true);
     line.resize(item.screenWidth);
-    WriteValue(line.view(), item.column, row);
+    WriteValue(line.view(), item.column, row,
+               TextCodePage(layout.slots ? layout.slots : tableSlots));
   }
 }
 
@@ -65,7 +66,8 @@ void ShowCardFields(const CardLayout& layout) {
         if (Upper(item.kind) == 'M') {
           DrawMemoItem(layout, item, s);
         } else {
-          WriteValue(CardItemText(layout, j, true).view(), item.column, item.row);
+          WriteValue(CardItemText(layout, j, true).view(), item.column, item.row,
+                     TextCodePage(slots));
         }
       }
     }

@@ -41,3 +41,8 @@ FieldDef LayoutFieldDef(int slot, int field) {
   flag.width = 1;
   return flag;
 }
+
+host::CodePage TextCodePage(const TableSlot* slots) {
+  const Table* table = slots[kMainSlot].slotTable;
+  return table != nullptr ? table->codePage : host::kCp437;
+}

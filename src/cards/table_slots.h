@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "host/code_page.h"
+
 struct Table;
 struct FieldDef;
 
@@ -26,6 +28,10 @@ extern TableSlot tableSlots[kSlotCount];
 void ClearTableSlots();
 // Registers the main table in slot 0 (its recordBuffer is the slot's record).
 void SetMainTableSlot(Table& table);
+
+// The code page of the text of a card seen through slots: the main table's
+// (formula fields are made of its text); CP437 without a main table.
+host::CodePage TextCodePage(const TableSlot* slots = tableSlots);
 
 // A slot number as layout lines give it: 6 stays 6, any other becomes 0.
 int LayoutSlot(int slot);

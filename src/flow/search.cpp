@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "cards/table_slots.h"
 #include "config/index_defs.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
@@ -44,7 +45,10 @@ void EnterSearchKey() {
   std::vector<host::Cell> saved(AreaCells(column, kKeyRow, column + keyLength - 1, kKeyRow));
   SaveArea(column, kKeyRow, column + keyLength - 1, kKeyRow, saved.data());
   UseFieldColour();
+  // The key is typed and shown as the table's text is.
+  entryCodePage = TextCodePage();
   currentKey = EnterKey(mainIndex, currentKey, column, kKeyRow);
+  entryCodePage = host::kCp437;
   RestoreArea(column, kKeyRow, column + keyLength - 1, kKeyRow, saved.data());
   uint8_t endKey = lastKey, endExtKey = lastExtKey;
   RemoveAcceptExtKeys(extKeys);

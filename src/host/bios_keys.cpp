@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/cp437.h"
+
 namespace host {
 namespace {
 
@@ -111,6 +113,13 @@ bool AltKey(uint8_t ch, KeyPress& key) {
 KeyPress FunctionKey(int n, bool shift, bool ctrl, bool alt) {
   uint8_t base = alt ? bios::kAltF1 : ctrl ? bios::kCtrlF1 : shift ? bios::kShiftF1 : bios::kF1;
   return ExtendedKey(static_cast<uint8_t>(base + n - 1));
+}
+
+KeyPress TypedKey(char32_t ch) {
+  if (ch < 128) return CharacterKey(static_cast<uint8_t>(ch));
+  uint8_t code = 0;
+  if (!UnicodeToCp437(ch, code)) code = 0;
+  return KeyPress{code, 0, 0, ch};
 }
 
 }  // namespace host

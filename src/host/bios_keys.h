@@ -71,6 +71,9 @@ uint8_t MainBlockScanCode(uint8_t ch);
 
 // A character typed on the main block: ch with its scan code.
 inline KeyPress CharacterKey(uint8_t ch) { return KeyPress{ch, 0, MainBlockScanCode(ch)}; }
+// A character typed as text: ASCII as CharacterKey, any other with typed
+// set (and ch its CP437 code, or 0).
+KeyPress TypedKey(char32_t ch);
 
 // The numeric keypad with NumLock on: digits 0-9, '.', '+', '-', '*', '/'
 // with the scan code of their keypad key (keypad 8 is '8' with scan 72).
@@ -86,7 +89,7 @@ bool AltKey(uint8_t ch, KeyPress& key);
 KeyPress FunctionKey(int n, bool shift, bool ctrl, bool alt);
 
 inline bool operator==(const KeyPress& a, const KeyPress& b) {
-  return a.ch == b.ch && a.ext == b.ext && a.scan == b.scan;
+  return a.ch == b.ch && a.ext == b.ext && a.scan == b.scan && a.typed == b.typed;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "host/cp437.h"
 #include "host/exit.h"
 
 namespace host {
@@ -35,6 +36,8 @@ void Console::WriteHandOverLine(const std::string& line, uint8_t) {
   ssize_t ignored = ::write(1, text.data(), text.size());
   (void)ignored;
 }
+
+char32_t CellGlyph(const Cell& cell) { return cell.glyph != 0 ? cell.glyph : Cp437Glyph(cell.ch); }
 
 Console& TheConsole() { return *Slot(); }
 

@@ -15,21 +15,33 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
 // One screen cell: a CP437 character and its attribute byte (low nibble
-// foreground, bits 4-6 background, bit 7 blink).
+// foreground, bits 4-6 background, bit 7 blink). A cell of table text may
+// show a character CP437 lacks: glyph holds it, and ch is then '?' for
+// whoever reads the cell as CP437. Every other cell has glyph 0.
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 7;
+  char32_t glyph = 0;
 };
+
+// The character a cell shows: its glyph, else the glyph of its CP437 code
+// (0 and 255 as plain blanks).
+char32_t CellGlyph(const Cell& cell);
 
 // One key press as the BIOS keyboard service returns it.
 //   ch   - the character code; 0 for an extended key
 //   ext  - for an extended key its extended code (F1 = 59, Up = 72, ...), else 0
 //   scan - the hardware scan code (keypad keys 71..83 as on a PC keyboard,
 //          so "8" from the numeric keypad has scan 72); 0 where unknown
+//   typed - a character beyond ASCII typed as text (UTF-8 from the terminal,
+//          a letter of a key script): ch is then its CP437 code, 0 when
+//          CP437 lacks it, and the reader may take it in another code page;
+//          0 for every other key
 struct KeyPress {
   uint8_t ch = 0;
   uint8_t ext = 0;
   uint8_t scan = 0;
+  char32_t typed = 0;
 };
 
 class Console {

@@ -75,7 +75,8 @@ std::string ScreenSnapshot(const Console& console) {
   std::string out;
   out.reserve(kScreenRows * (kScreenColumns * 3 + 1) + 5);
   for (int row = 1; row <= kScreenRows; ++row) {
-    out += Cp437ToUtf8(ScreenRow(console, row));
+    const Cell* cells = console.Video() + (row - 1) * kScreenColumns;
+    for (int c = 0; c < kScreenColumns; ++c) AppendUtf8(out, CellGlyph(cells[c]));
     out += '\n';
   }
   out += "----\n";

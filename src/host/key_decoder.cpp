@@ -112,9 +112,7 @@ bool CharacterWithModifiers(long c, Modifiers mods, KeyPress& key) {
     key = CharacterKey(static_cast<uint8_t>(c));
     return true;
   }
-  uint8_t code = 0;
-  if (!UnicodeToCp437(static_cast<char32_t>(c), code)) return false;
-  key = KeyPress{code, 0, 0};
+  key = TypedKey(static_cast<char32_t>(c));
   return true;
 }
 
@@ -414,9 +412,7 @@ void KeyDecoder::FeedPlain(uint8_t byte, std::vector<KeyPress>& keys) {
     FeedPlain(byte, keys);
     return;
   }
-  uint8_t code = 0;
-  if (result == Utf8Decoder::Result::kDone && UnicodeToCp437(ch, code))
-    keys.push_back(KeyPress{code, 0, 0});
+  if (result == Utf8Decoder::Result::kDone) keys.push_back(TypedKey(ch));
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<KeyPress>& keys) {

@@ -90,9 +90,14 @@ bool NumberedKey(std::string_view name, KeyPress& key) {
 }
 
 void AddTyped(std::string_view utf8, bool typeAhead, std::vector<ScriptItem>& items) {
-  for (char c : Utf8ToCp437(utf8)) {
-    items.push_back(
-        ScriptItem{ScriptItem::Kind::kKey, CharacterKey(static_cast<uint8_t>(c)), typeAhead});
+  Utf8Decoder decoder;
+  for (char c : utf8) {
+    char32_t ch = 0;
+    Utf8Decoder::Result result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kBrokenOff)
+      result = decoder.Feed(static_cast<uint8_t>(c), ch);
+    if (result == Utf8Decoder::Result::kDone)
+      items.push_back(ScriptItem{ScriptItem::Kind::kKey, TypedKey(ch), typeAhead});
   }
 }
 

@@ -369,7 +369,7 @@ void TerminalConsole::FitToTerminal() {
 
 void TerminalConsole::DrawCell(int index) {
   const Cell& cell = Video()[index];
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.ch)), L'\0'};
+  wchar_t glyph[2] = {static_cast<wchar_t>(CellGlyph(cell)), L'\0'};
   int fg = cell.attr & 0x0F;
   int bg = (cell.attr >> 4) & 0x07;
   attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
@@ -407,7 +407,8 @@ void TerminalConsole::Flush() {
   ++redraws_;
   const Cell* cells = Video();
   for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
-    if (!shownValid_ || cells[i].ch != shown_[i].ch || cells[i].attr != shown_[i].attr) {
+    if (!shownValid_ || cells[i].ch != shown_[i].ch || cells[i].attr != shown_[i].attr ||
+        cells[i].glyph != shown_[i].glyph) {
       DrawCell(i);
       shown_[i] = cells[i];
     }

@@ -1,5 +1,7 @@
 #include "screen/keyboard.h"
 
+#include <string>
+
 #include "host/console.h"
 #include "screen/line_editor.h"
 #include "screen/text_utils.h"
@@ -8,6 +10,7 @@ uint8_t lastKey = 0;
 uint8_t lastExtKey = 0;
 uint8_t lastScanCode = 0;
 bool upcaseKeys = false;
+host::CodePage entryCodePage = host::kCp437;
 
 KeySet cancelKeys;
 KeySet cancelExtKeys;
@@ -18,17 +21,45 @@ KeySet rejectedKeys;
 
 namespace {
 KeyProcedure hotKeyProc;
+// The bytes of a typed character still to come, after its first.
+std::string pendingBytes;
+
+// The bytes a key types in entryCodePage: ch itself for a key not typed as
+// text; nothing for a character the page lacks.
+std::string KeyBytes(const host::KeyPress& key) {
+  if (key.typed == 0) return std::string(1, static_cast<char>(key.ch));
+  std::string bytes;
+  if (entryCodePage == host::kCp437) {
+    if (key.ch != 0) bytes += static_cast<char>(key.ch);
+  } else {
+    host::EncodeInCodePage(entryCodePage, key.typed, bytes);
+  }
+  return bytes;
 }
 
-KeySet KeysOf(std::initializer_list<int> codes) {
-  KeySet set;
-  for (int code : codes)
-    if (code >= 0 && code < 256) set.set(static_cast<size_t>(code));
-  return set;
+// The next key that arrives in entryCodePage. With onlyWaiting it stops at a
+// key that does not arrive when no other is waiting, giving an empty key
+// (ch 0, ext 0) rather than waiting for one.
+host::KeyPress NextKey(bool onlyWaiting) {
+  if (!pendingBytes.empty()) {
+    host::KeyPress key{static_cast<uint8_t>(pendingBytes.front())};
+    pendingBytes.erase(0, 1);
+    return key;
+  }
+  for (;;) {
+    host::KeyPress key = host::TheConsole().ReadKey();
+    if (key.typed == 0) return key;
+    std::string bytes = KeyBytes(key);
+    if (!bytes.empty()) {
+      pendingBytes = bytes.substr(1);
+      return host::KeyPress{static_cast<uint8_t>(bytes[0]), 0, key.scan};
+    }
+    if (onlyWaiting && !host::TheConsole().KeyWaiting()) return host::KeyPress{};
+  }
 }
 
-void ReadKeyCode() {
-  host::KeyPress key = host::TheConsole().ReadKey();
+void TakeKey(bool onlyWaiting) {
+  host::KeyPress key = NextKey(onlyWaiting);
   lastKey = key.ch;
   lastExtKey = key.ch == 0 ? key.ext : 0;
   lastScanCode = key.scan;
@@ -38,6 +69,17 @@ void ReadKeyCode() {
     procedure();
   }
 }
+
+}  // namespace
+
+KeySet KeysOf(std::initializer_list<int> codes) {
+  KeySet set;
+  for (int code : codes)
+    if (code >= 0 && code < 256) set.set(static_cast<size_t>(code));
+  return set;
+}
+
+void ReadKeyCode() { TakeKey(false); }
 
 void ReadKeyUpper() {
   ReadKeyCode();
@@ -57,11 +99,11 @@ bool IsCancelKey() { return cancelKeys[lastKey] || (lastKey == 0 && cancelExtKey
 
 bool PollCancel() {
   if (!KeyWaiting()) return false;
-  ReadKeyCode();
+  TakeKey(true);
   return IsCancelKey();
 }
 
-bool KeyWaiting() { return host::TheConsole().KeyWaiting(); }
+bool KeyWaiting() { return !pendingBytes.empty() || host::TheConsole().KeyWaiting(); }
 
 void AddHotExtKeys(const KeySet& keys) { hotExtKeys |= keys; }
 void RemoveHotExtKeys(const KeySet& keys) { hotExtKeys &= ~keys; }
@@ -79,6 +121,8 @@ void InitKeyboard() {
   lastExtKey = 0;
   lastScanCode = 0;
   upcaseKeys = false;
+  entryCodePage = host::kCp437;
+  pendingBytes.clear();
   cancelKeys = KeysOf({27});
   cancelExtKeys = KeysOf({59});
   acceptKeys = KeysOf({10, 13});

@@ -8,6 +8,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "host/code_page.h"
+
 // A set of 8-bit key codes.
 using KeySet = std::bitset<256>;
 KeySet KeysOf(std::initializer_list<int> codes);
@@ -19,6 +21,13 @@ extern uint8_t lastKey;       // character of the last key; 0 = extended key
 extern uint8_t lastExtKey;    // its extended code; 255 = consumed by the hot-key procedure
 extern uint8_t lastScanCode;  // hardware scan code of the last key
 extern bool upcaseKeys;       // upper-case lastKey while reading
+
+// The code page of a text being entered that is compared with a table's
+// text (a search key): characters typed beyond ASCII arrive as its bytes (a
+// character of several bytes as that many keys), one it lacks not at all,
+// and the line editor and the rows beside it show their text in it. CP437,
+// the program's own, otherwise.
+extern host::CodePage entryCodePage;
 
 extern KeySet cancelKeys;     // plain keys that cancel an input: {27}
 extern KeySet cancelExtKeys;  // extended keys that cancel: {59 F1}

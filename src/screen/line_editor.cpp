@@ -7,6 +7,7 @@
 #include "screen/beep.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
+#include "screen/keyboard.h"
 #include "screen/key_codes.h"
 #include "screen/text_output.h"
 #include "screen/video.h"
@@ -33,7 +34,8 @@ char At(int position) {
 bool WordStartAt(int position) { return At(position - 1) == ' ' && At(position) != ' '; }
 
 void DrawField(int column, int row, int width) {
-  WriteAt(editText + std::string(static_cast<size_t>(width) - editText.size(), ' '), column, row);
+  WriteTableText(editText + std::string(static_cast<size_t>(width) - editText.size(), ' '),
+                 entryCodePage, column, row);
   int x = column + editPos - 1;
   if (x > host::kScreenColumns)
     host::TheConsole().SetCursorPosition(x - host::kScreenColumns,

@@ -1,6 +1,7 @@
 #include "screen/neighbour_rows.h"
 
 #include "screen/colours.h"
+#include "screen/keyboard.h"
 #include "screen/text_utils.h"
 #include "screen/video.h"
 
@@ -20,7 +21,7 @@ void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk, const std
       else
         ended = true;
     }
-    WriteAt(PadTo(text, rows.width), rows.left, row);
+    WriteTableText(PadTo(text, rows.width), entryCodePage, rows.left, row);
   }
   for (int i = 0; i < steps; ++i) walk.next();
 
@@ -42,10 +43,10 @@ void DrawNeighbourRows(const NeighbourRows& rows, NeighbourWalk& walk, const std
         ended = true;
     }
     first = false;
-    WriteAt(PadTo(text, rows.width), rows.left, row);
+    WriteTableText(PadTo(text, rows.width), entryCodePage, rows.left, row);
   }
   for (int i = 0; i < steps; ++i) walk.prev();
 
   currentAttribute = saved;
-  WriteAt(PadTo(editText, rows.width), rows.left, rows.middle);
+  WriteTableText(PadTo(editText, rows.width), entryCodePage, rows.left, rows.middle);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/cp437.h"
+
 uint8_t currentAttribute = 7;
 
 namespace {
@@ -38,6 +40,21 @@ void CopyRow(host::Cell* video, int from, int to, int x1, int x2) {
   std::copy(video + Offset(x1, from), video + Offset(x2, from) + 1, video + Offset(x1, to));
 }
 
+// The cursor to the cell at offset behind (wrapping past the last one);
+// the console learns of the change.
+void PlaceCursorBehind(int behind) {
+  host::TheConsole().SetCursorPosition(behind % kScreenColumns + 1,
+                                       (behind / kScreenColumns) % kScreenRows + 1);
+}
+
+// The cell that shows character ch: its CP437 code where CP437 has it.
+host::Cell TextCell(char32_t ch, uint8_t attribute) {
+  uint8_t code = 0;
+  if (host::UnicodeToCp437(ch, code) && host::Cp437ToUnicode(code) == ch)
+    return host::Cell{code, attribute};
+  return host::Cell{'?', attribute, ch};
+}
+
 }  // namespace
 
 host::Cell* CellAt(int column, int row) {
@@ -56,9 +73,25 @@ void WriteAt(std::string_view text, int column, int row) {
   // it would be read again for every cell.
   const uint8_t attribute = currentAttribute;
   for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), attribute};
-  int behind = start + length;
-  console.SetCursorPosition(behind % kScreenColumns + 1,
-                            (behind / kScreenColumns) % kScreenRows + 1);
+  PlaceCursorBehind(start + length);
+}
+
+void WriteTableText(std::string_view bytes, host::CodePage page, int column, int row) {
+  if (page == host::kCp437) {
+    WriteAt(bytes, column, row);
+    return;
+  }
+  if (!OnScreen(column, row)) return;
+  bytes = bytes.substr(0, 80);
+  char32_t chars[80];
+  const int shown = static_cast<int>(host::DecodeShown(page, bytes, chars));
+  const int start = Offset(column, row);
+  const int count = std::min(static_cast<int>(bytes.size()), kScreenCells - start);
+  host::Cell* cell = host::TheConsole().Video() + start;
+  const uint8_t attribute = currentAttribute;
+  for (int i = 0; i < count; ++i)
+    cell[i] = i < shown ? TextCell(chars[i], attribute) : host::Cell{' ', attribute};
+  PlaceCursorBehind(start + static_cast<int>(bytes.size()));
 }
 
 void WriteRowText(const std::string& text, int row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/code_page.h"
 #include "host/console.h"
 
 // The attribute of every write of the screen layer and of the text output.
@@ -16,6 +17,11 @@ extern uint8_t currentAttribute;
 // past column 80 on the next row, past row 25 on row 1. Characters that would
 // fall beyond the last cell of the screen are not written.
 void WriteAt(std::string_view text, int column, int row);
+// Writes bytes of table text, in code page page, as WriteAt writes a text:
+// one cell a character, so that a text of n bytes takes n cells; where
+// characters of several bytes (UTF-8) leave cells over, blanks follow the
+// last character. A character CP437 lacks is shown as itself.
+void WriteTableText(std::string_view bytes, host::CodePage page, int column, int row);
 // Rows 1-25 only: writes at column 1, cursor to column 1 of the next row
 // (row 25 wraps to row 1).
 void WriteRowText(const std::string& text, int row);

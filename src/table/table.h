@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos/data_file.h"
+#include "host/code_page.h"
 #include "table/memo.h"
 
 // At most this many fields; the header and all descriptors lie in the first
@@ -58,6 +59,9 @@ struct Table {
   // that reading the next record in the file needs no seek.
   int64_t filePosition = -1;
   std::unique_ptr<RecordsAhead, RecordsAheadDeleter> ahead;
+  // The code page of the table's text (host/table_code_page.h), for what
+  // shows it; its bytes are kept and compared as stored.
+  host::CodePage codePage = host::kCp437;
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank

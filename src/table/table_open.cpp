@@ -50,6 +50,7 @@
 #include "dos/data_file.h"
 #include "dos/error_text.h"
 #include "host/console.h"
+#include "host/table_code_page.h"
 #include "screen/message_box.h"
 #include "table/table.h"
 #include "table/table_bytes.h"
@@ -157,6 +158,7 @@ bool OpenTable(Table& table, const std::string& path) {
   }
   table.recordBuffer.assign(table.recordLength, ' ');
   table.bufferedRecord = -1;
+  table.codePage = host::ChooseTableCodePage(path, bytes[29]);
   if (hasMemo) table.memoOpen = OpenMemo(table, path);
   return true;
 }

@@ -183,6 +183,6 @@ std::string EnterKey(IndexFile& index, const std::string& proposal, int column, 
     keyValid = startValid;
   }
   if (entry.windowShown) CloseWindow(entry.window);
-  WriteAt(PadTo(currentKey, index.keyLength), column, row);
+  WriteTableText(PadTo(currentKey, index.keyLength), entryCodePage, column, row);
   return currentKey;
 }

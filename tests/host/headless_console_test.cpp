@@ -83,7 +83,7 @@ TEST_F(HeadlessTest, KeysArriveInOrderAndSnapsShowTheScreenOfTheirMoment) {
   Write(console, 1, 1, "na F5");
   EXPECT_EQ(console.ReadKey(), host::ExtendedKey(90));
   Write(console, 1, 1, "na S-F7");
-  EXPECT_EQ(console.ReadKey(), (KeyPress{0x89, 0, 0}));
+  EXPECT_EQ(console.ReadKey(), (KeyPress{0x89, 0, 0, U'ë'}));
   std::vector<std::string> lines = Lines(console.SnapshotLog());
   ASSERT_EQ(lines.size(), 3 * 26u);
   EXPECT_EQ(lines[0].substr(0, 7), "na F5  ");

@@ -9,7 +9,8 @@
 
 namespace host {
 void PrintTo(const KeyPress& key, std::ostream* os) {
-  *os << "{ch " << int(key.ch) << ", ext " << int(key.ext) << ", scan " << int(key.scan) << "}";
+  *os << "{ch " << int(key.ch) << ", ext " << int(key.ext) << ", scan " << int(key.scan)
+      << ", typed U+" << std::hex << uint32_t(key.typed) << std::dec << "}";
 }
 }  // namespace host
 
@@ -19,6 +20,8 @@ using host::KeyPress;
 
 KeyPress Ext(uint8_t code) { return host::ExtendedKey(code); }
 KeyPress Chr(uint8_t ch, uint8_t scan) { return KeyPress{ch, 0, scan}; }
+// A character typed beyond ASCII: its CP437 code (0 when CP437 lacks it).
+KeyPress Typed(uint8_t ch, char32_t typed) { return KeyPress{ch, 0, 0, typed}; }
 KeyPress F(int n) { return Ext(static_cast<uint8_t>(58 + n)); }
 KeyPress ShiftF(int n) { return Ext(static_cast<uint8_t>(83 + n)); }
 KeyPress CtrlF(int n) { return Ext(static_cast<uint8_t>(93 + n)); }
@@ -141,16 +144,16 @@ const Case kCharacters[] = {
     {"BS byte is then Ctrl+Backspace", "\b", {Chr(127, 14)}},
     {"Ctrl+A", "\x01", {Chr(1, 30)}},
     {"Ctrl+@ is the NUL key", std::string(1, '\0'), {Ext(3)}},
-    {"e diaeresis in UTF-8", "\xC3\xAB", {Chr(0x89, 0)}},
-    {"box drawing typed in UTF-8", "═", {Chr(0xCD, 0)}},
-    {"euro sign is not in CP437", "€x", {Chr('x', 45)}},
+    {"e diaeresis in UTF-8", "\xC3\xAB", {Typed(0x89, U'ë')}},
+    {"box drawing typed in UTF-8", "═", {Typed(0xCD, U'═')}},
+    {"euro sign is not in CP437", "€x", {Typed(0, U'€'), Chr('x', 45)}},
     {"Ctrl+Enter (CSI u)", "\x1b[13;5u", {Chr(10, 28)}},
     {"Ctrl+Enter (modifyOtherKeys)", "\x1b[27;5;13~", {Chr(10, 28)}},
     {"Ctrl+Backspace (CSI u)", "\x1b[127;5u", {Chr(127, 14)}},
     {"Ctrl+Backspace (modifyOtherKeys, BS)", "\x1b[27;5;8~", {Chr(127, 14)}},
     {"Shift+Tab (CSI u)", "\x1b[9;2u", {Ext(15)}},
     {"Ctrl+a (CSI u)", "\x1b[97;5u", {Chr(1, 30)}},
-    {"plain e diaeresis (CSI u)", "\x1b[235u", {Chr(0x89, 0)}},
+    {"plain e diaeresis (CSI u)", "\x1b[235u", {Typed(0x89, U'ë')}},
     {"Alt+1",
      "\x1b"
      "1",
@@ -167,7 +170,7 @@ const Case kCharacters[] = {
     {"Alt+3 (CSI u)", "\x1b[51;3u", {Ext(122)}},
     {"ESC and a key without Alt form: both", "\x1b.", {kEscape, Chr('.', 52)}},
     {"ESC and Enter: both", "\x1b\r", {kEscape, Chr(13, 28)}},
-    {"ESC and UTF-8: both", "\x1b\xC3\xAB", {kEscape, Chr(0x89, 0)}},
+    {"ESC and UTF-8: both", "\x1b\xC3\xAB", {kEscape, Typed(0x89, U'ë')}},
 };
 INSTANTIATE_TEST_SUITE_P(Characters, KeyDecoderTable, ::testing::ValuesIn(kCharacters));
 

@@ -13,7 +13,8 @@ void PrintTo(const ScriptItem& item, std::ostream* os) {
     return;
   }
   *os << (item.typeAhead ? "+" : "") << "{ch " << int(item.key.ch) << ", ext " << int(item.key.ext)
-      << ", scan " << int(item.key.scan) << "}";
+      << ", scan " << int(item.key.scan) << ", typed U+" << std::hex << uint32_t(item.key.typed)
+      << std::dec << "}";
 }
 bool operator==(const ScriptItem& a, const ScriptItem& b) {
   return a.kind == b.kind && a.key == b.key && a.typeAhead == b.typeAhead;
@@ -32,6 +33,8 @@ ScriptItem Ext(uint8_t code, bool ahead = false) { return Key(host::ExtendedKey(
 ScriptItem Chr(uint8_t ch, uint8_t scan, bool ahead = false) {
   return Key(KeyPress{ch, 0, scan}, ahead);
 }
+// A character typed beyond ASCII: its CP437 code (0 when CP437 lacks it).
+ScriptItem Typed(uint8_t ch, char32_t typed) { return Key(KeyPress{ch, 0, 0, typed}); }
 const ScriptItem kSnap{ScriptItem::Kind::kSnap, KeyPress{}, false};
 
 struct Case {
@@ -93,9 +96,12 @@ const Case kCases[] = {
     {"UTF-8 becomes CP437",
      "\"co\xC3\xB6rdinaat\" \xC3\xAB",
      false,
-     {Chr('c', 46), Chr('o', 24), Chr(0x94, 0), Chr('r', 19), Chr('d', 32), Chr('i', 23),
-      Chr('n', 49), Chr('a', 30), Chr('a', 30), Chr('t', 20), Chr(0x89, 0)}},
-    {"characters CP437 lacks are left out", "\"1\xE2\x82\xAC\"", false, {Chr('1', 2)}},
+     {Chr('c', 46), Chr('o', 24), Typed(0x94, U'ö'), Chr('r', 19), Chr('d', 32), Chr('i', 23),
+      Chr('n', 49), Chr('a', 30), Chr('a', 30), Chr('t', 20), Typed(0x89, U'ë')}},
+    {"characters CP437 lacks keep only what they type",
+     "\"1\xE2\x82\xAC\"",
+     false,
+     {Chr('1', 2), Typed(0, U'€')}},
     {"plus types ahead", "Enter +Esc F2", false, {Chr(13, 28), Chr(27, 1, true), Ext(60)}},
     {"plus on typed text",
      "+JA +\"n e\"",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "screen/key_codes.h"
 #include "support/fake_console.h"
 
@@ -122,6 +124,41 @@ TEST_F(KeyboardTest, CancelKeysAndPolling) {
   EXPECT_TRUE(PollCancel());
   RemoveCancelExtKeys(KeysOf({FunctionKey(7), kKeyF1}));
   console().PushExt(kKeyF1);
+  EXPECT_FALSE(PollCancel());
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(KeyboardTest, TypedCharactersArriveInTheEntryCodePage) {
+  // Each typed character as a key script gives it: its CP437 code (0 where
+  // CP437 lacks it) and the character itself.
+  const host::KeyPress oSlash{0, 0, 0, U'\u00D8'}, eAcute{0x82, 0, 0, U'\u00E9'};
+  struct Case {
+    const char* label;
+    host::CodePage page;
+    std::vector<host::KeyPress> typed;
+    std::vector<uint8_t> keys;  // lastKey of each key read
+  } cases[] = {
+      {"CP437 drops what it lacks", host::kCp437, {oSlash, {'R', 0, 19}}, {'R'}},
+      {"CP437 takes its own code", host::kCp437, {eAcute}, {0x82}},
+      {"CP850", 850, {oSlash, eAcute}, {0x9D, 0x82}},
+      {"CP1252", 1252, {oSlash, eAcute}, {0xD8, 0xE9}},
+      {"UTF-8: one key a byte", host::kUtf8, {oSlash, {'R', 0, 19}}, {0xC3, 0x98, 'R'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    entryCodePage = c.page;
+    for (const host::KeyPress& key : c.typed) console().Push(key);
+    for (uint8_t expected : c.keys) {
+      EXPECT_TRUE(KeyWaiting());
+      ReadKeyCode();
+      EXPECT_EQ(lastKey, expected);
+    }
+    EXPECT_FALSE(KeyWaiting());
+  }
+  // A poll that meets only a character the page lacks reads it and waits
+  // for nothing more.
+  entryCodePage = host::kCp437;
+  console().Push(oSlash);
   EXPECT_FALSE(PollCancel());
   EXPECT_FALSE(KeyWaiting());
 }

@@ -40,6 +40,43 @@ TEST_F(VideoTest, WriteAtPastColumn80ContinuesOnTheNextRow) {
   EXPECT_EQ(console().Text(1, 4, 5), "7890.");
 }
 
+TEST_F(VideoTest, TableTextFillsOneCellAByteWithItsCharacters) {
+  struct Case {
+    const char* label;
+    host::CodePage page;
+    std::string bytes;
+    std::vector<host::Cell> cells;  // from column 10 on; the cell after is untouched
+  } cases[] = {
+      {"CP437 as stored",
+       host::kCp437,
+       "\x9D"
+       "a",
+       {{0x9D, 0x1E}, {'a', 0x1E}}},
+      {"CP850: a letter CP437 has takes its code, another is itself",
+       850,
+       "\x9D\x82",
+       {{'?', 0x1E, U'\u00D8'}, {0x82, 0x1E}}},
+      {"UTF-8: blanks fill the cells a character of several bytes saves",
+       host::kUtf8,
+       "\xC3\x98x",
+       {{'?', 0x1E, U'\u00D8'}, {'x', 0x1E}, {' ', 0x1E}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    console().Fill('.', 7);
+    currentAttribute = 0x1E;
+    WriteTableText(c.bytes, c.page, 10, 3);
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      const host::Cell& cell = console().At(10 + int(i), 3);
+      EXPECT_EQ(cell.ch, c.cells[i].ch) << i;
+      EXPECT_EQ(cell.attr, c.cells[i].attr) << i;
+      EXPECT_EQ(cell.glyph, c.cells[i].glyph) << i;
+    }
+    EXPECT_EQ(console().At(10 + int(c.cells.size()), 3).ch, '.');
+    EXPECT_EQ(console().CursorColumn(), 10 + int(c.bytes.size()));
+  }
+}
+
 TEST_F(VideoTest, WritesOffTheScreenAreSkipped) {
   console().Fill('.', 7);
   console().SetCursorPosition(7, 7);
