@@ -16,6 +16,7 @@
 #include "host/console.h"
 #include "host/exit.h"
 #include "host/run_options.h"
+#include "host/table_code_page.h"
 #include "host/start_path.h"
 #include "widgets/directory_reader.h"
 #include "index/index_file.h"
@@ -48,6 +49,15 @@ host::RunOptions ParseHost(int argc, char** argv) {
   if (options.help || options.version) {
     std::fputs(options.help ? host::UsageText().c_str() : host::VersionText().c_str(), stdout);
     std::exit(0);
+  }
+  if (!options.codePage.empty()) {
+    host::CodePage page = host::kCp437;
+    if (!host::ParseCodePageName(options.codePage, page)) {
+      std::fprintf(stderr, "nolk: Onbekende codetabel %s (bijvoorbeeld UTF-8, 1252, 850).\n%s",
+                   options.codePage.c_str(), host::UsageHint().c_str());
+      std::exit(2);
+    }
+    host::SetCodePageOverride(page);
   }
   return options;
 }

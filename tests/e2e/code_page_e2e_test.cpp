@@ -58,11 +58,23 @@ TEST(CodePageTest, TableTextShowsInItsCodePage) {
       {"CP850 by the Dutch driver id", orsted850, 0x0A, nullptr, {}, "Ørsted São"},
       {"CP437 by the Dutch driver id", "M\x81ller", 0x09, nullptr, {}, "Müller"},
       {"CP1252 by its driver id", "M\xFCller Caf\xE9", 0x03, nullptr, {}, "Müller Café"},
-      {"CP852 by its driver id", "\x9D\xA0" "d\xD8", 0x64, nullptr, {}, "Łádě"},
+      {"CP852 by its driver id",
+       "\x9D\xA0"
+       "d\xD8",
+       0x64,
+       nullptr,
+       {},
+       "Łádě"},
       {"CP866 by its driver id", "\x8C\xAE\xE1\xAA\xA2\xA0", 0x26, nullptr, {}, "Москва"},
       {"CP1251 by its driver id", "\xCC\xEE\xF1\xEA\xE2\xE0", 0xC9, nullptr, {}, "Москва"},
       {"CP865 by its driver id", "\x9Bl \xAF", 0x08, nullptr, {}, "øl ¤"},
-      {"CP1250 by its driver id", "\xA3\xF3" "d\x9F", 0xC8, nullptr, {}, "Łódź"},
+      {"CP1250 by its driver id",
+       "\xA3\xF3"
+       "d\x9F",
+       0xC8,
+       nullptr,
+       {},
+       "Łódź"},
       {"the .CPG file before the driver id",
        "M\xFCller Caf\xE9",
        0x02,
@@ -76,6 +88,18 @@ TEST(CodePageTest, TableTextShowsInItsCodePage) {
        "KLINGON",
        {},
        "Ørsted São"},
+      {"--codepage before the .CPG file",
+       orsted850,
+       0x03,
+       "1252",
+       {"--codepage", "CP850"},
+       "Ørsted São"},
+      {"--codepage=NAME before the driver id",
+       "M\xFCller Caf\xE9",
+       0x02,
+       nullptr,
+       {"--codepage=ANSI 1252"},
+       "Müller Café"},
       {"UTF-8 keeps the next column in place",
        "Caf\xC3\xA9 S\xC3\xA3o",
        0x00,
@@ -93,6 +117,15 @@ TEST(CodePageTest, TableTextShowsInItsCodePage) {
     NolkRun run = dir.Run("Snap", parameters);
     EXPECT_TRUE(run.Shows(c.shown)) << run.Row(1, 16) << "\n" << run.Row(1, 17);
   }
+}
+
+TEST(CodePageTest, AnUnknownCodePageEndsBeforeTheTerminal) {
+  ScratchDirectory dir;
+  dir.Write("KLANT.DBF", KlantTable("Jansen", "Smit", 0x00));
+  NolkRun run = dir.Run("Snap", {"--codepage", "KLINGON", "KLANT.DBF"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find("Onbekende codetabel KLINGON"), std::string::npos) << run.errors;
+  EXPECT_TRUE(run.snapshots.empty());
 }
 
 TEST(CodePageTest, SearchKeyIsTypedInTheTablesCodePage) {
