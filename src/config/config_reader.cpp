@@ -194,9 +194,8 @@ class ConfigurationReading {
 
   void ReportLineError(int line) {
     lastError = 0;  // the configuration's own sentence, without an error text
-    ReportError(
-        ("Regel " + std::to_string(line) + " van het configuratiebestand " + name_ + " is onjuist.")
-            .substr(0, kMaxMessage));
+    ReportError("Regel " + std::to_string(line) + " van het configuratiebestand " + name_ +
+                " is onjuist.");
   }
 
   void OpenTableOfMain() {

@@ -116,7 +116,7 @@ std::string ErrorText(uint8_t code) {
 }
 
 void ReportError(const std::string& text) {
-  std::string shown = text.substr(0, 80);
+  std::string shown = FitMessage(text, 80);
   messageText = shown;
   if (lastError != 0 && !shown.empty()) messageText += ": ";
   ShowError();

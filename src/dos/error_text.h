@@ -9,7 +9,7 @@
 // without a text of its own.
 std::string ErrorText(uint8_t code);
 
-// Shows text (cut to 80 characters), followed by ": " and the text of
-// lastError when lastError is not 0 and text is not empty, and waits for a
-// key (or asks the retry question when one is due).
+// Shows text (fitted to 80 characters by FitMessage), followed by ": " and
+// the text of lastError when lastError is not 0 and text is not empty, and
+// waits for a key (or asks the retry question when one is due).
 void ReportError(const std::string& text);

@@ -32,7 +32,7 @@ bool CheckIoResult(uint8_t code, const std::string& text) {
   lastError = code;
   lastFailed = code != 0;
   if (code == 0) return true;
-  std::string shown = text.substr(0, kMaxText);
+  std::string shown = FitMessage(text, kMaxText);
   messageText = shown.empty() ? std::string() : shown + ": ";
   if (InRetrySet(code)) retryAnswer = true;
   if (showErrors || retryAnswer) ShowError();

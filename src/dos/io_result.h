@@ -25,8 +25,8 @@ bool InRetrySet(uint8_t code);
 
 // Records code, shows the failure (text + ": " + the code's text), asks the
 // retry question for the retry set. Answers true to carry on, false to
-// repeat the operation (the user chose Opnieuw). text is cut to 80
-// characters.
+// repeat the operation (the user chose Opnieuw). text is fitted to 80
+// characters by FitMessage: a long path gives way, not the words.
 bool CheckIoResult(uint8_t code, const std::string& text);
 
 // Shows the current message of the message box with the text of lastError

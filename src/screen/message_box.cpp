@@ -29,6 +29,23 @@ uint8_t openingAttribute = 7;
 int openingColumn = 1;
 int openingRow = 1;
 
+// The path shortened to at most most characters from the left: its drive
+// ("C:\"), "..." and the longest tail that begins at a "\" and fits; else
+// "..." and such a tail; else "..." and the path's last characters.
+std::string ShortPath(const std::string& path, size_t most) {
+  if (path.size() <= most) return path;
+  const size_t drive = path.size() > 3 && path[1] == ':' && path[2] == '\\' ? 3 : 0;
+  for (const size_t kept : {drive, size_t{0}}) {
+    for (size_t tail = path.find('\\', kept); tail != std::string::npos;
+         tail = path.find('\\', tail + 1)) {
+      if (kept + 3 + path.size() - tail <= most)
+        return path.substr(0, kept) + "..." + path.substr(tail);
+    }
+  }
+  if (most <= 3) return path.substr(path.size() - most);
+  return "..." + path.substr(path.size() - (most - 3));
+}
+
 // Ends the box's hold on the screen: restores (or drops) what it covered
 // and puts back the attribute and cursor of its opening.
 void EndBox(bool restore) {
@@ -43,6 +60,28 @@ void EndBox(bool restore) {
 }
 
 }  // namespace
+
+std::string FitMessage(const std::string& text, size_t most) {
+  if (text.size() <= most) return text;
+  size_t begin = 0;
+  size_t length = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end - at > length && text.find('\\', at) < end) {
+      begin = at;
+      length = end - at;
+    }
+    at = end + 1;
+  }
+  std::string fitted = text;
+  if (length > 0) {
+    const size_t excess = text.size() - most;
+    fitted.replace(begin, length,
+                   ShortPath(text.substr(begin, length), length > excess ? length - excess : 0));
+  }
+  if (fitted.size() > most) fitted.resize(most);
+  return fitted;
+}
 
 void SetMessagePosition(int column, int row) {
   boxColumn = column;
@@ -64,7 +103,7 @@ void OpenMessage() {
   row = std::clamp(row, 1, host::kScreenRows);
   if (column >= 65) column = 3;
 
-  if (messageText.size() > kMaxMessage) messageText.resize(kMaxMessage);
+  if (messageText.size() > kMaxMessage) messageText = FitMessage(messageText, kMaxMessage);
   int widest = 79 - column;
   int breaks = WordWrap(messageText, widest);
 
@@ -83,7 +122,7 @@ void ShowStatus(const std::string& text) {
 }
 
 void ShowProgress(const std::string& text, int n) {
-  messageText = text.substr(0, 254);
+  messageText = FitMessage(text, kMaxMessage - 1);
   messageText.append(static_cast<size_t>(std::max(n, 1)), kPlaceholder);
   OpenMessage();
 }

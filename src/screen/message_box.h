@@ -14,6 +14,14 @@ extern const std::string keyPrompt;
 // the file layer before it opens the box (OpenMessage).
 extern std::string messageText;
 
+// A message in at most most characters: text itself when it is no longer.
+// A longer message keeps its words: the path it names (its longest word
+// holding a "\") loses components from the left, behind its drive, until
+// the message fits ("C:\...\KAART\KLANT.DEF"); only when that is not
+// enough is the path cut further from the left, and a message still too
+// long then cut at its end. Every cut of a message goes through here.
+std::string FitMessage(const std::string& text, size_t most);
+
 // Top-left corner of the following boxes (default 3, 2); 0 in either means
 // at the cursor position.
 void SetMessagePosition(int column, int row);

@@ -8,6 +8,7 @@
 #include "config/other_configurations.h"
 #include "config/settings.h"
 #include "screen/key_codes.h"
+#include "screen/message_box.h"
 #include "support/card_file.h"
 #include "table/table.h"
 
@@ -58,6 +59,24 @@ TEST_F(ConfigReaderTest, RejectedLineStopsReadingAndNamesItsNumber) {
     CloseTable(mainTable);
     CloseCurrentIndex();
   }
+}
+
+// The line message of a configuration deep in its drive says the whole
+// sentence: the path gives way, from the left.
+TEST_F(ConfigReaderTest, TheLineMessageOfADeepConfigurationKeepsItsWords) {
+  const std::string directory = "KAARTEN/ARCHIEF/TWEEDUIZ/AFDELING/NOORD/KLANTEN/";
+  WriteFile(directory + "KLANT.DBF", DbfBytes(kKlantFields, {{{"Jansen", "Utrecht"}}}));
+  WriteLines(directory + "KLANT.DEF", {"@1", "2.11"});
+  AnswerKey(kKeyEnter);
+  std::string shown;  // the message at the key read, its line breaks as blanks
+  onRead = [&](int) {
+    shown = messageText;
+    for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.replace(at, 2, " ");
+  };
+  EXPECT_FALSE(Read("C:\\KAARTEN\\ARCHIEF\\TWEEDUIZ\\AFDELING\\NOORD\\KLANTEN\\KLANT.DEF", true));
+  EXPECT_EQ(shown.substr(0, shown.find('\0') - 5),
+            LineMessage(2, "C:\\...\\NOORD\\KLANTEN\\KLANT.DEF"));
+  CloseTable(mainTable);
 }
 
 TEST_F(ConfigReaderTest, VersionLinesUpToTwoTenAreAccepted) {

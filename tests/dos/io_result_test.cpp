@@ -65,6 +65,26 @@ TEST_F(IoResultTest, SuccessShowsNothing) {
   EXPECT_TRUE(console().waits.empty());
 }
 
+// A DOS path of 79 characters, deeper than a message of 80 can name whole.
+const std::string kDeepPath =
+    "C:\\KAARTEN\\ARCHIEF\\TWEEDUIZ\\OUDE\\STAND\\AFDELING\\NOORD\\KLANTEN\\KLANT.IX1";
+
+// The check's text keeps the file a failure is about: its path is
+// shortened from the left to fit, on the retry question too.
+TEST_F(IoResultTest, TheFileOfAFailureIsNamedByTheEndOfItsPath) {
+  for (const int code : {2, 150}) {
+    SCOPED_TRACE(code);
+    console().waits.clear();
+    console().PushKey('A');  // any key for the message, Afbreken for the question
+    EXPECT_TRUE(CheckIoResult(static_cast<uint8_t>(code), "Schrijven naar " + kDeepPath));
+    ASSERT_FALSE(console().waits.empty());
+    const std::string& shown = console().waits[0].message;
+    const std::string path =
+        "C:\\...\\TWEEDUIZ\\OUDE\\STAND\\AFDELING\\NOORD\\KLANTEN\\KLANT.IX1: ";
+    EXPECT_EQ(shown.substr(0, 15 + path.size()), "Schrijven naar " + path) << shown;
+  }
+}
+
 TEST_F(IoResultTest, TextIsCutTo80Characters) {
   console().PushKey(kKeyEnter);
   const std::string head = std::string(39, 'x') + " ";
@@ -156,6 +176,11 @@ TEST_F(IoResultTest, ReportError) {
       {0, "Eigen melding.", "Eigen melding. " + Prompt()},
       {2, "", "Bestand niet gevonden. " + Prompt()},
       {2, "Index KLANT", "Index KLANT: Bestand niet gevonden. " + Prompt()},
+      // A deep path is shortened, not the words after it.
+      {0, "Indexbestand " + kDeepPath + " is beschadigd.",
+       "Indexbestand C:\\...\\OUDE\\STAND\\AFDELING\\NOORD\\KLANTEN\\KLANT.IX1 is "
+       "beschadigd. " +
+           Prompt()},
   };
   for (const Case& c : cases) {
     console().waits.clear();

@@ -94,6 +94,39 @@ TEST_F(MessageBoxTest, AWordLongerThanTheLineIsCutHard) {
   EXPECT_EQ(console().At(48, 12).ch, 0xC0);
 }
 
+// A message longer than its room keeps its words: the path it names loses
+// components from the left, behind its drive, until the message fits; only
+// what cannot be had so (a message without a path, or one whose words alone
+// are too long) is cut at its end.
+TEST(FitMessage, ShortensThePathItNamesNeverItsWords) {
+  const std::string deep = "C:\\KAARTEN\\ARCHIEF\\TWEEDUIZ\\AFDELING\\NOORD\\KLANTEN\\KLANT.DEF";
+  const struct {
+    std::string text;
+    size_t most;
+    std::string fitted;
+  } cases[] = {
+      {"Bestand " + deep + " is beschadigd.", 83, "Bestand " + deep + " is beschadigd."},
+      {"Regel 9 van het configuratiebestand " + deep + " is onjuist.", 80,
+       "Regel 9 van het configuratiebestand C:\\...\\NOORD\\KLANTEN\\KLANT.DEF is onjuist."},
+      {"Lezen " + deep, 40, "Lezen C:\\...\\NOORD\\KLANTEN\\KLANT.DEF"},
+      {"Lezen " + deep, 20, "Lezen ...\\KLANT.DEF"},  // the last component alone: its end
+      {"Lezen " + deep, 12, "Lezen ...DEF"},
+      // The longest path is the one shortened.
+      {"Kopie van C:\\A.DBF naar " + deep, 50,
+       "Kopie van C:\\A.DBF naar C:\\...\\KLANTEN\\KLANT.DEF"},
+      {"Regel 12 van KAARTEN\\ARCHIEF\\TWEEDUIZ\\KLANT.DEF is onjuist.", 40,
+       "Regel 12 van ...\\KLANT.DEF is onjuist."},  // a path without a drive
+      {std::string(39, 'x') + " " + std::string(50, 'y'), 80,
+       std::string(39, 'x') + " " + std::string(40, 'y')},  // no path: cut
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string fitted = FitMessage(c.text, c.most);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_LE(fitted.size(), c.most);
+  }
+}
+
 TEST_F(MessageBoxTest, BoxIsCutAtTheScreenBottomAndTheTextScrollsInside) {
   Background();
   SetMessagePosition(3, 23);
