@@ -28,7 +28,8 @@
 //   28  D  accepted, no effect
 //   31     one setting chosen by the sub-number
 //   41-43  printer profiles (sub-number chooses the field)
-//   51     yes/no: the table is shared (main configuration only)
+//   51     yes/no: the table is shared (main configuration only; taken
+//          before any line is read, so that the indexes open shared)
 //   52     yes/no: writing allowed
 //   59-63  card and list layouts
 //   70-73  clipboard layouts; 110-137 printer layouts
@@ -94,6 +95,37 @@ bool OpenMainTable() {
   }
   SetMainTableSlot(mainTable);
   return usable;
+}
+
+// Takes one line at the section and sub-number the lines before it set
+// (moved on by a section or sub-number line); the line loses its trailing
+// blanks unless read raw. True for a data line of the section.
+bool TakeLine(int& section, int& sub, std::string& line) {
+  const bool raw = IsRawLine(section, sub);
+  if (!raw) line = TrimRight(line);
+  if (!line.empty() && line[0] == '@') {
+    section = MarkerNumber(line);
+    sub = 0;
+    return false;
+  }
+  if (!line.empty() && line[0] == '%') {
+    sub = MarkerNumber(line);
+    return false;
+  }
+  return raw || !line.empty();
+}
+
+// Section 51 of a main configuration sets multi-user mode before any of
+// its lines is read: the index lines, which open the indexes, come before
+// it, and each index is to be opened in the mode the card file is used in
+// (a build another station runs is waited for). Without the section the
+// table's drive decides.
+void TakeSharedSetting(const std::vector<std::string>& lines) {
+  int section = 0;
+  int sub = 0;
+  for (std::string line : lines) {
+    if (TakeLine(section, sub, line) && section == 51) multiUser = IsYes(line);
+  }
 }
 
 // One section-5 line: a field added at the end of the table being created.
@@ -178,7 +210,10 @@ class ConfigurationReading {
 
   void ReadLines(const std::vector<std::string>& lines) {
     tableUsable_ = true;
-    if (isMain_) OpenTableOfMain();
+    if (isMain_) {
+      OpenTableOfMain();
+      TakeSharedSetting(lines);
+    }
     if (!tableUsable_ && !FileExists(tablePath) &&
         AskYesNo("dBASE bestand bestaat niet. Opnieuw aanmaken")) {
       creating_ = CreateTable(mainTable, tablePath);
@@ -209,17 +244,7 @@ class ConfigurationReading {
   }
 
   void HandleLine(std::string& line) {
-    bool raw = IsRawLine(section_, sub_);
-    if (!raw) line = TrimRight(line);
-    bool skip = line.empty() && !raw;
-    if (!line.empty() && line[0] == '@') {
-      section_ = MarkerNumber(line);
-      sub_ = 0;
-      skip = true;
-    } else if (!line.empty() && line[0] == '%') {
-      sub_ = MarkerNumber(line);
-      skip = true;
-    }
+    const bool skip = !TakeLine(section_, sub_, line);
     if (section_ > 5 && creating_) FinishCreatedTable();
     if (section_ > 1 && !versionOk_) lineOk_ = false;
     if (section_ > 30 && !indexesOk_) lineOk_ = false;

@@ -89,14 +89,25 @@ class NetworkDrives : public host::FileSystemWrapper {
   }
 };
 
-using StationStartTest = KlantTest;
+// What makes the card file shared: its drive, or its configuration's
+// section 51 on a drive of this station's own, which comes only after the
+// index lines.
+struct SharedBy {
+  const char* name;
+  bool networkDrive;
+};
+void PrintTo(const SharedBy& shared, std::ostream* out) { *out << shared.name; }
+
+class StationStartTest : public KlantTest, public ::testing::WithParamInterface<SharedBy> {};
 
 // The other station's build holds the index file locked, its header not yet
 // final. This station shows no card of the half-built file and does not
 // build the index over that station's work; once that build has ended, the
 // next key shows the cards of the index as the other station built it.
-TEST_F(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
-  WriteKlant();
+TEST_P(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
+  KlantOptions options;
+  if (!GetParam().networkDrive) options.extra = {"@51", "J"};
+  WriteKlant(options);
   const std::string command =
       "cd '" + drive().Root() + "' && '" NOLK_BINARY "' --keys 'F7 F7' KLANT >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -114,7 +125,7 @@ TEST_F(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
   ASSERT_TRUE(got);
 
   NetworkDrives network(fs);
-  ScopedFileSystem use(network);
+  ScopedFileSystem use(GetParam().networkDrive ? network : fs);
   std::string name = "C:\\KLANT.DEF";
   ASSERT_TRUE(ReadSessionConfiguration(name, true));
   onRead = [&](int read) {
@@ -137,5 +148,12 @@ TEST_F(StationStartTest, AStationStartingWhileAnotherBuildsTheIndexWaitsForIt) {
   EXPECT_EQ(RowAtRead(4, 19), "  Mulder               Breda");
   EXPECT_TRUE(drive().ReadHostFile("KLANT.IX1") == built) << "not the other station's index";
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedCardFiles, StationStartTest,
+                         ::testing::Values(SharedBy{"NetworkDrive", true},
+                                           SharedBy{"SectionFiftyOne", false}),
+                         [](const ::testing::TestParamInfo<SharedBy>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
