@@ -84,6 +84,9 @@ class Console {
   // Waits for the next key and removes it from the buffer. The screen is
   // brought up to date first.
   virtual KeyPress ReadKey() = 0;
+  // True when a key is there whenever one is read (a key script): a wait
+  // that only polls the keyboard reads the next key as pressed meanwhile.
+  virtual bool KeysOnRequest() const { return false; }
 
   // The console bell (character 7 written to the console).
   virtual void Bell() = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/process_group.h"
 #include "host/signals.h"
 
 // Built with AddressSanitizer: the process ends through _Exit, which skips
@@ -39,6 +40,7 @@ bool exiting = false;
 void AddExitStep(ExitStep step) { Steps().push_back(step); }
 
 void ExitProgram(int code) {
+  StopRunningCommand();
   exitCode = code;
   if (!exiting) {
     exiting = true;
@@ -69,6 +71,7 @@ void RunTimeError(int code, uintptr_t address) {
 }
 
 void ImmediateExit(int code) {
+  StopRunningCommand();
   TheConsole().Shutdown();
   RunRestoreSteps();
 #ifdef NOLK_LEAK_CHECK

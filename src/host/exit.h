@@ -3,7 +3,8 @@
 // normal end (ExitProgram) and a fatal run-time error (RunTimeError) run them
 // in the reverse order of their adding, then the process ends. ImmediateExit
 // skips the steps (the end through the WP-Shell link, a key script that ran
-// out), but the terminal is still left as it was found.
+// out), but the terminal is still left as it was found. Every end stops a
+// running printer command and its process group first (host/process_group.h).
 
 #include <cstdint>
 

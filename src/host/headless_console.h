@@ -33,6 +33,7 @@ class HeadlessConsole : public Console {
   // The next key. Snaps reached first are taken; when the script has no key
   // left the run ends at once with exit status 3 (ImmediateExit).
   KeyPress ReadKey() override;
+  bool KeysOnRequest() const override { return true; }
   void Bell() override;
   void Tone(int hz, int ms) override;
   void Suspend() override {}

@@ -1,7 +1,6 @@
 #include "host/printer_ports.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +10,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <utility>
 
 #include "host/console.h"
+#include "host/process_group.h"
 
 namespace host {
 namespace {
@@ -89,10 +90,11 @@ class FilePort : public PortWriter {
   int fd_;
 };
 
-// How long a stopped command is given to end on SIGTERM before SIGKILL,
-// and how often the keyboard is read while a command runs.
-constexpr int kStopGraceMs = 1000;
+// How often the keyboard is read while a command runs, and how long a
+// command of a headless run is given to end on its own before the next key
+// of the script counts as pressed during the wait.
 constexpr int kPollMs = 10;
+constexpr int kScriptKeyAfterMs = 500;
 
 void Sleep(int ms) {
   struct timespec pause = {ms / 1000, (ms % 1000) * 1000000L};
@@ -104,32 +106,6 @@ bool IsCancelKey(const KeyPress& key) {
   constexpr uint8_t kEscape = 27;
   constexpr uint8_t kF1 = 59;
   return key.ch == kEscape || (key.ch == 0 && key.ext == kF1);
-}
-
-// Reaps pid without blocking: true once it ended, with its status.
-bool Reaped(pid_t pid, int* status) {
-  for (;;) {
-    pid_t done = ::waitpid(pid, status, WNOHANG);
-    if (done == pid) return true;
-    if (done == 0) return false;
-    if (errno == EINTR) continue;
-    *status = -1;  // not a child of ours any more: taken as a failure
-    return true;
-  }
-}
-
-// Ends the command and every process it started (they share its process
-// group), and reaps it.
-void Stop(pid_t pid) {
-  int status = 0;
-  ::kill(-pid, SIGTERM);
-  for (int waited = 0; waited < kStopGraceMs; waited += kPollMs) {
-    if (Reaped(pid, &status)) return;
-    Sleep(kPollMs);
-  }
-  ::kill(-pid, SIGKILL);
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
 }
 
 // The command line comes from the user's own environment only.
@@ -169,36 +145,21 @@ class CommandPort : public PortWriter {
 
   // Runs the command on the whole job; true when it ended with status 0.
   bool Run() {
-    pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      ::setpgid(0, 0);
-      ::lseek(job_, 0, SEEK_SET);
-      ::dup2(job_, 0);
-      int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-      }
-      ::signal(SIGPIPE, SIG_DFL);
-      ::signal(SIGINT, SIG_DFL);
-      ::signal(SIGQUIT, SIG_DFL);
-      ::execl("/bin/sh", "sh", "-c", command_.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::setpgid(pid, pid);  // as the child does, whichever of the two runs first
+    GroupCommand command;
+    if (!command.Start(command_, job_)) return false;
     Console& console = TheConsole();
-    int status = 0;
-    while (!Reaped(pid, &status)) {
-      while (console.KeyWaiting()) {
+    int status = -1;
+    for (int waited = 0; !command.Ended(&status); waited += kPollMs) {
+      bool scriptKey = console.KeysOnRequest() && waited >= kScriptKeyAfterMs;
+      while (console.KeyWaiting() || std::exchange(scriptKey, false)) {
         if (IsCancelKey(console.ReadKey())) {
-          Stop(pid);
+          command.Stop();
           return false;
         }
       }
       Sleep(kPollMs);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   std::string command_;

@@ -12,9 +12,14 @@
 // from the start, so that nothing is left behind however the program ends)
 // and a write never waits on the command. Closing the port runs the command
 // with the whole job as its standard input (standard output and error go to
-// /dev/null, so that nothing is written over the screen) and waits for it
-// while reading the keyboard: a cancel key (Escape or F1) stops the command
-// and every process it started; other keys are read and ignored. A command
+// /dev/null, so that nothing is written over the screen) in a process group
+// of its own (host/process_group.h) and waits for it while reading the
+// keyboard: a cancel key (Escape or F1) stops the command and every process
+// it started; other keys are read and ignored. In a headless run the next
+// key of the script is read as pressed once the command has run for half a
+// second (so that a command that ends at once leaves the script's keys to
+// what follows); when the script has no key left, the run ends with status
+// 3 and the command is stopped. A command
 // that fails or is stopped fails the close and the job is kept: closing
 // again runs the command again on the whole job; destroying the port drops
 // the job without running it.

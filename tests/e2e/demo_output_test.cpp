@@ -6,11 +6,14 @@
 // ends with CR LF, and form feeds come only where the profile pages.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nolk_run.h"
@@ -120,15 +123,26 @@ class DemoOutputTest : public ::testing::Test {
 
   // One session on the demo, ended with "Einde Nolk", with LPT1 on lpt1
   // (the host file LPT1.OUT when empty).
+  // The demo with exactly these keys.
+  NolkRun RunDemoKeys(const std::string& keys, const std::string& lpt1) {
+    return dir.Run(keys, {"DEMO"},
+                   {{"NOLK_CLOCK", "1990-10-24 09:05:03"},
+                    {"NOLK_WPSHELL", (dir.path() / "WP").string()},
+                    {"NOLK_WPSHELL_MENU", ""},
+                    {"NOLK_LPT1", lpt1.empty() ? (dir.path() / "LPT1.OUT").string() : lpt1}});
+  }
+  // The demo with keys, then ended through the end menu.
   NolkRun RunDemo(const std::string& keys, const std::string& lpt1 = "") {
-    NolkRun run =
-        dir.Run(keys + " F7 F7", {"DEMO"},
-                {{"NOLK_CLOCK", "1990-10-24 09:05:03"},
-                 {"NOLK_WPSHELL", (dir.path() / "WP").string()},
-                 {"NOLK_WPSHELL_MENU", ""},
-                 {"NOLK_LPT1", lpt1.empty() ? (dir.path() / "LPT1.OUT").string() : lpt1}});
+    NolkRun run = RunDemoKeys(keys + " F7 F7", lpt1);
     EXPECT_EQ(run.status, 0) << keys;
     return run;
+  }
+  // Whether no process is left of the group whose id a command wrote into
+  // the file GROUP.
+  bool GroupGone() {
+    const std::string id = dir.Read("GROUP");
+    if (id.empty()) return false;
+    return ::kill(-std::stoi(id), 0) != 0 && errno == ESRCH;
   }
 
   ScratchDirectory dir;
@@ -308,6 +322,38 @@ TEST_F(DemoOutputTest, ACancelKeyEndsTheWaitOnAPrinterCommand) {
     // Escape while the command runs, then Afbreken.
     NolkRun run = RunDemo("S-F7 K L +Esc Snap A", command);
     EXPECT_TRUE(run.Shows(kPrinterRetry));
+  }
+}
+
+// A command that writes its group's id, then leaves a child that ignores
+// SIGTERM and waits; then what it does next.
+std::string StubbornCommand(const std::string& then) {
+  return "|echo $$ > GROUP; (trap '' TERM; sleep 600) & " + then + "sleep 600";
+}
+
+TEST_F(DemoOutputTest, AHeadlessWaitOnAPrinterCommandTakesTheScriptsNextKey) {
+  // Escape, as pressed while the command runs, then Afbreken: the command
+  // and all it started are gone.
+  NolkRun stopped = RunDemo("S-F7 K L Esc Snap A", StubbornCommand(""));
+  EXPECT_TRUE(stopped.Shows(kPrinterRetry));
+  EXPECT_TRUE(GroupGone());
+  // The keys run out during the wait: the command is stopped and the run
+  // ends with status 3.
+  std::filesystem::remove(dir.path() / "GROUP");
+  NolkRun ranOut = RunDemoKeys("S-F7 K L", StubbornCommand(""));
+  EXPECT_EQ(ranOut.status, 3);
+  EXPECT_TRUE(GroupGone());
+}
+
+TEST_F(DemoOutputTest, ASignalThatEndsNolkEndsThePrinterCommandFirst) {
+  // The command itself sends the signal to Nolk, once its group is set up.
+  for (const auto& [signal, status] : {std::pair{"TERM", 128 + SIGTERM}, {"HUP", 128 + SIGHUP}}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(dir.path() / "GROUP");
+    NolkRun run = RunDemoKeys("S-F7 K L Esc A F7 F7",
+                              StubbornCommand(std::string("kill -") + signal + " $PPID; "));
+    EXPECT_EQ(run.status, status);
+    EXPECT_TRUE(GroupGone());
   }
 }
 

@@ -140,8 +140,9 @@ NolkRun ScratchDirectory::RunIn(const std::string& relative, const std::string& 
   for (const auto& [name, value] : settings) {
     if (!value.empty()) command += " " + Quote(name + "=" + value);
   }
-  command += " " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) + " --screen " +
-             Quote(screenFile.string()) + " --trace " + Quote(traceFile.string());
+  // A run that hangs gets SIGTERM after a while and fails with status 124.
+  command += " timeout 300 " + Quote(NOLK_BINARY) + " --keys-file " + Quote(keysFile.string()) +
+             " --screen " + Quote(screenFile.string()) + " --trace " + Quote(traceFile.string());
   for (const std::string& p : parameters) command += " " + Quote(p);
   command += " </dev/null >/dev/null 2>" + Quote(errorFile.string());
   NolkRun run;
