@@ -464,17 +464,18 @@ void TerminalConsole::ReadInput(int timeoutMs) {
     // Escape (or Alt with a key that starts a sequence).
     decoder_.Timeout(decoded);
   }
-  keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+  // Keys typed while the notice stands are not acted on, then or later.
+  if (!tooSmall_) keys_.insert(keys_.end(), decoded.begin(), decoded.end());
 }
 
 bool TerminalConsole::KeyWaiting() {
-  if (!keys_.empty()) return true;
+  if (!keys_.empty() && !tooSmall_) return true;
   long long now = MonotonicUs();
   if (dirty_ && now - lastFlushUs_ >= kFlushIntervalUs) Flush();
   if (now - lastPollUs_ < kPollIntervalUs) return false;
   lastPollUs_ = now;
   ReadInput(0);
-  return !keys_.empty();
+  return !keys_.empty() && !tooSmall_;
 }
 
 KeyPress TerminalConsole::ReadKey() {

@@ -4,8 +4,9 @@
 // The 80 x 25 cells are drawn at the top-left of the terminal as CP437
 // glyphs, with 16 foreground and 8 background colours and blink (bit 7); the
 // BIOS cursor shape becomes an underline, a block or no cursor. A terminal
-// smaller than 80 x 25 shows a short notice until it is made big enough (keys
-// typed meanwhile wait in the buffer). The screen is redrawn before every
+// smaller than 80 x 25 shows a short notice until it is made big enough; keys
+// typed meanwhile are dropped, and keys typed before wait unseen in the
+// buffer until the screen is back. The screen is redrawn before every
 // wait for a key and otherwise at most 25 times a second, however often the
 // cells change. Keys are read as raw bytes and decoded by KeyDecoder, with
 // the key sequences of the terminal's description added.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the demo card file puts on a real terminal besides its keys: tmux runs
 # nolk, capture-pane reads the whole pane. Checks that a window made too
-# small and then big again shows the same pane as before, that a message
+# small and then big again shows the same pane as before (keys typed while
+# it was too small were dropped), that a message
 # shown during a wait reaches the terminal ("Kaart wordt afgedrukt."), and
 # that the Dos command hands over a cleared terminal with its EXIT line in
 # high colour.
@@ -59,6 +60,9 @@ settle "Ledenkaart" || fail "no card after PgDn"
 pane >"$work/before.txt"
 tmuxc resize-window -t nolk -x 70 -y 20
 settle "Venster te klein" || fail "no notice in a 70 x 20 window"
+# Keys typed while the notice stands are not acted on, then or later.
+tmuxc send-keys -t nolk PgDn F5
+sleep 0.3
 tmuxc resize-window -t nolk -x 80 -y 25
 settle "Ledenkaart" || fail "the card did not come back at 80 x 25"
 pane >"$work/after.txt"
