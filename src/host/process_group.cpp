@@ -108,6 +108,13 @@ bool GroupCommand::Start(const std::string& command, int input) {
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGQUIT, SIG_DFL);
+    // Nolk's own handlers of the ending signals are not the command's (an
+    // ignored one, as under nohup, stays ignored).
+    for (int ends : {SIGTERM, SIGHUP}) {
+      struct sigaction current = {};
+      ::sigaction(ends, nullptr, &current);
+      if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_IGN) ::signal(ends, SIG_DFL);
+    }
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
