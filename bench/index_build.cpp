@@ -29,6 +29,7 @@
 #include "host/file_system.h"
 #include "host/temp_file.h"
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "index/key_sort.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
@@ -98,15 +99,14 @@ Table keyTable;
 
 // The key source: field 1 of the record, trimmed at the end and upper-cased;
 // deleted records are not indexed.
-void TableKeySource() {
-  if (currentRecord > keyTable.recordCount) {
-    currentKey.clear();
-    return;
-  }
+void TableKeySource(int32_t& record, std::string& key) {
+  key.clear();
+  if (record > keyTable.recordCount) return;
+  currentRecord = record;
   keyValid = ReadField(keyTable, 0) != "*";
-  currentKey = TrimRight(ReadField(keyTable, 1));
-  UpperCase(currentKey);
-  if (currentKey.empty()) currentKey.assign(1, ' ');
+  key = TrimRight(ReadField(keyTable, 1));
+  UpperCase(key);
+  if (key.empty()) key.assign(1, ' ');
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -156,9 +156,10 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   if (!OpenTable(keyTable, table)) std::exit(1);
   // The share of the build that is the key source reading the table.
   auto start = std::chrono::steady_clock::now();
-  for (currentRecord = 1;; ++currentRecord) {
-    TableKeySource();
-    if (currentKey.empty()) break;
+  std::string key;
+  for (int32_t record = 1;; ++record) {
+    TableKeySource(record, key);
+    if (key.empty()) break;
   }
   result.keysAlone = Seconds(start);
 
@@ -189,22 +190,22 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   result.indexBytes = FileBytes(dir + "/" + name + ".IX1");
 
   indexCacheCounters = {};
+  IndexCursor cursor(file);
   uint32_t state = 12345;
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < searches; ++i) {
     state = state * 1103515245u + 12345u;
     const uint32_t k = 1 + (state >> 4) % records;
-    currentKey = KeyOf(k);
-    SearchKey(file);
-    if (indexOk && currentKey.compare(0, std::string::npos, KeyOf(k)) == 0) ++result.searchesFound;
+    cursor.SearchKey(KeyOf(k));
+    if (cursor.ok() && cursor.key().compare(0, std::string::npos, KeyOf(k)) == 0)
+      ++result.searchesFound;
   }
   result.search = Seconds(start);
   result.searchPages = indexCacheCounters;
 
   indexCacheCounters = {};
   start = std::chrono::steady_clock::now();
-  ClearKey(file);
-  for (NextKey(file); indexOk; NextKey(file)) ++result.entries;
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey()) ++result.entries;
   result.walk = Seconds(start);
   result.walkPages = indexCacheCounters;
   CloseIndex(file);

@@ -39,6 +39,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "dos/dos_layer.h"
+#include "flow/current_card.h"
 #include "flow/print_cards.h"
 #include "flow/session.h"
 #include "host/console.h"
@@ -175,8 +176,7 @@ Result Measure(QueueConsole& console, const std::string& dir, int indexField, in
   std::vector<double> times, cpuTimes;
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(dir + "/LIJST.TXT");
-    ClearKey(mainIndex);
-    NextKey(mainIndex);
+    mainCursor.SeekToFirst();
     console.keys = {{'L', 0, 38}, {'B', 0, 48}};
     double cpuStart = CpuSeconds(RUSAGE_THREAD);
     start = Clock::now();

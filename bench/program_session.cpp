@@ -28,6 +28,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "dos/dos_layer.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "flow/search.h"
 #include "flow/session.h"
@@ -96,8 +97,7 @@ bool Open() {
 
 // The main menu's start: the first card, drawn with the list around it.
 void ShowFirstCard() {
-  currentKey.clear();
-  SearchKey(mainIndex);
+  mainCursor.SearchKey("");
   RedrawMainScreen(true);
 }
 

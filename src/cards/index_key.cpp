@@ -4,7 +4,6 @@
 #include "cards/formula_fields.h"
 #include "cards/list_lines.h"
 #include "index/index_build.h"
-#include "index/index_file.h"
 #include "layout/list_columns.h"
 #include "table/table.h"
 
@@ -24,7 +23,8 @@ void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list
   keyField = field;
   keySlot = slot;
   keyList = &list;
-  InstallKeySource(&IndexKeyOfCard, [] { return keyTable != nullptr ? keyTable->recordCount : 0; });
+  InstallKeySource([](int32_t& record, std::string& key) { IndexKeyOfCard(record, key); },
+                   [] { return keyTable != nullptr ? keyTable->recordCount : 0; });
 }
 
 void ResetIndexKeySource() {
@@ -34,12 +34,14 @@ void ResetIndexKeySource() {
   keyList = nullptr;
 }
 
-void IndexKeyOfCard() {
+void IndexKeyOfCard(int32_t record, std::string& text) {
   ClearFormulaResults();
-  if (keyTable == nullptr || currentRecord > keyTable->recordCount) {
-    currentKey.clear();
-    return;
-  }
+  text.clear();
+  if (keyTable == nullptr || record > keyTable->recordCount) return;
+  // The table's field texts are those of its current record: this one,
+  // for as long as the key is read.
+  const int32_t current = currentRecord;
+  currentRecord = record;
   // Deleted records are not indexed.
   keyValid = ReadField(*keyTable, 0) != "*";
 
@@ -56,5 +58,6 @@ void IndexKeyOfCard() {
   }
   // An empty key would end the build: it becomes one blank.
   if (key.empty()) key.push_back(' ');
-  currentKey.assign(key.view());
+  text.assign(key.view());
+  currentRecord = current;
 }

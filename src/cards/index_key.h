@@ -1,6 +1,9 @@
 #pragma once
 // The index key of a card: what the index layer asks for whenever it needs
-// the key of record currentRecord (building an index, switching indexes).
+// the key of a record (building an index, switching indexes).
+
+#include <cstdint>
+#include <string>
 
 struct Table;
 struct ListLayout;
@@ -10,11 +13,11 @@ struct ListLayout;
 // line of list; otherwise the text of that field of slot (0 or 6).
 void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list);
 
-// Sets currentKey to the key of record currentRecord of the remembered table:
-// empty beyond the last record; otherwise the field text (trailing blanks
+// Sets key to the key of record `record` of the remembered table: empty
+// beyond the last record; otherwise the field text (trailing blanks
 // dropped) or the list line, cut to 30, upper-cased, and one blank when it
 // would be empty. keyValid := the record is not deleted.
-void IndexKeyOfCard();
+void IndexKeyOfCard(int32_t record, std::string& key);
 
 // Forgets the remembered source (for tests and the end of a session).
 void ResetIndexKeySource();

@@ -11,6 +11,7 @@
 #include "dos/file_ops.h"
 #include "dos/paths.h"
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "screen/text_utils.h"
 #include "table/table.h"
@@ -80,13 +81,9 @@ bool OpenCurrentIndex(bool buildAllowed) {
   int keyLength = IndexKeyLength(currentIndex);
   if (keyLength == 0) return false;
   InstallIndexKeySource(currentIndex);
-  std::string keptKey = currentKey;
-  int32_t keptRecord = currentRecord;
   std::string path = IndexFileName(currentIndex);
   bool open = FileExists(path) && OpenIndex(mainIndex, path, keyLength);
   if (!open && buildAllowed) open = BuildIndex(mainIndex, path, keyLength);
-  currentKey = keptKey;
-  currentRecord = keptRecord;
   return open;
 }
 
@@ -112,7 +109,7 @@ std::string IndexName(int i) {
   return FieldName(IndexTable(def), def.fieldNumber).substr(0, kMaxIndexName);
 }
 
-void SwitchIndex(bool forward) {
+void SwitchIndex(bool forward, IndexCursor& cursor) {
   CloseCurrentIndex();
   if (indexCount < 1) return;
   int start = currentIndex;
@@ -130,7 +127,9 @@ void SwitchIndex(bool forward) {
   // The same card stays current: its key in the new order.
   if (IndexKeyLength(currentIndex) == 0) return;
   InstallIndexKeySource(currentIndex);
-  IndexKeyOfCard();
+  std::string key;
+  IndexKeyOfCard(currentRecord, key);
+  cursor.Remember(key, currentRecord);
 }
 
 bool ChooseStartIndex() {

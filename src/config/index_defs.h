@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class IndexCursor;
 struct IndexFile;
 
 inline constexpr int kMaxIndexes = 10;
@@ -20,7 +21,7 @@ extern int indexCount;                       // 0..10
 extern IndexDef indexDefs[kMaxIndexes + 1];  // entries 1..indexCount
 extern int currentIndex;                     // 1..indexCount
 extern int startIndex;                       // made current at the end of reading
-// The open index file of currentIndex (the cursor the main screen walks).
+// The open index file of currentIndex (the file the main screen walks).
 extern IndexFile mainIndex;
 
 // Forgets every definition: no indexes, current and start index 1.
@@ -34,7 +35,7 @@ bool DefineIndex(const std::string& line, bool openIndexes);
 
 // Opens the index currentIndex into mainIndex, building it from the table
 // when it is missing or unusable and buildAllowed. Installs its key source.
-// currentKey and currentRecord come back unchanged. Result: the index is open.
+// Result: the index is open.
 bool OpenCurrentIndex(bool buildAllowed);
 // Closes mainIndex (when open).
 void CloseCurrentIndex();
@@ -49,8 +50,9 @@ std::string IndexName(int i);
 int IndexKeyLength(int i);
 
 // Makes the next (forward) or previous usable index current, wrapping around,
-// and keeps the current card current in the new order.
-void SwitchIndex(bool forward);
+// and keeps the current card (currentRecord) current in the new order: cursor
+// (over mainIndex) is to find its key in that index.
+void SwitchIndex(bool forward, IndexCursor& cursor);
 
 // End of reading a main configuration: makes startIndex current (1 when it is
 // out of range; index 1 when startIndex cannot be opened). When neither

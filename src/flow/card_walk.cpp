@@ -6,6 +6,7 @@
 
 #include "cards/table_slots.h"
 #include "config/index_defs.h"
+#include "flow/current_card.h"
 #include "host/console.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
@@ -15,28 +16,32 @@
 
 size_t cardWalkAhead = kCardWalkAhead;
 
-CardWalk::CardWalk() : keptKey_(currentKey), keptRecord_(currentRecord) {}
+CardWalk::CardWalk()
+    : keptKey_(mainCursor.key()),
+      keptRecord_(mainCursor.record()),
+      ahead_(mainIndex, CursorOptions{.quiet = true}) {}
 
 void CardWalk::First() {
-  ClearKey(mainIndex);
-  NextKey(mainIndex);
-  RefreshIndex(mainIndex, false);
+  mainCursor.SeekToFirst();
+  RefreshIndex(mainCursor, false);
   if (OnCard()) LookAhead();
 }
 
 void CardWalk::Next() {
-  RefreshIndex(mainIndex, true);
+  RefreshIndex(mainCursor, true);
   if (next_ < records_.size()) {
-    currentKey.assign(keys_, next_ * kMaxKeyLength, keyLengths_[next_]);
-    currentRecord = records_[next_];
+    mainCursor.Remember(keys_.substr(next_ * kMaxKeyLength, keyLengths_[next_]), records_[next_]);
     ++next_;
     return;
   }
-  NextKey(mainIndex);
+  // On from the last entry looked ahead.
+  if (handingOut_) mainCursor.StandOn(ahead_);
+  handingOut_ = false;
+  mainCursor.NextKey();
   if (OnCard()) LookAhead();
 }
 
-bool CardWalk::OnCard() const { return indexOk && currentRecord != 0; }
+bool CardWalk::OnCard() const { return mainCursor.ok() && mainCursor.record() != 0; }
 
 void CardWalk::LookAhead() {
   next_ = 0;
@@ -48,29 +53,33 @@ void CardWalk::LookAhead() {
   keyLengths_.resize(room);
   records_.resize(room);
   // Entry 0 is the current card.
-  const std::string key = currentKey;
-  const int32_t record = currentRecord;
-  const size_t n = std::min<size_t>(currentKey.size(), kMaxKeyLength);
-  currentKey.copy(keys_.data(), n);
+  const std::string& key = mainCursor.key();
+  const size_t n = std::min<size_t>(key.size(), kMaxKeyLength);
+  key.copy(keys_.data(), n);
   keyLengths_[0] = static_cast<uint8_t>(n);
-  records_[0] = currentRecord;
+  records_[0] = mainCursor.record();
+  ahead_.StandOn(mainCursor);
   EntryList entries{keys_.data() + kMaxKeyLength, kMaxKeyLength, keyLengths_.data() + 1,
                     records_.data() + 1};
-  const int taken = NextKeysQuietly(mainIndex, static_cast<int>(room) - 1, entries);
+  const int taken = ahead_.NextKeys(static_cast<int>(room) - 1, entries);
   records_.resize(1 + static_cast<size_t>(taken));
-  currentKey = key;
-  currentRecord = record;
+  handingOut_ = taken > 0;
   next_ = 1;
   ExpectRecords(*table, records_.data(), static_cast<int>(records_.size()));
 }
 
 void CardWalk::Stop() {
-  // The index stands on the last entry looked ahead: back to the current card.
-  if (next_ < records_.size()) FindKey(mainIndex);
+  // Back to the current card: found again when entries looked ahead are
+  // left, else the cursor looked ahead stands on it.
+  if (next_ < records_.size())
+    mainCursor.FindKey();
+  else if (handingOut_)
+    mainCursor.StandOn(ahead_);
   Forget();
 }
 
 void CardWalk::Forget() {
+  handingOut_ = false;
   next_ = 0;
   records_.clear();
   Table* table = SlotTable(kMainSlot);
@@ -80,9 +89,7 @@ void CardWalk::Forget() {
 
 void CardWalk::Restore() {
   Forget();
-  currentKey = keptKey_;
-  currentRecord = keptRecord_;
-  FindKey(mainIndex);
+  mainCursor.FindKey(keptKey_, keptRecord_);
 }
 
 void CardCounter::Show() {

@@ -5,7 +5,7 @@
 //
 // Outside multi-user mode the walk looks ahead: it learns the entries of
 // the next some thousand cards from the index without showing anything
-// (NextKeyQuietly) and has the table read their records in file order
+// (a quiet cursor) and has the table read their records in file order
 // (ExpectRecords), then hands the entries out one by one. Whatever a step
 // would show (the end of the index, damage, a read failure) is left to the
 // index's own step when the walk comes to it, so the cards, messages and
@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "index/index_cursor.h"
 
 // The most cards a walk looks ahead at once (some hundred thousand; fewer
 // when their records need more memory than the table keeps for them). 0 or
@@ -47,8 +49,12 @@ class CardWalk {
 
   std::string keptKey_;
   int32_t keptRecord_;
-  // The entries looked ahead: the current card is entry next_ - 1, and the
-  // index stands on the last one.
+  // The quiet cursor that looks ahead, on the last entry looked ahead.
+  IndexCursor ahead_;
+  // The entries looked ahead are handed out: the session's cursor has the
+  // key and record of the current card, its position is ahead_'s.
+  bool handingOut_ = false;
+  // The entries looked ahead: the current card is entry next_ - 1.
   std::vector<int32_t> records_;
   std::string keys_;  // kMaxKeyLength characters an entry
   std::vector<uint8_t> keyLengths_;

@@ -7,6 +7,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "config/other_configurations.h"
+#include "flow/current_card.h"
 #include "flow/program.h"
 #include "index/index_file.h"
 #include "screen/beep.h"
@@ -67,9 +68,11 @@ void KeyFromField(const OtherConfiguration& entry) {
     FieldText text = FieldDisplayText(def.type, field, def.offset, def.width, def.width,
                                       def.decimals, entry.slot, false);
     text.TrimRight();
-    currentKey = text.str().substr(0, kMaxKey);
+    mainCursor.Remember(text.str().substr(0, kMaxKey));
   }
-  UpperCase(currentKey);
+  std::string key = mainCursor.key();
+  UpperCase(key);
+  mainCursor.Remember(key);
 }
 
 }  // namespace
@@ -95,7 +98,7 @@ bool RunEndMenu(std::string& name, bool& showWelcome) {
     return true;
   }
   if (choice == 2) {
-    currentKey.clear();
+    mainCursor.Remember("");
     return true;
   }
   if (choice >= 3) {
@@ -118,21 +121,23 @@ void ApplyOtherConfiguration(int entry) {
   const OtherConfiguration& other = otherConfigurations[entry];
   switch (other.kind) {
     case ' ':
-      currentKey.clear();
+      mainCursor.Remember("");
       break;
     case 'D':
-      currentKey = StoredDateText(TodayDayNumber());
+      mainCursor.Remember(StoredDateText(TodayDayNumber()));
       break;
     case 'F':
       KeyFromField(other);
       break;
     case 'L':
-      currentKey = "~~~";
+      mainCursor.Remember("~~~");
       break;
-    case 'V':
-      currentKey = other.value;
-      UpperCase(currentKey);
+    case 'V': {
+      std::string key = other.value;
+      UpperCase(key);
+      mainCursor.Remember(key);
       break;
+    }
     default:
       break;  // the start key stays as it is
   }

@@ -10,7 +10,8 @@
 extern int endMenuChoice;
 
 bool RunEndMenu(std::string& name, bool& showWelcome);
-// Sets currentKey and startIndex from related configuration entry 1..10.
+// Sets the start key (the key mainCursor searches when the main menu opens)
+// and startIndex from related configuration entry 1..10.
 void ApplyOtherConfiguration(int entry);
 // The end of a session: automatic clipboard save when ending, layouts freed,
 // table and index closed, configuration state reset (startIndex survives, so

@@ -4,6 +4,7 @@
 
 #include "config/index_defs.h"
 #include "flow/clipboard_export.h"
+#include "flow/current_card.h"
 #include "flow/end_menu.h"
 #include "flow/print_cards.h"
 #include "flow/program.h"
@@ -145,11 +146,10 @@ void RunMainMenu(std::string& name, bool& showWelcome) {
   UseNormalColour();
   ClearScreen();
   listView = false;
-  if (currentKey == "~~~") {
-    ClearKey(mainIndex);
-    PrevKey(mainIndex);
+  if (mainCursor.key() == "~~~") {
+    mainCursor.SeekToLast();
   } else {
-    SearchKey(mainIndex);
+    mainCursor.SearchKey(mainCursor.key());
   }
   RedrawMainScreen(true);
   mainMenuItem = 1;

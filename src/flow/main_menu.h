@@ -22,9 +22,10 @@ void RedrawMainScreen(bool rebuild);
 void DrawListArea();
 // The list area is on the screen (it starts at row 23 or higher up).
 bool ListAreaShown();
-// One card back or forward, scrolling the list area; beeps at the ends.
-void StepBack();
-void StepForward();
+// One card back or forward, scrolling the list area; beeps at the ends
+// (and stays on the card) with false.
+bool StepBack();
+bool StepForward();
 // Key handler of Home, Up, PgUp, End, Down, PgDn and Ctrl+F1; acts only while
 // the bar waits (inMainMenu), except Ctrl+F1 followed by "1".
 void HandleNavigationKey();

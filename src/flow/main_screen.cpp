@@ -19,6 +19,7 @@
 #include "config/list_layout.h"
 #include "config/settings.h"
 #include "dos/paths.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "flow/table_start.h"
 #include "index/index_file.h"
@@ -122,11 +123,9 @@ bool ListAreaShown() { return listTop < 24; }
 void RedrawMainScreen(bool rebuild) {
   if (rebuild) shownView = !listView;
   bool drawLayout = shownView != listView;
-  RefreshIndex(mainIndex, false);
-  if (!FindKey(mainIndex)) {
-    PrevKey(mainIndex);
-    if (!indexOk) NextKey(mainIndex);
-  }
+  RefreshIndex(mainCursor, false);
+  // Not there any more: the card before it, or the first.
+  if (!mainCursor.FindKey()) mainCursor.PrevOrStay();
   if (!listView) {
     if (drawLayout) {
       DrawCardBackground();
@@ -159,24 +158,17 @@ void DrawListArea() {
   if (shownView != listView) cursorRow = (listTop + kLastRow) / 2;
   cursorRow = std::clamp(cursorRow, listTop + 1, 24);
   ClearRows(listTop, kLastRow);
-  bool empty = !indexOk && currentRecord == 0;
+  bool empty = !mainCursor.ok() && mainCursor.record() == 0;
   if (!empty) {
-    // Back up to the entry of the first row drawn.
+    // Back up to the entry of the first row drawn (at most the first entry).
     int row = cursorRow;
-    while (row > listTop) {
-      PrevKey(mainIndex);
-      if (!indexOk) {
-        NextKey(mainIndex);  // the start was passed: the first entry
-        break;
-      }
-      --row;
-    }
+    while (row > listTop && mainCursor.PrevOrStay()) --row;
     ForgetRecord(mainTable);
     DrawCurrentListLine(row);
     bool ended = false;
     while (row < kLastRow) {
-      NextKey(mainIndex);
-      if (!indexOk) {
+      mainCursor.NextKey();
+      if (!mainCursor.ok()) {
         ended = true;
         break;
       }
@@ -184,23 +176,20 @@ void DrawListArea() {
     }
     // Back to the entry of cursorRow (after the end there is no position:
     // the first step back gives the last entry).
-    if (ended) PrevKey(mainIndex);
-    for (int r = row; r > cursorRow; --r) PrevKey(mainIndex);
-    indexOk = true;
+    if (ended) mainCursor.PrevKey();
+    for (int r = row; r > cursorRow; --r) mainCursor.PrevKey();
+    mainCursor.SetOk(true);
   }
   PaintCursorRow(true);
   UseNormalColour();
 }
 
-void StepBack() {
-  PrevKey(mainIndex);
-  if (!indexOk) {
-    NextKey(mainIndex);
+bool StepBack() {
+  if (!mainCursor.PrevOrStay()) {
     Beep(100, 180);
-    indexOk = false;
-    return;
+    return false;
   }
-  if (!ListAreaShown()) return;
+  if (!ListAreaShown()) return true;
   if (cursorRow > listTop) {
     --cursorRow;
   } else {
@@ -208,17 +197,15 @@ void StepBack() {
     ScrollRowsDown(listTop, kLastRow, 1);
     DrawCurrentListLine(listTop);
   }
+  return true;
 }
 
-void StepForward() {
-  NextKey(mainIndex);
-  if (!indexOk) {
-    PrevKey(mainIndex);
+bool StepForward() {
+  if (!mainCursor.NextOrStay()) {
     Beep(70, 220);
-    indexOk = false;
-    return;
+    return false;
   }
-  if (!ListAreaShown()) return;
+  if (!ListAreaShown()) return true;
   if (cursorRow < kLastRow) {
     ++cursorRow;
   } else {
@@ -226,6 +213,7 @@ void StepForward() {
     ScrollRowsUp(listTop, kLastRow, 1);
     DrawCurrentListLine(kLastRow);
   }
+  return true;
 }
 
 void ShowPrompt(const std::string& text) {

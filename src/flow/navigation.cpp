@@ -6,6 +6,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "flow/clipboard_export.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
 #include "screen/colours.h"
@@ -36,13 +37,11 @@ void PageUp(int rows) {
   }
   if (cursorRow > listTop) {
     while (cursorRow > listTop) {
-      StepBack();
-      if (!indexOk) break;
+      if (!StepBack()) break;
     }
   } else {
     for (int i = 1; i < rows; ++i) {
-      StepBack();
-      if (!indexOk) break;
+      if (!StepBack()) break;
     }
   }
 }
@@ -54,13 +53,11 @@ void PageDown(int rows) {
   }
   if (cursorRow >= 25) {
     for (int i = 1; i < rows; ++i) {
-      StepForward();
-      if (!indexOk) break;
+      if (!StepForward()) break;
     }
   } else {
     while (cursorRow < 25) {
-      StepForward();
-      if (!indexOk) break;
+      if (!StepForward()) break;
     }
   }
 }
@@ -69,10 +66,8 @@ void MoveByKey(uint8_t key) {
   int rows = 26 - listTop;
   switch (key) {
     case kKeyHome:
-      StepBack();
-      if (indexOk) {
-        ClearKey(mainIndex);
-        NextKey(mainIndex);
+      if (StepBack()) {
+        mainCursor.SeekToFirst();
         RedrawMainScreen(true);
       }
       break;
@@ -83,10 +78,8 @@ void MoveByKey(uint8_t key) {
       PageUp(rows);
       break;
     case kKeyEnd:
-      StepForward();
-      if (indexOk) {
-        ClearKey(mainIndex);
-        PrevKey(mainIndex);
+      if (StepForward()) {
+        mainCursor.SeekToLast();
         RedrawMainScreen(true);
       }
       break;
@@ -124,14 +117,14 @@ void HandleNavigationKey() {
     return;
   }
   if (!inMainMenu) return;
-  RefreshIndex(mainIndex, true);
+  RefreshIndex(mainCursor, true);
   if (indexChanged) {
     indexChanged = false;
     RedrawMainScreen(false);
   }
   if (ListAreaShown()) PaintCursorRow(normalColour);
   MoveByKey(key);
-  indexOk = true;
+  mainCursor.SetOk(true);
   if (ListAreaShown()) PaintCursorRow(reverseColour);
   if (!listView) ShowStatusTexts();
   UseNormalColour();

@@ -14,6 +14,7 @@
 #include "dos/io_result.h"
 #include "dos/text_file.h"
 #include "flow/card_walk.h"
+#include "flow/current_card.h"
 #include "host/clock.h"
 #include "index/index_file.h"
 #include "output/printer_output.h"
@@ -84,7 +85,7 @@ class ListRun {
     }
 
     walk.Stop();
-    PrevKey(mainIndex);  // the footer's own fields show the last card printed
+    mainCursor.PrevKey();  // the footer's own fields show the last card printed
     // A list without cards gets no footer: its page holds only the header.
     if (linesOnPage_ > 0 && cardCount_ > 0 && !failed_) EndPage(false);
     FreeTotals(totals_);

@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "dos/file_ops.h"
 #include "dos/paths.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "flow/session.h"
 #include "host/environment.h"
@@ -77,7 +78,7 @@ void RunProgram() {
   InitMenuBar();
   inMainMenu = false;
   configDirectory.clear();
-  currentKey.clear();
+  mainCursor.Remember("");
   bool loaded = !programParameters.empty() && FindConfigurationFromCommandLine();
   LinkToShell();
   endRequested = false;
@@ -96,7 +97,7 @@ void RunProgram() {
       if (loaded && !endRequested) RunMainMenu(name, showWelcome);
       loaded = false;
     } while (!endRequested);
-    currentKey.clear();
+    mainCursor.Remember("");
   } while (!ShellAllowsEnd());
   ShellTerminate();
   DisposeFormulaTable();

@@ -4,6 +4,7 @@
 
 #include "cards/table_slots.h"
 #include "config/index_defs.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
 #include "widgets/key_entry.h"
@@ -47,7 +48,7 @@ void EnterSearchKey() {
   UseFieldColour();
   // The key is typed and shown as the table's text is.
   entryCodePage = TextCodePage();
-  currentKey = EnterKey(mainIndex, currentKey, column, kKeyRow);
+  EnterKey(mainCursor, column, kKeyRow);
   entryCodePage = host::kCp437;
   RestoreArea(column, kKeyRow, column + keyLength - 1, kKeyRow, saved.data());
   uint8_t endKey = lastKey, endExtKey = lastExtKey;
@@ -69,7 +70,7 @@ void SearchByIndex() {
     bool tab = lastKey == kKeyTab;
     again = tab || (lastKey == 0 && lastExtKey == kKeyShiftTab);
     if (again) {
-      SwitchIndex(tab);
+      SwitchIndex(tab, mainCursor);
       RedrawMainScreen(true);
     }
   } while (again);

@@ -7,7 +7,6 @@
 #include "host/environment.h"
 #include "host/file_system.h"
 #include "widgets/directory_reader.h"
-#include "index/index_file.h"
 #include "screen/pick_list.h"
 #include "screen/colours.h"
 #include "screen/key_codes.h"
@@ -68,7 +67,6 @@ void ShowAboutScreen() {
 }
 
 void ShowWelcomeScreen(std::string& name) {
-  std::string keptKey = currentKey;
   ShowAboutScreen();
   TextGotoXY(1, 14);
   lastExtKey = 0;
@@ -99,7 +97,6 @@ void ShowWelcomeScreen(std::string& name) {
   }
   if (IsCancelKey()) endRequested = true;
   RemoveCancelExtKeys(f7);
-  currentKey = keptKey;
 }
 
 void ShowModeReport() {

@@ -39,7 +39,9 @@ Counter ShowBuildProgress(const std::string& path) {
 void Discard(IndexFile& index, const std::string& path) {
   DropPages(index);
   CloseIndexFile(index);
+  const uint32_t generation = index.generation;
   index = IndexFile{};
+  index.generation = generation + 1;
   DeleteFile(path);
 }
 
@@ -48,7 +50,7 @@ class Build {
  public:
   explicit Build(const std::string& path) : path_(path), counter_(ShowBuildProgress(path)) {}
 
-  void ShowCount() { WriteAt(std::to_string(currentRecord), counter_.column, counter_.row); }
+  void ShowCount(int32_t record) { WriteAt(std::to_string(record), counter_.column, counter_.row); }
 
   // Asks whether to break off when a cancel key was typed; true on Ja.
   bool BreakOff() {
@@ -73,7 +75,7 @@ void InstallKeySource(KeySource source, KeySourceRecords records) {
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   if (!MakeIndex(index, path, keyLength)) {
     if (index.open) Discard(index, path);
-    indexOk = false;
+    index.ok = false;
     return false;
   }
   const bool sorted = keySourceRecords != nullptr && keySourceRecords() > kMostRecordsAddedInPlace;
@@ -82,25 +84,24 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   Build build(path);
   const bool savedMultiUser = multiUser;
   multiUser = false;
-  currentKey.clear();
-  currentRecord = 0;
+  std::string key;
+  int32_t record = 0;
   keyValid = false;
   bool failed = false;
   bool brokenOff = false;
   do {
-    ++currentRecord;
-    build.ShowCount();
-    currentKey.clear();
-    if (keySource != nullptr) keySource();
-    UpperCase(currentKey);
-    if (keyValid && !currentKey.empty()) {
-      if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
+    ++record;
+    build.ShowCount(record);
+    key.clear();
+    if (keySource != nullptr) keySource(record, key);
+    UpperCase(key);
+    if (keyValid && !key.empty()) {
+      if (key.size() > index.keyLength) key.resize(index.keyLength);
       if (sorted) {
-        failed =
-            !sorter->Add(currentKey.data(), static_cast<int>(currentKey.size()), currentRecord);
+        failed = !sorter->Add(key.data(), static_cast<int>(key.size()), record);
       } else {
-        AddKey(index);
-        failed = !indexOk;  // a page could not be read or written
+        AddKey(index, key, record);
+        failed = !index.ok;  // a page could not be read or written
       }
       if (failed) break;
     }
@@ -108,42 +109,39 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
       brokenOff = true;
       break;
     }
-    indexOk = true;
-  } while (!currentKey.empty());
+    index.ok = true;
+  } while (!key.empty());
 
   if (sorted && !failed && !brokenOff) {
     // The merge and the load, with the count of the records read standing.
-    const int32_t records = currentRecord;
+    const int32_t records = record;
     failed = !sorter->Finish();
     if (!failed) {
       const LoadResult result = LoadTree(
           index, sorter->Count(), [&](SortedKey* pair) { return sorter->Next(pair); },
           [&] {
             const bool stop = build.BreakOff();
-            currentRecord = records;
-            build.ShowCount();
+            build.ShowCount(records);
             return !stop;
           });
       failed = result == LoadResult::kFailed;
       brokenOff = result == LoadResult::kStopped;
     }
-    currentRecord = records;
   }
   sorter.reset();  // its scratch files go
   CloseStatus();
 
   if (failed || brokenOff) {
     Discard(index, path);
-    currentKey.clear();
-    indexOk = false;
+    index.ok = false;
   } else {
     CloseIndex(index);
-    if (indexOk) {
-      indexOk = OpenIndex(index, path, keyLength);
+    if (index.ok) {
+      index.ok = OpenIndex(index, path, keyLength);
     } else {
       DeleteFile(path);  // pages or header could not be written
     }
   }
   multiUser = savedMultiUser;
-  return indexOk;
+  return index.ok;
 }

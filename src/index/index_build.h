@@ -19,10 +19,12 @@
 // During a key entry: whether the text in the field is a key of the index.
 extern bool keyValid;
 
-// The key source: called with currentRecord set, it sets currentKey to that
-// record's key (never empty while the record exists) and keyValid; beyond the
-// last record it sets currentKey to the empty text, which ends the build.
-using KeySource = void (*)();
+// The key source: called with a record number and an empty key, it sets key
+// to that record's key (never empty while the record exists) and keyValid;
+// beyond the last record it leaves the key empty, which ends the build. It
+// may move the number on past records it has no key for; the build counts
+// on from there.
+using KeySource = void (*)(int32_t& record, std::string& key);
 // The number of records the key source goes through (the table's record
 // count).
 using KeySourceRecords = int32_t (*)();

@@ -5,14 +5,13 @@
 
 #include "dos/error_text.h"
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "index/index_format.h"
 #include "index/index_io.h"
 #include "index/page_cache.h"
 #include "screen/beep.h"
 #include "table/table.h"
 
-std::string currentKey;
-bool indexOk = true;
 bool indexChanged = false;
 
 namespace {
@@ -23,7 +22,9 @@ void ResetIndexFile(IndexFile& index, bool keepFile = false) {
   DropPages(index);
   const DataFile file = index.file;
   if (index.open && !keepFile) CloseIndexFile(index);
+  const uint32_t generation = index.generation;
   index = IndexFile{};
+  index.generation = generation + 1;
   if (keepFile) {
     index.file = file;
     index.open = true;
@@ -57,22 +58,19 @@ bool WriteHeaderRecord(IndexFile& index) {
 // The header write: one more header write counted in changeCounter.
 void WriteHeader(IndexFile& index) {
   index.changeCounter = NextHeaderWriteCounter(index.changeCounter);
-  if (!WriteHeaderRecord(index)) indexOk = false;
+  if (!WriteHeaderRecord(index)) index.ok = false;
 }
 
 bool ValidKeyLength(int keyLength) { return keyLength >= 1 && keyLength <= kMaxKeyLength; }
 
 // An index whose build another station left unfinished (it holds the file
 // no more) is built here, from the key source installed for it.
-void BuildAgain(IndexFile& index, bool refind) {
-  const std::string key = currentKey;
-  const int32_t record = currentRecord;
+void BuildAgain(IndexCursor& cursor, bool refind) {
+  IndexFile& index = cursor.index();
   const std::string path = IndexPath(index);
   const bool built = BuildIndex(index, path, index.keyLength);
-  currentKey = key;
-  currentRecord = record;
   indexChanged = true;
-  indexOk = built && (!refind || FindKey(index));
+  cursor.SetOk(built && (!refind || cursor.FindKey()));
 }
 
 // The file says a build goes on. The station building holds it locked, so
@@ -82,28 +80,29 @@ void BuildAgain(IndexFile& index, bool refind) {
 // header is read again under the lock, and unless it still says unfinished
 // the lock is let go by opening the file anew, and the file is then looked
 // at as after any change. False in that case only.
-bool TakeOverUnfinishedBuild(IndexFile& index, bool refind) {
+bool TakeOverUnfinishedBuild(IndexCursor& cursor, bool refind) {
+  IndexFile& index = cursor.index();
   if (!LockIndexFile(index)) {
-    indexOk = false;
+    cursor.SetOk(false);
     return true;
   }
   uint8_t record[kMaxPageSize];
   if (IndexRecordsInFile(index) >= 1 && ReadIndexRecord(index, 0, record) &&
       DecodeHeader(record).changeCounter == kUnfinishedCounter) {
-    BuildAgain(index, refind);
+    BuildAgain(cursor, refind);
     return true;
   }
   const std::string path = IndexPath(index);
   CloseIndexFile(index);
   index.open = OpenIndexFile(index, path);
-  indexOk = index.open;
+  cursor.SetOk(index.open);
   return !index.open;
 }
 
 }  // namespace
 
 void ReportIndexDamage(IndexFile& index) {
-  indexOk = false;
+  index.ok = false;
   ++indexFaults;
   if (index.damageReported) return;
   index.damageReported = true;
@@ -111,13 +110,13 @@ void ReportIndexDamage(IndexFile& index) {
 }
 
 bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
-  indexOk = false;
   // A file already open here under that name and held (one whose build was
   // taken over) is emptied through that handle: another station never gets
   // it between the one lock and another.
   const bool held =
       ValidKeyLength(keyLength) && index.open && IndexPath(index) == path && LockIndexFile(index);
   ResetIndexFile(index, held);
+  index.ok = false;
   if (!ValidKeyLength(keyLength)) return false;
   index.keyLength = static_cast<uint8_t>(keyLength);
   index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
@@ -136,14 +135,14 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength) {
   index.rootPage = 0;
   index.changeCounter = kUnfinishedCounter;
   index.keysAdded = true;
-  indexOk = WriteHeaderRecord(index);
+  index.ok = WriteHeaderRecord(index);
   index.recordsInFile = 1;
-  return indexOk;
+  return index.ok;
 }
 
 bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
   ResetIndexFile(index);
-  indexOk = false;
+  index.ok = false;
   if (!ValidKeyLength(keyLength)) return false;
   index.keyLength = static_cast<uint8_t>(keyLength);
   index.pageSize = static_cast<uint16_t>(IndexPageSize(keyLength));
@@ -177,38 +176,39 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
     } else {
       TakeHeader(index, header);
       index.workRoot = index.rootPage;
-      indexOk = true;
+      index.ok = true;
       // The root is needed by every search; a damaged one refuses the file.
       if (index.workRoot != 0) {
         const IndexPage* root = GetPage(index, index.workRoot);
         if (root != nullptr && root->count == 0) ReportIndexDamage(index);
       }
-      ok = indexOk;
+      ok = index.ok;
     }
   }
   if (!ok) {
     DropPages(index);
     if (!held) CloseIndexFile(index);
     index.open = held;
-    indexOk = false;
+    index.ok = false;
   }
   return ok;
 }
 
 void CloseIndex(IndexFile& index) {
-  indexOk = true;
+  index.ok = true;
   if (!index.open) return;
   FlushPages(index);
   if (!multiUser && index.keysAdded) WriteHeader(index);
-  const bool ok = indexOk;
+  const bool ok = index.ok;
   CloseIndexFile(index);
   index.open = false;
-  index.pathDepth = 0;
-  indexOk = ok;
+  ++index.generation;
+  index.ok = ok;
 }
 
-void RefreshIndex(IndexFile& index, bool refind) {
-  indexOk = true;
+void RefreshIndex(IndexCursor& cursor, bool refind) {
+  IndexFile& index = cursor.index();
+  cursor.SetOk(true);
   if (!multiUser || !index.open) return;
   const int32_t records = index.recordsInFile;
   const int32_t counter = index.changeCounter;
@@ -220,7 +220,7 @@ void RefreshIndex(IndexFile& index, bool refind) {
   // A size of its own is a change too: a file emptied or cut short while
   // another station rebuilds it holds none of the pages cached before.
   if (!headerRead && (size < 0 || size == records)) {
-    indexOk = false;
+    cursor.SetOk(false);
     return;
   }
   const IndexHeader header = headerRead ? DecodeHeader(record) : IndexHeader{};
@@ -228,7 +228,7 @@ void RefreshIndex(IndexFile& index, bool refind) {
   if (headerRead && header.changeCounter == kUnfinishedCounter && counter == kUnfinishedCounter) {
     // Still being built (the file grows meanwhile): nothing to walk yet,
     // unless the station that built it is gone.
-    if (!TakeOverUnfinishedBuild(index, refind)) RefreshIndex(index, refind);
+    if (!TakeOverUnfinishedBuild(cursor, refind)) RefreshIndex(cursor, refind);
     return;
   }
   if (size == records && header.changeCounter == counter) return;
@@ -236,14 +236,14 @@ void RefreshIndex(IndexFile& index, bool refind) {
   Beep(190, 8);
   indexChanged = true;
   DropPages(index);
-  index.pathDepth = 0;
+  ++index.generation;
   index.damageReported = false;
   if (!headerRead) {
     // Nothing to walk until the header can be read; a file of any size is
     // then news again.
     index.recordsInFile = 0;
     index.workRoot = 0;
-    indexOk = false;
+    cursor.SetOk(false);
     return;
   }
   if (header.pageSize != index.pageSize || header.rootPage < 0 || header.rootPage >= size) {
@@ -251,16 +251,17 @@ void RefreshIndex(IndexFile& index, bool refind) {
     index.changeCounter = header.changeCounter;
     index.workRoot = 0;
     ReportIndexDamage(index);
+    cursor.SetOk(false);
     return;
   }
   if (header.changeCounter == kUnfinishedCounter) {
     // Another station builds the index anew: its pages are not all there.
     index.changeCounter = header.changeCounter;
     index.workRoot = 0;
-    if (!TakeOverUnfinishedBuild(index, refind)) RefreshIndex(index, refind);
+    if (!TakeOverUnfinishedBuild(cursor, refind)) RefreshIndex(cursor, refind);
     return;
   }
   TakeHeader(index, header);
   index.workRoot = index.rootPage;
-  if (refind) indexOk = FindKey(index);
+  if (refind) cursor.SetOk(cursor.FindKey());
 }

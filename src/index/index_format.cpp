@@ -23,7 +23,7 @@ int32_t Get32(const uint8_t* p) {
 
 }  // namespace
 
-void IndexItem::SetKey(const std::string& text) {
+void IndexItem::SetKey(std::string_view text) {
   keyLength = static_cast<uint8_t>(std::min<size_t>(text.size(), kMaxKeyLength));
   std::memcpy(key, text.data(), keyLength);
 }

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "index/index_file.h"
 
@@ -59,7 +60,7 @@ struct IndexItem {
   char key[kMaxKeyLength] = {};
 
   std::string Key() const { return std::string(key, keyLength); }
-  void SetKey(const std::string& text);  // cut to 30
+  void SetKey(std::string_view text);  // cut to 30
 };
 
 struct IndexPage {

@@ -1,23 +1,28 @@
-// AddKey: inserting (currentKey, currentRecord) with the page splits of a
+// AddKey: inserting (key, record) with the page splits of a
 // B-tree of order 5.
 #include <cstring>
 
 #include "index/index_file.h"
 #include "index/index_format.h"
 #include "index/page_cache.h"
-#include "table/table.h"
 
 namespace {
 
 // Inserts the new pair into the subtree of page, child `from` of parent
 // (null for the root); true when an item comes up out of it (in *up) for
 // the caller's level.
-bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, int depth,
-            IndexItem* up) {
+// The pair inserted.
+struct NewPair {
+  std::string_view key;
+  int32_t record;
+};
+
+bool Insert(IndexFile& index, const NewPair& pair, const IndexPage* parent, int from, int32_t page,
+            int depth, IndexItem* up) {
   if (page == 0) {
-    up->record = currentRecord;
+    up->record = pair.record;
     up->child = 0;
-    up->SetKey(currentKey);
+    up->SetKey(pair.key);
     return true;
   }
   if (depth >= kMaxDepth) {
@@ -32,8 +37,8 @@ bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, i
   while (left <= right) {
     const int k = (left + right) / 2;
     const IndexItem& item = p->Item(k);
-    const int c = CompareKeyBytes(currentKey.data(), static_cast<int>(currentKey.size()), item.key,
-                                  item.keyLength, currentRecord, item.record);
+    const int c = CompareKeyBytes(pair.key.data(), static_cast<int>(pair.key.size()), item.key,
+                                  item.keyLength, pair.record, item.record);
     if (c < 0)
       right = k - 1;
     else
@@ -41,7 +46,7 @@ bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, i
   }
   const int r = right;
   IndexItem x;
-  if (!Insert(index, p, r, p->Child(r), depth + 1, &x)) return false;
+  if (!Insert(index, pair, p, r, p->Child(r), depth + 1, &x)) return false;
 
   p = GetPageAgain(index, page, p);  // the recursion may have pushed it out
   if (p == nullptr) return false;
@@ -75,11 +80,11 @@ bool Insert(IndexFile& index, const IndexPage* parent, int from, int32_t page, i
 
 }  // namespace
 
-void AddKey(IndexFile& index) {
-  if (currentKey.size() > index.keyLength) currentKey.resize(index.keyLength);
-  indexOk = true;
+void AddKey(IndexFile& index, std::string_view key, int32_t record) {
+  const NewPair pair{key.substr(0, index.keyLength), record};
+  index.ok = true;
   IndexItem up;
-  if (Insert(index, nullptr, 0, index.workRoot, 0, &up) && indexOk) {
+  if (Insert(index, pair, nullptr, 0, index.workRoot, 0, &up) && index.ok) {
     int32_t number = 0;
     IndexPage* root = NewPage(index, &number);
     if (root != nullptr) {
@@ -91,8 +96,8 @@ void AddKey(IndexFile& index) {
     }
   }
   index.keysAdded = true;
-  if (indexOk) {
+  if (index.ok) {
     index.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) + 1000u);
   }
-  index.pathDepth = 0;
+  ++index.generation;
 }

@@ -399,10 +399,10 @@ const uint8_t* WantedPage(const IndexFile& file, int32_t page) {
 }
 
 // Reads count pages of file from page on into bytes, with one attempt and
-// no message in a quiet step; answers the pages read.
-int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes) {
+// no message when quiet; answers the pages read.
+int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes, bool quiet) {
   const size_t size = static_cast<size_t>(IndexPageSize(file.keyLength));
-  if (!file.walk.quiet) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
+  if (!quiet) return ReadBlocks(file.file, page, static_cast<uint16_t>(count), bytes);
   size_t got = 0;
   if (TryReadAt(file.file, int64_t{page} * static_cast<int64_t>(size),
                 size * static_cast<size_t>(count), bytes, &got) != 0)
@@ -413,14 +413,14 @@ int32_t ReadPages(IndexFile& file, int32_t page, int32_t count, uint8_t* bytes) 
 // The stored bytes of page `page` of file: from the pages read ahead, or
 // read now (with the pages after it when it follows the page read before).
 // nullptr when the read failed.
-const uint8_t* ReadPage(IndexFile& file, int32_t page) {
+const uint8_t* ReadPage(IndexFile& file, int32_t page, bool quiet) {
   Cache& c = *cache;
   const int size = IndexPageSize(file.keyLength);
   const bool mine = c.aheadOwner == &file;
   if (mine && page >= c.aheadFirst && page - c.aheadFirst < c.aheadCount) {
     c.lastOwner = &file;
     c.lastRead = page;
-    ++file.walk.pagesReadInOrder;
+    ++file.pagesReadInOrder;
     return c.ahead.data() + static_cast<size_t>(page - c.aheadFirst) * size;
   }
   if (const uint8_t* wanted = WantedPage(file, page)) return wanted;
@@ -435,7 +435,7 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
   if (count > 1) {
     c.aheadOwner = nullptr;
     c.aheadCount = 0;
-    const int32_t got = ReadPages(file, page, count, c.ahead.data());
+    const int32_t got = ReadPages(file, page, count, c.ahead.data(), quiet);
     if (got < 1) return nullptr;
     c.aheadOwner = &file;
     c.aheadFirst = page;
@@ -443,8 +443,8 @@ const uint8_t* ReadPage(IndexFile& file, int32_t page) {
     c.lastOwner = &file;
     return c.ahead.data();
   }
-  ++file.walk.pagesReadAlone;
-  return ReadPages(file, page, 1, c.run.get()) == 1 ? c.run.get() : nullptr;
+  ++file.pagesReadAlone;
+  return ReadPages(file, page, 1, c.run.get(), quiet) == 1 ? c.run.get() : nullptr;
 }
 
 bool WritePage(IndexFile& owner, int32_t number, const IndexPage& page) {
@@ -501,7 +501,7 @@ void PlacePadding(uint64_t total) {
 }
 
 // Takes the oldest ring entry (alive) out, writing its page when it was
-// changed. False with indexOk false when that write failed: the page is lost.
+// changed. False when that write failed: the page is lost.
 bool RetireOldest() {
   const uint64_t at = cache->tail;
   const RingHeader header = HeaderAt(at);
@@ -511,9 +511,7 @@ bool RetireOldest() {
   Erase(header.owner, header.number);
   if ((header.flags & kChanged) == 0) return true;
   ExpandPage(RingAt(at) + sizeof(RingHeader), cache->spare);
-  if (WritePage(*header.owner, header.number, cache->spare)) return true;
-  indexOk = false;
-  return false;
+  return WritePage(*header.owner, header.number, cache->spare);
 }
 
 // Moves the oldest ring entry (alive) to the head, so that the room of the
@@ -557,10 +555,8 @@ bool MakeRoom(uint64_t total, bool quiet) {
       continue;
     }
     if (roomInTable && cache->liveBytes + total <= live && MoveOldestToHead()) continue;
-    if (quiet && (oldest.flags & kChanged) != 0) {
-      indexOk = false;  // a changed page is written only when messages may be shown
-      return false;
-    }
+    // A changed page is written only when messages may be shown.
+    if (quiet && (oldest.flags & kChanged) != 0) return false;
     if (!RetireOldest()) return false;
   }
 }
@@ -637,8 +633,8 @@ void ReleaseSlot(Slot& slot) {
 
 // A slot emptied for a new page: the next one in clock order that was not
 // used since the hand last passed and was not handed out last. Its page
-// moves into the ring, or without a ring is written when changed. -1 with
-// indexOk false when a page could not be written (the page is then lost
+// moves into the ring, or without a ring is written when changed. -1
+// when a page could not be written (the page is then lost
 // and its room free), or in a quiet step would have to be.
 int TakeSlot(bool quiet) {
   // A walk ahead takes the slot of the leaf it passed before the last one
@@ -679,12 +675,8 @@ int TakeSlot(bool quiet) {
     if (cache->ringBytes > 0 && (cache->ringEntries > 0 || TableHasRoom())) {
       if (!MoveToRing(s, quiet)) return -1;
     } else {
-      if (s.dirty && quiet) {
-        indexOk = false;
-        return -1;
-      }
+      if (s.dirty && quiet) return -1;
       if (s.dirty && !WritePage(*s.owner, s.number, s.page)) {
-        indexOk = false;
         ReleaseSlot(s);
         return -1;
       }
@@ -777,7 +769,6 @@ void InitIndexCache(int slots) {
   cache->ringBytes = ringBytes >= 2 * kMaxEntryBytes && maxRingEntries >= 4 ? ringBytes : 0;
   cache->budget = slots;
   indexCacheCounters = {};
-  indexOk = true;
 }
 
 int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count) {
@@ -851,9 +842,9 @@ void ForgetPagesAhead(const IndexFile& file, bool keepMemory) {
   cache->wanted.clear();
 }
 
-void NoteIndexDamage(IndexFile& file) {
-  if (!file.walk.quiet) return ReportIndexDamage(file);
-  indexOk = false;
+void NoteIndexDamage(IndexFile& file, bool quiet) {
+  if (!quiet) return ReportIndexDamage(file);
+  file.ok = false;
   ++indexFaults;
 }
 
@@ -862,7 +853,7 @@ int IndexCacheSlots() {
   return cache->budget;
 }
 
-IndexPage* GetPage(IndexFile& file, int32_t page) {
+IndexPage* GetPage(IndexFile& file, int32_t page, bool quiet) {
   EnsureCache();
   ptrdiff_t found = Find(&file, page);
   if (found >= 0 && cache->table[found].where >= 0) {
@@ -871,12 +862,13 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
     return HandOut(slot);
   }
   if (found < 0 && (page < 1 || page >= file.recordsInFile)) {
-    NoteIndexDamage(file);
+    NoteIndexDamage(file, quiet);
     return nullptr;
   }
-  const int slot = TakeSlot(file.walk.quiet);
+  const int slot = TakeSlot(quiet);
   if (slot < 0) {
     ++indexFaults;
+    file.ok = false;
     return nullptr;
   }
   // Making room may have sent the page from the ring to the file.
@@ -888,19 +880,19 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
   Occupy(slot, file, page);
   ++indexCacheCounters.reads;
   Slot& s = cache->slots[slot];
-  const uint8_t* record = ReadPage(file, page);
+  const uint8_t* record = ReadPage(file, page, quiet);
   if (record == nullptr) {
     ++indexFaults;
-    indexOk = false;
+    file.ok = false;
     ReleaseSlot(s);
     return nullptr;
   }
   if (!UnpackPage(record, file.keyLength, s.page)) {
     ReleaseSlot(s);
-    NoteIndexDamage(file);
+    NoteIndexDamage(file, quiet);
     return nullptr;
   }
-  s.passing = file.walk.quiet && record != cache->run.get();
+  s.passing = quiet && record != cache->run.get();
   if (s.passing && s.page.leftmost == 0) {
     cache->passedLeaves[1] = cache->passedLeaves[0];
     cache->passedLeaves[0] = slot;
@@ -908,7 +900,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page) {
   return HandOut(slot);
 }
 
-IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had) {
+IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had, bool quiet) {
   EnsureCache();
   // Mostly the page handed out last (a walk asks for the page its step
   // before ended on): handed out again as it is.
@@ -920,14 +912,14 @@ IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had) {
   const int slot = SlotOf(had);
   if (slot >= 0 && cache->slots[slot].owner == &file && cache->slots[slot].number == page)
     return HandOut(slot);
-  return GetPage(file, page);
+  return GetPage(file, page, quiet);
 }
 
-IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
+IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item, bool quiet) {
   EnsureCache();
   const int32_t child = parent->Child(item);
   const int from = SlotOf(parent);
-  if (from < 0) return GetPage(file, child);
+  if (from < 0) return GetPage(file, child, quiet);
   // The child's place in the table is fetched meanwhile, for when the slot
   // has moved on.
   __builtin_prefetch(&cache->table[HomeOf(&file, child)]);
@@ -938,7 +930,7 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
     Prefetch(known.page);
     return HandOut(hint);
   }
-  IndexPage* got = GetPage(file, child);
+  IndexPage* got = GetPage(file, child, quiet);
   Slot& parentSlot = cache->slots[from];
   if (got != nullptr && parentSlot.owner == &file && parentSlot.number == parentNumber)
     parentSlot.childSlot[item] = SlotOf(got);
@@ -947,9 +939,10 @@ IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item) {
 
 IndexPage* NewPage(IndexFile& file, int32_t* number) {
   EnsureCache();
-  const int slot = TakeSlot(file.walk.quiet);
+  const int slot = TakeSlot(false);
   if (slot < 0) {
     ++indexFaults;
+    file.ok = false;
     return nullptr;
   }
   *number = file.recordsInFile++;
@@ -958,9 +951,9 @@ IndexPage* NewPage(IndexFile& file, int32_t* number) {
 }
 
 void MarkPageChanged(IndexPage* page) {
-  if (!indexOk || cache == nullptr) return;
+  if (cache == nullptr) return;
   const int slot = SlotOf(page);
-  if (slot >= 0 && cache->slots[slot].owner != nullptr) {
+  if (slot >= 0 && cache->slots[slot].owner != nullptr && cache->slots[slot].owner->ok) {
     cache->slots[slot].dirty = true;
     cache->slots[slot].passing = false;
   }
@@ -1035,7 +1028,7 @@ void FlushPages(IndexFile& file) {
     const uint16_t count = static_cast<uint16_t>(end - i);
     indexCacheCounters.writes += count;
     if (WriteBlocks(file.file, held[i].number, count, cache->run.get()) != count) {
-      indexOk = false;
+      file.ok = false;
       failed = true;
     }
     i = end;

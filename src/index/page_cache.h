@@ -21,17 +21,22 @@ inline constexpr int kMinCacheSlots = 15;
 inline constexpr int kDefaultCacheSlots = 65536;
 
 // The page `page` of file, read when it is not in the cache. nullptr with
-// indexOk false when it cannot be had: a failed write of the page pushed out
+// file.ok false when it cannot be had: a failed write of the page pushed out
 // (its slot is released), a failed read, or a damaged page or page number.
-IndexPage* GetPage(IndexFile& file, int32_t page);
+// Asked quietly (a walk ahead of what is shown), a page is read with one
+// attempt and no message, damage is noted in file.ok and indexFaults
+// without its message, and no changed page is written to make room: the
+// page is not had instead. The pages a quiet walk brings in from the pages
+// read ahead or beforehand leave the cache sooner (page_cache.cpp).
+IndexPage* GetPage(IndexFile& file, int32_t page, bool quiet = false);
 // GetPage for a page got before that may since have left its slot: had
 // itself when it is still the page there.
-IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had);
+IndexPage* GetPageAgain(IndexFile& file, int32_t page, IndexPage* had, bool quiet = false);
 // GetPage of the child page of item `item` of parent (0: the leftmost
 // child), parent being a page just got from the cache.
-IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item);
+IndexPage* GetChildPage(IndexFile& file, const IndexPage* parent, int item, bool quiet = false);
 // A new page appended at the end of file (number recordsInFile, which grows
-// by one). Its content is the caller's to fill. nullptr with indexOk false
+// by one). Its content is the caller's to fill. nullptr with file.ok false
 // when the page pushed out could not be written.
 IndexPage* NewPage(IndexFile& file, int32_t* number);
 // Reads the pages of file named in pages[0 .. count) that were not read
@@ -48,7 +53,7 @@ int ReadPagesAhead(IndexFile& file, const int32_t* pages, int count);
 // Forgets the pages of file read beforehand, and their memory unless
 // keepMemory (more are read soon).
 void ForgetPagesAhead(const IndexFile& file, bool keepMemory = false);
-// Marks page (from GetPage or NewPage) as changed, only while indexOk.
+// Marks page (from GetPage or NewPage) as changed, only while its file is ok.
 void MarkPageChanged(IndexPage* page);
 // Writes the changed pages of file and releases all its slots; then
 // rootPage := workRoot. After a failed write the rest is released unwritten.
@@ -72,9 +77,8 @@ extern IndexCacheCounters indexCacheCounters;
 // operation can tell a fault from the end of the index.
 extern int64_t indexFaults;
 
-// Reports the damage of file once (a Dutch message) and makes indexOk false.
+// Reports the damage of file once (a Dutch message) and makes file.ok false.
 void ReportIndexDamage(IndexFile& file);
-// ReportIndexDamage, or in a quiet step (IndexWalkState::quiet) only its
-// effect on indexOk and indexFaults (the damage is reported when the step
-// is taken again).
-void NoteIndexDamage(IndexFile& file);
+// ReportIndexDamage, or quietly only its effect on file.ok and indexFaults
+// (the damage is reported when a loud step comes to it).
+void NoteIndexDamage(IndexFile& file, bool quiet);

@@ -55,49 +55,37 @@ void KeepWhatHoldsTheLeaves(std::vector<Subtree>& list, size_t limit) {
   }
 }
 
-// The quiet state of index for as long as it lives, and indexOk put back.
-class QuietState {
- public:
-  explicit QuietState(IndexFile& index) : index_(index), was_(index.walk.quiet), ok_(indexOk) {
-    index.walk.quiet = true;
-  }
-  ~QuietState() {
-    index_.walk.quiet = was_;
-    indexOk = ok_;
-  }
-
- private:
-  IndexFile& index_;
-  bool was_;
-  bool ok_;
-};
-
 }  // namespace
 
-int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
-  if (index.pathDepth == 0 || leaves <= 0) return 0;
-  const QuietState quiet(index);
+int32_t ReadAheadOfWalk(IndexFile& index, const IndexPathEntry* path, int depth, int leaves) {
+  if (depth == 0 || leaves <= 0) return 0;
+  // Quiet, and without a trace in the file's outcome.
+  const bool ok = index.ok;
+  struct OkAgain {
+    IndexFile& index;
+    bool ok;
+    ~OkAgain() { index.ok = ok; }
+  } okAgain{index, ok};
   ForgetPagesAhead(index, true);  // those of the last time lie behind the walk
   const size_t limit = static_cast<size_t>(leaves);
-  const int depth = index.pathDepth;
   // The levels below the page of the position: none when it is a leaf; a
   // position on an item of an upper page has the subtree to its right
   // still before it.
   int below = 0;
   {
-    const IndexPage* page = GetPage(index, index.path[depth - 1].page);
-    int32_t child = page != nullptr ? page->Child(index.path[depth - 1].item) : 0;
+    const IndexPage* page = GetPage(index, path[depth - 1].page, true);
+    int32_t child = page != nullptr ? page->Child(path[depth - 1].item) : 0;
     while (child != 0 && below < kMaxDepth) {
       ++below;
-      const IndexPage* lower = GetPage(index, child);
+      const IndexPage* lower = GetPage(index, child, true);
       child = lower != nullptr ? lower->leftmost : 0;
     }
   }
   // The subtrees in walk order, with their heights.
   std::vector<Subtree> list;
   for (int d = depth - 1; d >= 0 && list.size() < limit; --d) {
-    const IndexPathEntry& at = index.path[d];
-    const IndexPage* page = GetPage(index, at.page);
+    const IndexPathEntry& at = path[d];
+    const IndexPage* page = GetPage(index, at.page, true);
     if (page == nullptr) return 0;
     AddChildren(list, *page, d == depth - 1 ? at.item : at.item + 1, depth - 2 - d + below, limit);
   }
@@ -119,7 +107,7 @@ int32_t ReadAheadOfWalk(IndexFile& index, int leaves) {
         opened.push_back(s);
         continue;
       }
-      const IndexPage* page = GetPage(index, s.page);
+      const IndexPage* page = GetPage(index, s.page, true);
       if (page == nullptr) break;  // the walk comes to it itself
       AddChildren(opened, *page, 0, s.height - 1, limit);
     }

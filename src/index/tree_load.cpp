@@ -68,7 +68,7 @@ class Loader {
     indexCacheCounters.writes += buffered_;
     if (WriteBlocks(index_.file, firstBuffered_, static_cast<uint16_t>(buffered_), out_.data()) !=
         buffered_) {
-      indexOk = false;
+      index_.ok = false;
       result_ = LoadResult::kFailed;
     }
     firstBuffered_ += buffered_;
@@ -83,7 +83,7 @@ class Loader {
     SortedKey pair;
     if (!next_(&pair)) {
       result_ = LoadResult::kFailed;
-      indexOk = false;
+      index_.ok = false;
       return;
     }
     item.record = pair.record;
@@ -132,6 +132,6 @@ LoadResult LoadTree(IndexFile& index, int64_t count, const std::function<bool(So
   index.changeCounter = static_cast<int32_t>(static_cast<uint32_t>(index.changeCounter) +
                                              1000u * static_cast<uint32_t>(count));
   index.keysAdded = true;
-  index.pathDepth = 0;
+  ++index.generation;
   return LoadResult::kDone;
 }

@@ -22,6 +22,6 @@ int LoadedTreeDepth(int64_t pairs);
 // of index, and leaves index as AddKey would have left it after adding them
 // (recordsInFile, workRoot, changeCounter). `keepGoing` is asked now and
 // then: false stops the load (kStopped, the file incomplete). kFailed when
-// `next` failed or a page could not be written (indexOk false).
+// `next` failed or a page could not be written (index.ok false).
 LoadResult LoadTree(IndexFile& index, int64_t count, const std::function<bool(SortedKey*)>& next,
                     const std::function<bool()>& keepGoing);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "screen/neighbour_rows.h"
 #include "screen/beep.h"
 #include "screen/key_codes.h"
@@ -13,14 +14,13 @@
 #include "screen/text_utils.h"
 #include "screen/video.h"
 #include "screen/window.h"
-#include "table/table.h"
 
 namespace {
 
 const KeySet kNavigationKeys = KeysOf({kKeyPgUp, kKeyPgDn, kKeyUp, kKeyDown});
 
 struct Entry {
-  IndexFile* index = nullptr;
+  IndexCursor* cursor = nullptr;
   NeighbourRows rows;
   Window window;
   bool windowShown = false;
@@ -34,38 +34,35 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 // Follows the typing with the index and redraws the list window.
 void FollowTyping(Entry& entry) {
-  IndexFile& index = *entry.index;
+  IndexCursor& cursor = *entry.cursor;
   if (editText != entry.lastText) {
     const std::string prefix = editText.substr(0, std::max(0, editPos - 1));
-    currentKey = prefix;
-    RefreshIndex(index, false);
-    SearchKey(index);
-    keyValid = indexOk && StartsWith(currentKey, prefix);
+    RefreshIndex(cursor, false);
+    cursor.SearchKey(prefix);
+    keyValid = cursor.ok() && StartsWith(cursor.key(), prefix);
     if (keyValid) {
-      editText = currentKey;  // completed; the cursor stays behind the typing
+      editText = cursor.key();  // completed; the cursor stays behind the typing
     } else {
       // Nothing begins with it: back to the last text that matched.
-      currentKey = entry.lastText;
       editPos = entry.lastPos;
       Beep(85, 123);
-      SearchKey(index);
-      if (!indexOk) PrevKey(index);
-      editText = currentKey;
-      keyValid = indexOk;
+      cursor.SearchOrLast(entry.lastText);
+      editText = cursor.key();
+      keyValid = cursor.ok();
     }
   }
   if (entry.windowShown) {
     NeighbourWalk walk{
         [&] {
-          PrevKey(index);
-          return indexOk;
+          cursor.PrevKey();
+          return cursor.ok();
         },
         [&] {
-          NextKey(index);
-          return indexOk;
+          cursor.NextKey();
+          return cursor.ok();
         },
-        [&] { return index.pathDepth > 0; },
-        [] { return currentKey; },
+        [&] { return cursor.Valid(); },
+        [&] { return cursor.key(); },
     };
     DrawNeighbourRows(entry.rows, walk, editText, keyValid);
   }
@@ -73,81 +70,66 @@ void FollowTyping(Entry& entry) {
   entry.lastPos = editPos;
 }
 
-// Up, Down, PgUp and PgDn move through the index.
-void Navigate(IndexFile& index, const std::string& lastText) {
+// Up, Down, PgUp and PgDn move through the index, going round at its ends.
+void Navigate(IndexCursor& cursor, const std::string& lastText) {
   switch (lastExtKey) {
     case kKeyUp:
-      RefreshIndex(index, true);
-      PrevKey(index);
-      if (!indexOk) PrevKey(index);  // from the smallest key to the greatest
+      RefreshIndex(cursor, true);
+      cursor.PrevAround();
       break;
     case kKeyDown:
-      RefreshIndex(index, true);
+      RefreshIndex(cursor, true);
       if (keyValid)
-        NextKey(index);
+        cursor.NextAround();
       else
-        SearchKey(index);
-      if (!indexOk) NextKey(index);  // from the greatest key to the smallest
+        cursor.SearchAround(cursor.key());
       break;
     case kKeyPgUp: {
       // To the first key of the current initial; from there to the first
       // key of the previous initial present; from the smallest to the greatest.
-      int c = currentKey.empty() ? ' ' : static_cast<uint8_t>(currentKey[0]);
-      RefreshIndex(index, false);
+      int c = cursor.key().empty() ? ' ' : static_cast<uint8_t>(cursor.key()[0]);
+      RefreshIndex(cursor, false);
       do {
-        currentKey = std::string(1, static_cast<char>(c));
-        SearchKey(index);
-        if (currentKey == lastText) {
+        cursor.SearchKey(std::string(1, static_cast<char>(c)));
+        if (cursor.key() == lastText) {
           --c;
-          PrevKey(index);
-          if (indexOk)
-            NextKey(index);
-          else
-            PrevKey(index);
+          if (cursor.PrevAround()) cursor.NextKey();
         }
-      } while (currentKey == lastText && c >= ' ');
+      } while (cursor.key() == lastText && c >= ' ');
       break;
     }
     case kKeyPgDn: {
-      RefreshIndex(index, true);
-      NextKey(index);
+      RefreshIndex(cursor, true);
       const int first = lastText.empty() ? ' ' : static_cast<uint8_t>(lastText[0]);
-      if (!indexOk) {
-        currentKey.clear();
-        NextKey(index);
+      if (!cursor.NextAround()) {
+        // From the greatest key to the smallest.
       } else if (first < 255) {
-        currentKey = std::string(1, static_cast<char>(first + 1));
-        SearchKey(index);
-        if (!indexOk) PrevKey(index);
+        cursor.SearchOrLast(std::string(1, static_cast<char>(first + 1)));
       } else {
-        ClearKey(index);  // nothing lies after the last initial
-        PrevKey(index);
+        cursor.SeekToLast();  // nothing lies after the last initial
       }
       break;
     }
     default:
       return;
   }
-  keyValid = indexOk;
+  keyValid = cursor.ok();
 }
 
 }  // namespace
 
-std::string EnterKey(IndexFile& index, const std::string& proposal, int column, int row) {
-  const std::string start = proposal.substr(0, kMaxKeyLength);
-  currentKey = start;
-  const int32_t startRecord = currentRecord;
-  RefreshIndex(index, false);
-  keyValid = FindKey(index);
+std::string EnterKey(IndexCursor& cursor, int column, int row) {
+  const std::string start = cursor.key().substr(0, kMaxKeyLength);
+  const int32_t startRecord = cursor.record();
+  RefreshIndex(cursor, false);
+  keyValid = cursor.FindKey(start, startRecord);
   const bool startValid = keyValid;
-  if (start.empty()) {
-    ClearKey(index);
-    NextKey(index);
-  }
+  if (start.empty()) cursor.SeekToFirst();
 
+  IndexFile& index = cursor.index();
   lastExtKey = 0;
   Entry entry;
-  entry.index = &index;
+  entry.cursor = &cursor;
   entry.rows.left = column;
   entry.rows.width = index.keyLength;
   entry.rows.middle = row;
@@ -161,16 +143,16 @@ std::string EnterKey(IndexFile& index, const std::string& proposal, int column, 
   AddAcceptExtKeys(kNavigationKeys);
 
   do {
-    const std::string lastText = currentKey;
+    const std::string lastText = cursor.key();
     if (!entry.windowShown && entry.rows.bottom > entry.rows.top) {
       OpenWindow(column, entry.rows.top, column + index.keyLength - 1, entry.rows.bottom,
                  entry.window);
       entry.windowShown = true;
     }
-    Navigate(index, lastText);
-    entry.lastText = currentKey;
+    Navigate(cursor, lastText);
+    entry.lastText = cursor.key();
     entry.lastPos = 1;
-    currentKey = EditLine(currentKey, column, row, index.keyLength);
+    cursor.Remember(EditLine(cursor.key(), column, row, index.keyLength));
   } while (lastKey == 0 && kNavigationKeys.test(lastExtKey));
 
   ClearEditHook();
@@ -178,11 +160,10 @@ std::string EnterKey(IndexFile& index, const std::string& proposal, int column, 
   upcaseKeys = savedUpcase;
   insertMode = savedInsert;
   if (IsCancelKey()) {
-    currentKey = start;
-    currentRecord = startRecord;
+    cursor.Remember(start, startRecord);
     keyValid = startValid;
   }
   if (entry.windowShown) CloseWindow(entry.window);
-  WriteTableText(PadTo(currentKey, index.keyLength), entryCodePage, column, row);
-  return currentKey;
+  WriteTableText(PadTo(cursor.key(), index.keyLength), entryCodePage, column, row);
+  return cursor.key();
 }

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "index/index_file.h"
+#include "index/index_cursor.h"
 
-// Lets the user enter a key of the open index at (column, row), starting from
-// proposal (at most 30 characters). Returns the text entered; currentKey,
-// currentRecord and the position are left on the entry found. A cancel key
-// gives back the proposal and the record number from before.
-std::string EnterKey(IndexFile& index, const std::string& proposal, int column, int row);
+// Lets the user enter a key of the cursor's index at (column, row), starting
+// from the cursor's key (at most 30 characters of it). Returns the text
+// entered, which the cursor keeps as its key, with the position and record
+// of the entry found. A cancel key gives back the key and the record number
+// from before.
+std::string EnterKey(IndexCursor& cursor, int column, int row);

@@ -8,6 +8,7 @@
 #include "cards/table_slots.h"
 #include "config/list_layout.h"
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "support/cards_test.h"
 #include "support/temp_drive.h"
@@ -36,10 +37,10 @@ class IndexKeyTest : public CardsTest {
   std::string Key(int record, const std::string& field, int slot = 0) {
     Table& source = slot == kFormulaSlot ? formulaTable : table;
     SetIndexKeySource(table, field.empty() ? 0 : FindField(source, field), slot, listLayout);
-    currentRecord = record;
     keyValid = false;
-    IndexKeyOfCard();
-    return currentKey;
+    std::string key;
+    IndexKeyOfCard(record, key);
+    return key;
   }
   TempDrive drive_;
 };
@@ -82,8 +83,9 @@ TEST_F(IndexKeyTest, TheBuildTakesItsKeysFromTheCards) {
   IndexFile index;
   ASSERT_TRUE(BuildIndex(index, "C:\\KAART.IX1", 20));
   std::vector<std::pair<std::string, int32_t>> entries;
-  ClearKey(index);
-  for (NextKey(index); indexOk; NextKey(index)) entries.push_back({currentKey, currentRecord});
+  IndexCursor cursor(index);
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey())
+    entries.push_back({cursor.key(), cursor.record()});
   CloseIndex(index);
   // The deleted record is left out; the blank key sorts first.
   ASSERT_EQ(entries.size(), 2u);

@@ -11,6 +11,7 @@
 #include "config/card_layout.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
+#include "index/index_cursor.h"
 #include "config/settings.h"
 #include "index/index_file.h"
 #include "screen/beep.h"
@@ -56,8 +57,8 @@ class ConfigSectionsTest : public CardFileTest {
   // The keys of the open index in order.
   std::vector<std::string> IndexKeys() {
     std::vector<std::string> keys;
-    ClearKey(mainIndex);
-    for (NextKey(mainIndex); indexOk; NextKey(mainIndex)) keys.push_back(currentKey);
+    IndexCursor cursor(mainIndex);
+    for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey()) keys.push_back(cursor.key());
     return keys;
   }
 };
@@ -164,25 +165,27 @@ TEST_F(ConfigSectionsTest, SwitchIndexSkipsUnusableIndexesAndKeepsTheCard) {
   ASSERT_TRUE(ReadMain({"@11", "99,N,N", "2,N,N"}));
   ASSERT_EQ(currentIndex, 1);
   currentRecord = 2;
-  SwitchIndex(true);  // 1 -> 3, skipping 2
+  IndexCursor cursor(mainIndex);
+  SwitchIndex(true, cursor);  // 1 -> 3, skipping 2
   EXPECT_EQ(currentIndex, 3);
-  EXPECT_EQ(currentKey, "AMSTERDAM");
-  ASSERT_TRUE(FindKey(mainIndex));
-  EXPECT_EQ(currentRecord, 2);
-  SwitchIndex(true);  // 3 -> 1 (wraps)
+  EXPECT_EQ(cursor.key(), "AMSTERDAM");
+  ASSERT_TRUE(cursor.FindKey());
+  EXPECT_EQ(cursor.record(), 2);
+  SwitchIndex(true, cursor);  // 3 -> 1 (wraps)
   EXPECT_EQ(currentIndex, 1);
-  EXPECT_EQ(currentKey, "DE VRIES");
-  SwitchIndex(false);  // 1 -> 3 (wraps), skipping 2
+  EXPECT_EQ(cursor.key(), "DE VRIES");
+  SwitchIndex(false, cursor);  // 1 -> 3 (wraps), skipping 2
   EXPECT_EQ(currentIndex, 3);
 }
 
 TEST_F(ConfigSectionsTest, SwitchIndexWithOneIndexOpensItAgain) {
   ASSERT_TRUE(ReadMain({}));
   currentRecord = 3;
-  SwitchIndex(false);
+  IndexCursor cursor(mainIndex);
+  SwitchIndex(false, cursor);
   EXPECT_EQ(currentIndex, 1);
   EXPECT_TRUE(mainIndex.open);
-  EXPECT_EQ(currentKey, "BAKKER");
+  EXPECT_EQ(cursor.key(), "BAKKER");
 }
 
 TEST_F(ConfigSectionsTest, SwitchIndexEndsWhenNoIndexCanBeOpened) {
@@ -204,7 +207,8 @@ TEST_F(ConfigSectionsTest, SwitchIndexEndsWhenNoIndexCanBeOpened) {
     EXPECT_EXIT(
         {
           alarm(5);  // a switch that never ends is killed by the alarm
-          SwitchIndex(c.forward);
+          IndexCursor cursor(mainIndex);
+          SwitchIndex(c.forward, cursor);
           std::_Exit(currentIndex == c.ends && !mainIndex.open ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")

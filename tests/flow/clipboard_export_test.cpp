@@ -2,6 +2,7 @@
 // adding the current card, the list of all cards, the file named by a field,
 // automatic saving when switching to WP-Shell and when the program ends.
 
+#include "flow/current_card.h"
 #include "flow/clipboard_export.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +105,7 @@ class ClipboardTest : public CardFileTest {
     WriteLines("DATA/KLANT.DEF", lines);
     std::string name = "C:\\DATA\\KLANT.DEF";
     ASSERT_TRUE(ReadSessionConfiguration(name, true));
-    ClearKey(mainIndex);
-    NextKey(mainIndex);
+    mainCursor.SeekToFirst();
   }
 
   // Runs the menu with the keys; returns the screen at its first key read.
@@ -174,7 +174,7 @@ TEST_F(ClipboardTest, EmptyingTheClipboard) {
 TEST_F(ClipboardTest, TheListReplacesTheClipboardWithAllCards) {
   LinkShell();
   Open();
-  NextKey(mainIndex);  // de Vries
+  mainCursor.NextKey();  // de Vries
   Menu("L");
   EXPECT_EQ(shell->Contents(),
             "1. Bakker, Zwolle\r\n"
@@ -182,7 +182,7 @@ TEST_F(ClipboardTest, TheListReplacesTheClipboardWithAllCards) {
             "3. Jansen, Utrecht\r\nBeste Jansen,\r\n"
             "4. Z1, \r\n5. Z2, \r\n6. Z3, \r\n7. Z4, \r\n8. Z5, \r\n");
   EXPECT_FALSE(autoSaveCard);
-  EXPECT_EQ(currentKey, "DE VRIES");
+  EXPECT_EQ(mainCursor.key(), "DE VRIES");
   EXPECT_EQ(currentRecord, 3);
 }
 
@@ -195,7 +195,7 @@ TEST_F(ClipboardTest, TheListCanBeBrokenOff) {
   RunShellMenu();
   EXPECT_TRUE(ShownAtKeyRead("Schrijven op prikbord afbreken"));
   EXPECT_EQ(shell->Contents(), "1. Bakker, Zwolle\r\n");
-  EXPECT_EQ(currentKey, "BAKKER");
+  EXPECT_EQ(mainCursor.key(), "BAKKER");
 }
 
 TEST_F(ClipboardTest, AFileNameFieldAppendsItsFileFromTheTablesDirectory) {

@@ -12,6 +12,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "config/other_configurations.h"
+#include "flow/current_card.h"
 #include "flow/break_guard.h"
 #include "flow/end_menu.h"
 #include "flow/program.h"
@@ -106,7 +107,7 @@ TEST_F(EndMenuTest, MenuItemsChooseLikeTheirKeys) {
   AnswerKey(kKeyEnter);
   EXPECT_TRUE(EndMenu(FunctionKey(7)));
   EXPECT_EQ(name, "C:\\ANDER.CFG");
-  EXPECT_EQ(currentKey, "JANSEN");
+  EXPECT_EQ(mainCursor.key(), "JANSEN");
   EXPECT_EQ(startIndex, 2);
 }
 
@@ -129,10 +130,10 @@ TEST_F(EndMenuTest, StartKeyOfEachKind) {
   for (const Case& c : cases) {
     ResetOtherConfigurations();
     AddOtherConfiguration(c.line);
-    currentKey = "oud";
+    mainCursor.Remember("oud");
     startIndex = 1;
     ApplyOtherConfiguration(1);
-    EXPECT_EQ(currentKey, c.key) << c.line;
+    EXPECT_EQ(mainCursor.key(), c.key) << c.line;
     EXPECT_EQ(startIndex, 3) << c.line;
   }
   InitTimeTexts();
@@ -150,7 +151,7 @@ TEST_F(EndMenuTest, StartKeyFromAFormulaFieldIsThatOfTheCurrentCard) {
   ResetOtherConfigurations();
   AddOtherConfiguration("F,6:WOONPLAATS,1,Plaats,A.CFG");
   ApplyOtherConfiguration(1);
-  EXPECT_EQ(currentKey, "AMSTERDAM");
+  EXPECT_EQ(mainCursor.key(), "AMSTERDAM");
   EXPECT_EQ(currentRecord, 2);
 }
 

@@ -4,6 +4,7 @@
 // the walk looks ahead in the index, which shows and prints exactly what a
 // walk step by step does.
 
+#include "flow/current_card.h"
 #include "flow/print_cards.h"
 
 #include <gtest/gtest.h>
@@ -142,8 +143,7 @@ class PrintCardsTest : public CardFileTest {
     WriteLines("KAART.DEF", lines);
     std::string name = "C:\\KAART.DEF";
     ASSERT_TRUE(ReadSessionConfiguration(name, true));
-    ClearKey(mainIndex);
-    NextKey(mainIndex);
+    mainCursor.SeekToFirst();
   }
   // Chooses what ("K" the current card, "L" the list) on profile "B"estand.
   void Print(const std::string& what) {
@@ -200,19 +200,19 @@ TEST_F(PrintCardsTest, AListWithoutCardsPrintsOnlyTheHeader) {
 
 TEST_F(PrintCardsTest, TheCurrentCardHasNoHeaderOrFooter) {
   Open(Cards(3), ProfileLines("LIJST.TXT", 10));
-  NextKey(mainIndex);  // the second card
+  mainCursor.NextKey();  // the second card
   Print("K");
   EXPECT_EQ(ReadFile("LIJST.TXT"), "SPKAART002\r\nE");
 }
 
 TEST_F(PrintCardsTest, TheListLeavesTheCurrentCardAsItWas) {
   Open(Cards(5), ProfileLines("LIJST.TXT", 0));
-  NextKey(mainIndex);
-  NextKey(mainIndex);
+  mainCursor.NextKey();
+  mainCursor.NextKey();
   Print("L");
-  EXPECT_EQ(currentKey, "KAART003");
+  EXPECT_EQ(mainCursor.key(), "KAART003");
   EXPECT_EQ(currentRecord, 3);
-  EXPECT_TRUE(indexOk);
+  EXPECT_TRUE(mainCursor.ok());
 }
 
 TEST_F(PrintCardsTest, TheMenusOfferOnlyWhatCanBeChosen) {
@@ -249,7 +249,7 @@ TEST_F(PrintCardsTest, ACancelKeyAsksAndJaEndsTheListWithItsFooter) {
   EXPECT_TRUE(ShownAtKeyRead("Kaarten naar afdruk: 1"));  // when the x was read
   EXPECT_TRUE(ShownAtKeyRead("Printen afbreken"));
   EXPECT_EQ(ReadFile("LIJST.TXT"), "SPPagina 1\r\n" + CardLine(1) + CardLine(2) + Footer(2) + "E");
-  EXPECT_EQ(currentKey, "KAART001");
+  EXPECT_EQ(mainCursor.key(), "KAART001");
 }
 
 TEST_F(PrintCardsTest, NeeGoesOnWithTheList) {
@@ -324,7 +324,7 @@ class LookAheadTest : public PrintCardsTest {
     seen.output = ReadFile(output);
     const std::vector<std::string> screens = ScreensAtKeyReads();
     seen.screens.assign(screens.begin() + static_cast<long>(screensBefore), screens.end());
-    seen.key = currentKey;
+    seen.key = mainCursor.key();
     seen.record = currentRecord;
     AbandonConfiguration();
     return seen;
@@ -492,7 +492,7 @@ TEST_F(NetworkPrintTest, AQueuePrinterGetsOneJobARunWithoutFormFeed) {
   Open(Cards(2), ProfileLines("NET3", 0));
   const std::vector<uint8_t> before = Settings();
   Print("K");
-  NextKey(mainIndex);
+  mainCursor.NextKey();
   Print("K");
   EXPECT_EQ(Jobs(3), (std::vector<std::string>{"SPKAART001\r\nE", "SPKAART002\r\nE"}));
   EXPECT_EQ(Settings(), before);

@@ -10,6 +10,7 @@
 #include "config/index_defs.h"
 #include "config/other_configurations.h"
 #include "dos/io_result.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "flow/program.h"
 #include "flow/session.h"
@@ -119,7 +120,7 @@ TEST_F(WelcomeTest, ShowsItsTextsAndTheDirectoryFromZr) {
   setenv("ZR", "C:\\KAART\\;D:\\X", 1);
   AnswerExt(FunctionKey(7));
   std::string name = "x";
-  currentKey = "BEWAARD";
+  mainCursor.Remember("BEWAARD");
   ShowWelcomeScreen(name);
   EXPECT_EQ(RowAtRead(1, 2), "\xB3 Programma Nolk - (c) 1990 Nolk Kaartsystemen \xB3");
   EXPECT_EQ(RowAtRead(1, 5), "\xB3 Multi user versie 2.10, 24 Okt 1990 \xB3");
@@ -132,7 +133,7 @@ TEST_F(WelcomeTest, ShowsItsTextsAndTheDirectoryFromZr) {
   EXPECT_EQ(configDirectory, "C:\\KAART\\");
   EXPECT_TRUE(endRequested);
   EXPECT_EQ(name, "");
-  EXPECT_EQ(currentKey, "BEWAARD");
+  EXPECT_EQ(mainCursor.key(), "BEWAARD");
 }
 
 TEST_F(WelcomeTest, CancelKeysInEitherFieldEndTheProgram) {

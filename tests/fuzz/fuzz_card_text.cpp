@@ -19,6 +19,7 @@
 #include "config/printer_defs.h"
 #include "dos/io_result.h"
 #include "dos/text_file.h"
+#include "flow/current_card.h"
 #include "flow/session.h"
 #include "fuzz_card_file.h"
 #include "host/wpshell.h"
@@ -98,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetConfiguration();
   std::string name = "C:\\K.DEF";
   if (ReadConfiguration(name, true, true)) {
-    ClearKey(mainIndex);
-    NextKey(mainIndex);
+    mainCursor.SeekToFirst();
     RenderAll();
   }
   AbandonConfiguration();

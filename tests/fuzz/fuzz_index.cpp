@@ -20,7 +20,7 @@
 
 #include "dos/io_result.h"
 #include "fuzz_drive.h"
-#include "index/read_ahead.h"
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "table/table.h"
@@ -39,22 +39,25 @@ FuzzDrive& TheDrive() {
 
 // Walks with step until it fails; traps when it takes more steps than limit.
 template <typename Step>
-void Walk(IndexFile& index, Step step, int64_t limit) {
+void Walk(IndexCursor& cursor, Step step, int64_t limit) {
   int64_t steps = 0;
-  for (step(index); indexOk; step(index)) {
+  for (step(cursor); cursor.ok(); step(cursor)) {
     if (++steps > limit) __builtin_trap();
-    if (currentKey.size() > index.keyLength) __builtin_trap();
+    if (cursor.key().size() > cursor.index().keyLength) __builtin_trap();
   }
 }
+
+void Next(IndexCursor& cursor) { cursor.NextKey(); }
+void Prev(IndexCursor& cursor) { cursor.PrevKey(); }
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
 Entries WalkWithNextKey(IndexFile& index, int64_t limit) {
+  IndexCursor cursor(index);
   Entries seen;
-  ClearKey(index);
-  for (NextKey(index); indexOk; NextKey(index)) {
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey()) {
     if (static_cast<int64_t>(seen.size()) > limit) __builtin_trap();
-    seen.emplace_back(currentKey, currentRecord);
+    seen.emplace_back(cursor.key(), cursor.record());
   }
   return seen;
 }
@@ -67,18 +70,21 @@ Entries WalkAhead(IndexFile& index, int64_t limit) {
   uint8_t lengths[kPiece];
   int32_t records[kPiece];
   const EntryList list{keys, kMaxKeyLength, lengths, records};
+  IndexCursor cursor(index);
+  IndexCursor quiet(index, CursorOptions{.quiet = true});
   Entries seen;
-  ClearKey(index);
-  for (NextKey(index); indexOk; NextKey(index)) {
-    seen.emplace_back(currentKey, currentRecord);
-    if (seen.size() == 2) ReadAheadOfWalk(index, 16);
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey()) {
+    seen.emplace_back(cursor.key(), cursor.record());
+    if (seen.size() == 2) cursor.ReadAhead(16);
+    quiet.StandOn(cursor);
     for (int taken = kPiece; taken == kPiece;) {
-      taken = NextKeysQuietly(index, kPiece, list);
+      taken = quiet.NextKeys(kPiece, list);
       for (int i = 0; i < taken; ++i)
         seen.emplace_back(std::string(keys + i * kMaxKeyLength, lengths[i]), records[i]);
-      if (!indexOk) __builtin_trap();  // a quiet step that is not taken changes nothing
+      if (!quiet.ok()) __builtin_trap();  // a quiet step that is not taken changes nothing
       if (static_cast<int64_t>(seen.size()) > limit) __builtin_trap();
     }
+    cursor.StandOn(quiet);
   }
   return seen;
 }
@@ -104,19 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t items = int64_t{10} * index.recordsInFile;
     const Entries stepped = WalkWithNextKey(index, items);
     if (WalkAhead(index, items) != stepped) __builtin_trap();
-    ClearKey(index);
-    Walk(index, PrevKey, items);
+    IndexCursor cursor(index);
+    Walk(cursor, Prev, items);
     for (int i = 1; i <= 4; ++i) {
-      currentKey = std::string(1, static_cast<char>(data[i])) + "A";
-      SearchKey(index);
-      if (indexOk) Walk(index, NextKey, items);
-      currentKey = std::string(1, static_cast<char>(data[i]));
-      currentRecord = data[i];
-      FindKey(index);
-      if (indexOk || index.pathDepth > 0) Walk(index, PrevKey, items);
+      cursor.SearchKey(std::string(1, static_cast<char>(data[i])) + "A");
+      if (cursor.ok()) Walk(cursor, Next, items);
+      cursor.FindKey(std::string(1, static_cast<char>(data[i])), data[i]);
+      if (cursor.ok() || cursor.Valid()) Walk(cursor, Prev, items);
     }
     multiUser = true;
-    RefreshIndex(index, true);
+    RefreshIndex(cursor, true);
     CloseIndex(index);  // in multi-user mode: no header write
     multiUser = false;
   }

@@ -19,6 +19,7 @@
 
 #include "dos/io_result.h"
 #include "fuzz_drive.h"
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "index/key_sort.h"
 #include "index/page_cache.h"
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [] { return true; });
   if (result != LoadResult::kDone) __builtin_trap();
   CloseIndex(index);
-  if (!indexOk) __builtin_trap();
+  if (!index.ok) __builtin_trap();
 
   const std::string bytes = HostFile("A.IX1");
   const size_t pageSize = IndexPageSize(keyLength);
@@ -94,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::sort(pairs.begin(), pairs.end());
   if (!OpenIndex(index, "C:\\A.IX1", keyLength)) __builtin_trap();
-  ClearKey(index);
+  IndexCursor cursor(index);
   size_t seen = 0;
-  for (NextKey(index); indexOk; NextKey(index), ++seen) {
-    if (seen >= pairs.size() || currentKey != pairs[seen].first ||
-        currentRecord != pairs[seen].second)
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey(), ++seen) {
+    if (seen >= pairs.size() || cursor.key() != pairs[seen].first ||
+        cursor.record() != pairs[seen].second)
       __builtin_trap();
   }
   if (seen != pairs.size()) __builtin_trap();

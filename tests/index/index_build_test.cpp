@@ -47,18 +47,19 @@ std::string CounterShown() {
   return "";
 }
 
-void TableKeySource() {
+// The record number the key source was asked for last.
+int32_t keyRecord = 0;
+
+void TableKeySource(int32_t& number, std::string& key) {
+  keyRecord = number;
   if (watched != nullptr) {
     counterSeen.push_back(CounterShown());
-    if (currentRecord == cancelAtRecord) watched->PushKey(27);
+    if (number == cancelAtRecord) watched->PushKey(27);
   }
-  if (faults != nullptr && currentRecord == arm.atRecord) faults->Fail(arm.op, "*.IX1", arm.code);
-  if (currentRecord < 1 || currentRecord > static_cast<int32_t>(table.size())) {
-    currentKey.clear();
-    return;
-  }
-  const Record& record = table[currentRecord - 1];
-  currentKey = record.key;
+  if (faults != nullptr && number == arm.atRecord) faults->Fail(arm.op, "*.IX1", arm.code);
+  if (number < 1 || number > static_cast<int32_t>(table.size())) return;
+  const Record& record = table[number - 1];
+  key = record.key;
   keyValid = !record.deleted;
 }
 
@@ -121,18 +122,15 @@ TEST_P(IndexBuildWayTest, DeletedRecordsGetNoKeyAndTheCounterCountsTheEndingCall
 constexpr int32_t kFarRecord = 1999999999;
 std::vector<std::string> counterRow;  // the rows showing the far record's number
 
-void FarKeySource() {
-  if (currentRecord == 1) currentRecord = kFarRecord;
-  if (currentRecord == kFarRecord + 1) {
+void FarKeySource(int32_t& record, std::string& key) {
+  if (record == 1) record = kFarRecord;
+  if (record == kFarRecord + 1) {
     for (int row = 1; row <= host::kScreenRows; ++row)
       if (watched->Row(row).find(std::to_string(kFarRecord + 1)) != std::string::npos)
         counterRow.push_back(watched->RowTrimmed(row));
   }
   keyValid = false;
-  if (currentRecord > kFarRecord + 1)
-    currentKey.clear();
-  else
-    currentKey = "K";
+  if (record <= kFarRecord + 1) key = "K";
 }
 
 // Whatever the length of the path, the largest count stays inside the frame
@@ -191,7 +189,7 @@ TEST_P(IndexBuildWayTest, BreakingOffAndAnsweringJaLeavesNoFile) {
   console().Answer('J');
   IndexFile index;
   EXPECT_FALSE(BuildIndex(index, DosPath("X.IX1"), 4));
-  EXPECT_FALSE(indexOk);
+  EXPECT_FALSE(index.ok);
   EXPECT_FALSE(index.open);
   EXPECT_FALSE(drive_.HostFileExists("X.IX1"));
   EXPECT_TRUE(console().Showed("Opbouw C:\\X.IX1 afbreken (bestand wordt verwijderd)"));
@@ -199,11 +197,11 @@ TEST_P(IndexBuildWayTest, BreakingOffAndAnsweringJaLeavesNoFile) {
   EXPECT_EQ(host::TempSpaceUsed(), 0) << "a scratch file left";
   // A step in the index that is gone finds nothing and reads nothing.
   const size_t shots = console().shots.size();
-  NextKey(index);
-  EXPECT_FALSE(indexOk);
-  currentKey = "K3";
-  SearchKey(index);
-  EXPECT_FALSE(indexOk);
+  IndexCursor cursor(index);
+  cursor.NextKey();
+  EXPECT_FALSE(cursor.ok());
+  cursor.SearchKey("K3");
+  EXPECT_FALSE(cursor.ok());
   EXPECT_EQ(console().shots.size(), shots) << "a message about the file";
 }
 
@@ -303,7 +301,7 @@ TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
     EXPECT_FALSE(BuildIndex(index, DosPath("W.IX1"), 30));
     faults = nullptr;
     host::SetTempSpace(-1);
-    EXPECT_FALSE(indexOk);
+    EXPECT_FALSE(index.ok);
     EXPECT_FALSE(index.open);
     EXPECT_FALSE(drive_.HostFileExists("W.IX1"));
     EXPECT_EQ(CachedPageCount(index, false), 0);
@@ -326,7 +324,7 @@ TEST_F(IndexBuildTest, ACancelKeyIsHonouredWhileTheTreeIsWritten) {
     // the count again (which it does while writing the tree).
     int shown = 0;
     console().onChange = [&] {
-      if (currentRecord == static_cast<int32_t>(table.size()) + 1 &&
+      if (keyRecord == static_cast<int32_t>(table.size()) + 1 &&
           CounterShown() == std::to_string(table.size() + 1) && ++shown == 2)
         console().PushKey(27);
     };

@@ -1,5 +1,5 @@
 // Damaged index files: refused when opened, or the operation ends with
-// indexOk false; never a crash or an endless walk.
+// ok() false; never a crash or an endless walk.
 #include <string>
 
 #include "index/page_cache.h"
@@ -41,22 +41,18 @@ class IndexDamageTest : public IndexTest {
 bool Exercise(IndexFile& index) {
   bool failed = false;
   int steps = 0;
-  ClearKey(index);
-  for (NextKey(index); indexOk && steps < 100000; NextKey(index)) ++steps;
+  IndexCursor cursor(index);
+  for (cursor.SeekToFirst(); cursor.ok() && steps < 100000; cursor.NextKey()) ++steps;
   EXPECT_LT(steps, 100000) << "forward walk ended";
   failed |= steps != kKeys;
   steps = 0;
-  ClearKey(index);
-  for (PrevKey(index); indexOk && steps < 100000; PrevKey(index)) ++steps;
+  for (cursor.SeekToLast(); cursor.ok() && steps < 100000; cursor.PrevKey()) ++steps;
   EXPECT_LT(steps, 100000) << "backward walk ended";
   failed |= steps != kKeys;
   for (const char* key : {"K101", "K250", "K400", "A", ""}) {
-    currentKey = key;
-    SearchKey(index);
-    failed |= !indexOk && std::string(key) != "K400";
-    currentKey = key;
-    currentRecord = 9999;
-    FindKey(index);
+    cursor.SearchKey(key);
+    failed |= !cursor.ok() && std::string(key) != "K400";
+    cursor.FindKey(key, 9999);
   }
   return failed;
 }

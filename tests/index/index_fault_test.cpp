@@ -60,21 +60,20 @@ TEST_F(IndexFaultTest, AFailedReadEndsTheStepAndLeavesNoPageBehind) {
     faults_.Fail(FsOp::kRead, "F.IX1", c.code);
     console().shots.clear();
     console().Answer(c.answer);
-    currentKey = "K7919";
-    SearchKey(index_);
-    EXPECT_EQ(indexOk, c.ok);
+    IndexCursor cursor(index_);
+    cursor.SearchKey("K7919");
+    EXPECT_EQ(cursor.ok(), c.ok);
     EXPECT_TRUE(console().Showed(c.message));
     if (!c.ok) {
-      EXPECT_EQ(currentKey, "");
-      EXPECT_EQ(currentRecord, 0);
-      EXPECT_EQ(index_.pathDepth, 0);
+      EXPECT_EQ(cursor.key(), "");
+      EXPECT_EQ(cursor.record(), 0);
+      EXPECT_FALSE(cursor.Valid());
     }
     // The page that failed was not kept: the same search finds the key now.
-    currentKey = "K7919";
-    SearchKey(index_);
-    ASSERT_TRUE(indexOk);
-    EXPECT_EQ(currentKey, "K7919");
-    EXPECT_EQ(currentRecord, 1);
+    cursor.SearchKey("K7919");
+    ASSERT_TRUE(cursor.ok());
+    EXPECT_EQ(cursor.key(), "K7919");
+    EXPECT_EQ(cursor.record(), 1);
   }
 }
 
@@ -89,10 +88,8 @@ TEST_F(IndexFaultTest, AFailedWriteOfAPagePushedOutLosesOnlyThatPage) {
       armed = true;
     }
     const int dirtyBefore = CachedPageCount(built, true);
-    currentKey = key;
-    currentRecord = record;
-    AddKey(built);
-    if (!indexOk) {
+    AddKey(built, key, record);
+    if (!built.ok) {
       // The slot of the page that could not be written is free again, and
       // the failing step marked nothing.
       EXPECT_EQ(CachedPageCount(built, true), dirtyBefore - 1);
@@ -100,13 +97,13 @@ TEST_F(IndexFaultTest, AFailedWriteOfAPagePushedOutLosesOnlyThatPage) {
       break;
     }
   }
-  EXPECT_FALSE(indexOk);
+  EXPECT_FALSE(built.ok);
   EXPECT_TRUE(console().answers.empty());
   DropPages(built);
 }
 
 // The header read fails, or the file cannot follow its name to the file
-// another station made under it: shown, indexOk false, and the next refresh
+// another station made under it: shown, ok() false, and the next refresh
 // works again.
 TEST_F(IndexFaultTest, AFailedHeaderReadInARefreshEndsItWithIndexOkFalse) {
   const struct {
@@ -119,12 +116,13 @@ TEST_F(IndexFaultTest, AFailedHeaderReadInARefreshEndsItWithIndexOkFalse) {
     console().shots.clear();
     faults_.Fail(c.op, "F.IX1", c.code);
     console().Answer(kKeyEnter);
-    RefreshIndex(index_, true);
-    EXPECT_FALSE(indexOk);
+    IndexCursor cursor(index_);
+    RefreshIndex(cursor, true);
+    EXPECT_FALSE(cursor.ok());
     EXPECT_FALSE(indexChanged);
     EXPECT_TRUE(console().Showed("Lezen C:\\F.IX1: "));
-    RefreshIndex(index_, true);
-    EXPECT_TRUE(indexOk);
+    RefreshIndex(cursor, true);
+    EXPECT_TRUE(cursor.ok());
   }
   multiUser = false;
 }

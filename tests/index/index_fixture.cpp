@@ -22,7 +22,6 @@ void IndexTest::SetUp() {
   SetIndexBuildMemory(0);
   multiUser = false;
   currentRecord = 0;
-  currentKey.clear();
   indexChanged = false;
 }
 
@@ -57,27 +56,27 @@ void IndexTest::MakeWithEntries(IndexFile& index, const std::string& name, int k
                                 const Entries& entries) {
   ASSERT_TRUE(MakeIndex(index, DosPath(name), keyLength));
   for (const auto& [key, record] : entries) {
-    currentKey = key;
-    currentRecord = record;
-    AddKey(index);
-    ASSERT_TRUE(indexOk) << key << " " << record;
+    AddKey(index, key, record);
+    ASSERT_TRUE(index.ok) << key << " " << record;
   }
   CloseIndex(index);
-  ASSERT_TRUE(indexOk);
+  ASSERT_TRUE(index.ok);
   ASSERT_TRUE(OpenIndex(index, DosPath(name), keyLength));
 }
 
 Entries IndexTest::WalkForward(IndexFile& index) {
+  IndexCursor cursor(index);
   Entries seen;
-  ClearKey(index);
-  for (NextKey(index); indexOk; NextKey(index)) seen.emplace_back(currentKey, currentRecord);
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey())
+    seen.emplace_back(cursor.key(), cursor.record());
   return seen;
 }
 
 Entries IndexTest::WalkBackward(IndexFile& index) {
+  IndexCursor cursor(index);
   Entries seen;
-  ClearKey(index);
-  for (PrevKey(index); indexOk; PrevKey(index)) seen.emplace_back(currentKey, currentRecord);
+  for (cursor.SeekToLast(); cursor.ok(); cursor.PrevKey())
+    seen.emplace_back(cursor.key(), cursor.record());
   return seen;
 }
 

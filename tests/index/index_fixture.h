@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "support/recording_console.h"
 #include "support/temp_drive.h"

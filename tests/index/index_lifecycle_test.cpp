@@ -23,13 +23,10 @@ std::vector<std::string> keys;  // the keys of records 1, 2, ...
 int dieAtRecord = 0;            // the build's process ends here, as if killed
 int stopAt[3] = {};             // pipe ends a key source of a test's own uses
 
-void TestKeys() {
-  if (dieAtRecord != 0 && currentRecord == dieAtRecord) _exit(0);
-  if (currentRecord > static_cast<int32_t>(keys.size())) {
-    currentKey.clear();
-    return;
-  }
-  currentKey = keys[currentRecord - 1];
+void TestKeys(int32_t& record, std::string& key) {
+  if (dieAtRecord != 0 && record == dieAtRecord) _exit(0);
+  if (record > static_cast<int32_t>(keys.size())) return;
+  key = keys[record - 1];
   keyValid = true;
 }
 
@@ -148,12 +145,12 @@ class IndexLifecycleTest : public IndexTest {
   // Looks at index as a station does while another builds it, looks times:
   // each look finds nothing to walk.
   static void ExpectNothingToWalk(IndexFile& index, int looks) {
+    IndexCursor cursor(index);
     for (int look = 0; look < looks; ++look) {
-      RefreshIndex(index, true);
-      EXPECT_FALSE(indexOk);
-      ClearKey(index);
-      NextKey(index);
-      EXPECT_FALSE(indexOk) << "an entry of the half-built file: " << currentKey;
+      RefreshIndex(cursor, true);
+      EXPECT_FALSE(cursor.ok());
+      cursor.SeekToFirst();
+      EXPECT_FALSE(cursor.ok()) << "an entry of the half-built file: " << cursor.key();
     }
   }
 
@@ -193,14 +190,14 @@ TEST_F(IndexLifecycleTest, ViewingAnIndexLeavesItsFileAsItWas) {
     multiUser = multi;
     for (int session = 0; session < 2; ++session) {
       ASSERT_TRUE(OpenIndex(index, DosPath("VIEW.IX1"), 7));
-      RefreshIndex(index, true);
-      currentKey = "V1015";
-      SearchKey(index);
-      EXPECT_TRUE(indexOk);
+      IndexCursor cursor(index);
+      RefreshIndex(cursor, true);
+      cursor.SearchKey("V1015");
+      EXPECT_TRUE(cursor.ok());
       EXPECT_EQ(WalkForward(index).size(), keys.size());
       EXPECT_EQ(WalkBackward(index).size(), keys.size());
       CloseIndex(index);
-      EXPECT_TRUE(indexOk);
+      EXPECT_TRUE(index.ok);
     }
     multiUser = false;
     EXPECT_EQ(faults.Calls(FsOp::kWrite, "VIEW.IX1"), 0);
@@ -260,9 +257,9 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   IndexFile index;
   ASSERT_TRUE(BuildIndex(index, DosPath("MULTI.IX1"), 7));
   multiUser = true;
-  ClearKey(index);
-  NextKey(index);
-  ASSERT_TRUE(indexOk);
+  IndexCursor cursor(index);
+  cursor.SeekToFirst();
+  ASSERT_TRUE(cursor.ok());
 
   // The other station stops at record 2500 until told to die there.
   int reached[2], die[2];
@@ -272,13 +269,13 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     keys = NumberedKeys("N", 3000);
-    InstallKeySource([] {
-      if (currentRecord == 2500) {
+    InstallKeySource([](int32_t& record, std::string& key) {
+      if (record == 2500) {
         char byte = 1;
         if (write(stopAt[1], &byte, 1) != 1 || read(stopAt[2], &byte, 1) != 1) _exit(2);
         _exit(0);
       }
-      TestKeys();
+      TestKeys(record, key);
     });
     multiUser = false;
     stopAt[1] = reached[1];
@@ -300,12 +297,11 @@ TEST_F(IndexLifecycleTest, AnIndexLeftUnfinishedByAnotherStationIsBuiltAgain) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   indexChanged = false;
-  currentKey = "M100500";
-  currentRecord = 0;
-  RefreshIndex(index, false);
-  EXPECT_TRUE(indexOk);
+  cursor.Remember("M100500", 0);
+  RefreshIndex(cursor, false);
+  EXPECT_TRUE(cursor.ok());
   EXPECT_TRUE(indexChanged);
-  EXPECT_EQ(currentKey, "M100500") << "the key looked at is kept";
+  EXPECT_EQ(cursor.key(), "M100500") << "the key looked at is kept";
   EXPECT_EQ(WalkForward(index).size(), keys.size()) << "built again from this station's keys";
   EXPECT_FALSE(console().Showed("beschadigd"));
   multiUser = false;
@@ -342,9 +338,10 @@ TEST_F(IndexLifecycleTest, WhatHappensBetweenTheLookAndTheLockIsNotBuiltOver) {
     drive_.WriteHostFile("MULTI.IX1", unfinished);
     host::FileHandle builder = 0;
     ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
+    IndexCursor cursor(index);
     if (c.seenUnfinished) {
-      RefreshIndex(index, false);
-      EXPECT_FALSE(indexOk);
+      RefreshIndex(cursor, false);
+      EXPECT_FALSE(cursor.ok());
     }
     {
       BeforeLock between(fs);
@@ -353,14 +350,14 @@ TEST_F(IndexLifecycleTest, WhatHappensBetweenTheLookAndTheLockIsNotBuiltOver) {
         drive_.WriteHostFile("MULTI.IX1", c.after);
         fs.Close(builder);
       };
-      RefreshIndex(index, false);
+      RefreshIndex(cursor, false);
       EXPECT_TRUE(between.moment == nullptr) << "no lock was asked for";
     }
     EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), c.after), "") << "built here";
     if (c.after.empty()) {
-      EXPECT_FALSE(indexOk);
+      EXPECT_FALSE(cursor.ok());
     } else {
-      EXPECT_TRUE(indexOk);
+      EXPECT_TRUE(cursor.ok());
       const Entries walked = WalkForward(index);
       ASSERT_EQ(walked.size(), 2000u);
       EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
@@ -400,8 +397,9 @@ TEST_F(IndexLifecycleTest, ATakenOverBuildHoldsItsFileUntilItIsFinished) {
         EXPECT_FALSE(OpenIndex(index, path, 7));
         ASSERT_TRUE(BuildIndex(index, path, 7));
       } else {
-        RefreshIndex(index, false);
-        EXPECT_TRUE(indexOk);
+        IndexCursor cursor(index);
+        RefreshIndex(cursor, false);
+        EXPECT_TRUE(cursor.ok());
       }
     }
     EXPECT_EQ(third.slippedIn, "") << "the third station got the lock at " << third.slippedIn;
@@ -432,15 +430,16 @@ TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
   ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
   const size_t shots = console().shots.size();
   ASSERT_TRUE(OpenIndex(index, DosPath("MULTI.IX1"), 7));
-  EXPECT_FALSE(indexOk);
+  EXPECT_FALSE(index.ok);
   ExpectNothingToWalk(index, 2);
   EXPECT_EQ(console().shots.size(), shots) << "no message while the other station builds";
   EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), unfinished), "") << "written here";
 
   drive_.WriteHostFile("MULTI.IX1", finished);
   fs.Close(builder);
-  RefreshIndex(index, false);
-  EXPECT_TRUE(indexOk);
+  IndexCursor cursor(index);
+  RefreshIndex(cursor, false);
+  EXPECT_TRUE(cursor.ok());
   const Entries walked = WalkForward(index);
   ASSERT_EQ(walked.size(), 2000u);
   EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";

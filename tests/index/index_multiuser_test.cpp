@@ -23,12 +23,9 @@ namespace {
 
 std::vector<std::string> buildKeys;  // the keys of records 1, 2, ... for the builder
 
-void BuildKeySource() {
-  if (currentRecord > static_cast<int32_t>(buildKeys.size())) {
-    currentKey.clear();
-    return;
-  }
-  currentKey = buildKeys[currentRecord - 1];
+void BuildKeySource(int32_t& record, std::string& key) {
+  if (record > static_cast<int32_t>(buildKeys.size())) return;
+  key = buildKeys[record - 1];
   keyValid = true;
 }
 
@@ -58,9 +55,9 @@ Entries From(const std::vector<std::string>& keys, const std::string& key) {
   return tail;
 }
 
-Entries WalkOn(IndexFile& index) {
+Entries WalkOn(IndexCursor& cursor) {
   Entries seen;
-  for (; indexOk; NextKey(index)) seen.emplace_back(currentKey, currentRecord);
+  for (; cursor.ok(); cursor.NextKey()) seen.emplace_back(cursor.key(), cursor.record());
   return seen;
 }
 
@@ -110,47 +107,46 @@ TEST_F(IndexMultiUserTest, AWalkerFollowsAnIndexRebuiltByAnotherProcess) {
   };
 
   multiUser = true;
-  ClearKey(index);
-  RefreshIndex(index, false);
-  for (int i = 0; i < 10; ++i) NextKey(index);
-  ASSERT_EQ(currentKey, "A010");
+  IndexCursor cursor(index);
+  cursor.ClearKey();
+  RefreshIndex(cursor, false);
+  for (int i = 0; i < 10; ++i) cursor.NextKey();
+  ASSERT_EQ(cursor.key(), "A010");
   EXPECT_GT(CachedPageCount(index, false), 0);
-  RefreshIndex(index, false);
+  RefreshIndex(cursor, false);
   EXPECT_TRUE(console().tones.empty()) << "nothing changed yet";
 
   rebuild();
-  RefreshIndex(index, false);
+  RefreshIndex(cursor, false);
   EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{190, 8}}));
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(CachedPageCount(index, false), 0);
-  EXPECT_EQ(index.pathDepth, 0);
-  SearchKey(index);  // currentKey is still A010, which the new file lacks
-  EXPECT_EQ(WalkOn(index), From(second, "A010"));
+  EXPECT_FALSE(cursor.Valid());
+  cursor.SearchKey(cursor.key());  // still A010, which the new file lacks
+  EXPECT_EQ(WalkOn(cursor), From(second, "A010"));
 
   // The second time with re-find: the position is found again at once.
   indexChanged = false;
-  currentKey = "A007";
-  currentRecord = 4;
-  ASSERT_TRUE(FindKey(index));
+  ASSERT_TRUE(cursor.FindKey("A007", 4));
   rebuild();
-  RefreshIndex(index, true);
+  RefreshIndex(cursor, true);
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(console().tones.size(), 2u);
-  ASSERT_TRUE(indexOk);
-  EXPECT_EQ(currentKey, "A007");
-  EXPECT_EQ(currentRecord, 53);  // its record number in the third table
-  EXPECT_EQ(WalkOn(index), From(third, "A007"));
+  ASSERT_TRUE(cursor.ok());
+  EXPECT_EQ(cursor.key(), "A007");
+  EXPECT_EQ(cursor.record(), 53);  // its record number in the third table
+  EXPECT_EQ(WalkOn(cursor), From(third, "A007"));
 
   // The third time the file is deleted and made anew: the walker, which
   // still holds the deleted file, reads the one that now has its name.
   indexChanged = false;
   rebuild();
-  RefreshIndex(index, false);
+  RefreshIndex(cursor, false);
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>(3, {190, 8})));
-  EXPECT_EQ(index.pathDepth, 0);
+  EXPECT_FALSE(cursor.Valid());
   EXPECT_EQ(WalkForward(index), From(fourth, ""));
-  RefreshIndex(index, false);
+  RefreshIndex(cursor, false);
   EXPECT_EQ(console().tones.size(), 3u) << "the new file is not news twice";
 
   int status = 0;
@@ -189,7 +185,7 @@ TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightC
     _exit(ok ? 0 : 1);
   }
   multiUser = true;
-  ClearKey(index);
+  IndexCursor cursor(index);
   int status = 0;
   int steps = 0, strange = 0;
   bool done = false;
@@ -198,16 +194,16 @@ TEST_F(IndexMultiUserTest, AStationBrowsingWhileABigIndexIsRebuiltShowsTheRightC
     // A read that falls into the moment the file is emptied is shown and
     // answered; what counts is the cards shown.
     for (int i = 0; i < 20; ++i) console().Answer(13);
-    RefreshIndex(index, true);
-    if (!indexOk) ClearKey(index);
-    NextKey(index);
+    RefreshIndex(cursor, true);
+    if (!cursor.ok()) cursor.ClearKey();
+    cursor.NextKey();
     console().answers.clear();
     ++steps;
-    if (indexOk && either.count({currentKey, currentRecord}) == 0) ++strange;
+    if (cursor.ok() && either.count({cursor.key(), cursor.record()}) == 0) ++strange;
   }
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(strange, 0) << "cards of neither index among " << steps << " steps";
-  RefreshIndex(index, false);
+  RefreshIndex(cursor, false);
   EXPECT_EQ(WalkForward(index), From(rebuiltKeys, ""));
   multiUser = false;
   CloseIndex(index);
@@ -236,9 +232,9 @@ TEST_F(IndexMultiUserTest, AnIndexEmptiedByAnotherStationLeavesNoCachedPageBehin
   IndexFile index;
   ASSERT_TRUE(BuildIndex(index, path, 4));
   multiUser = true;
-  ClearKey(index);
-  for (int i = 0; i < 10; ++i) NextKey(index);
-  ASSERT_EQ(currentKey, "A010");
+  IndexCursor cursor(index);
+  for (int i = 0; i < 10; ++i) cursor.NextKey();
+  ASSERT_EQ(cursor.key(), "A010");
   ASSERT_GT(CachedPageCount(index, false), 0);
 
   AsAnotherStation([&] {
@@ -247,10 +243,10 @@ TEST_F(IndexMultiUserTest, AnIndexEmptiedByAnotherStationLeavesNoCachedPageBehin
     CloseFile(file);
     return true;
   });
-  RefreshIndex(index, true);
-  EXPECT_FALSE(indexOk);
+  RefreshIndex(cursor, true);
+  EXPECT_FALSE(cursor.ok());
   EXPECT_EQ(CachedPageCount(index, false), 0);
-  EXPECT_EQ(index.pathDepth, 0);
+  EXPECT_FALSE(cursor.Valid());
 
   AsAnotherStation([&] {
     buildKeys = after;
@@ -259,8 +255,8 @@ TEST_F(IndexMultiUserTest, AnIndexEmptiedByAnotherStationLeavesNoCachedPageBehin
     CloseIndex(rebuilt);
     return ok;
   });
-  RefreshIndex(index, false);
-  ASSERT_TRUE(indexOk);
+  RefreshIndex(cursor, false);
+  ASSERT_TRUE(cursor.ok());
   EXPECT_EQ(WalkForward(index), From(after, ""));
 
   multiUser = false;

@@ -45,9 +45,7 @@ TEST_F(IndexTreeTest, ChangeCounterIs3002AfterThreeKeysAndOneHeaderWrite) {
   ASSERT_TRUE(MakeIndex(index, DosPath("C.IX1"), 5));
   EXPECT_EQ(index.changeCounter, 1);
   for (int i = 1; i <= 3; ++i) {
-    currentKey = Key(i);
-    currentRecord = i;
-    AddKey(index);
+    AddKey(index, Key(i), i);
   }
   CloseIndex(index);
   EXPECT_EQ(Int32At(FileBytes("C.IX1"), 14), 3002);
@@ -142,24 +140,25 @@ TEST_F(IndexTreeTest, EqualKeysStandInTheOrderOfTheirRecordNumbers) {
 TEST_F(IndexTreeTest, WalkingPastEitherEndWrapsAroundOnTheNextStep) {
   IndexFile index;
   MakeWithEntries(index, "W.IX1", 5, Ascending(30));
-  ClearKey(index);
-  PrevKey(index);
-  EXPECT_TRUE(indexOk);
-  EXPECT_EQ(currentKey, Key(30));  // from no position: the greatest key
+  IndexCursor cursor(index);
+  cursor.ClearKey();
+  cursor.PrevKey();
+  EXPECT_TRUE(cursor.ok());
+  EXPECT_EQ(cursor.key(), Key(30));  // from no position: the greatest key
 
-  NextKey(index);
-  EXPECT_FALSE(indexOk);
-  EXPECT_EQ(currentKey, "");
-  EXPECT_EQ(currentRecord, 0);
-  NextKey(index);
-  EXPECT_TRUE(indexOk);
-  EXPECT_EQ(currentKey, Key(1));
+  cursor.NextKey();
+  EXPECT_FALSE(cursor.ok());
+  EXPECT_EQ(cursor.key(), "");
+  EXPECT_EQ(cursor.record(), 0);
+  cursor.NextKey();
+  EXPECT_TRUE(cursor.ok());
+  EXPECT_EQ(cursor.key(), Key(1));
 
-  PrevKey(index);
-  EXPECT_FALSE(indexOk);
-  EXPECT_EQ(currentRecord, 0);
-  PrevKey(index);
-  EXPECT_EQ(currentKey, Key(30));
+  cursor.PrevKey();
+  EXPECT_FALSE(cursor.ok());
+  EXPECT_EQ(cursor.record(), 0);
+  cursor.PrevKey();
+  EXPECT_EQ(cursor.key(), Key(30));
 }
 
 TEST_F(IndexTreeTest, SearchKeyRestsOnTheFirstEntryNotBelowTheKey) {
@@ -178,18 +177,17 @@ TEST_F(IndexTreeTest, SearchKeyRestsOnTheFirstEntryNotBelowTheKey) {
       {"VOS", true, "VOS", 4},     {"W", false, "", 0},  // above every key
       {"", true, "BAKER", 1},
   };
+  IndexCursor cursor(index);
   for (const Case& c : cases) {
-    currentKey = c.searched;
-    currentRecord = 77;
-    SearchKey(index);
-    EXPECT_EQ(indexOk, c.found) << c.searched;
-    EXPECT_EQ(currentKey, c.key) << c.searched;
-    EXPECT_EQ(currentRecord, c.record) << c.searched;
+    cursor.Remember("", 77);
+    cursor.SearchKey(c.searched);
+    EXPECT_EQ(cursor.ok(), c.found) << c.searched;
+    EXPECT_EQ(cursor.key(), c.key) << c.searched;
+    EXPECT_EQ(cursor.record(), c.record) << c.searched;
   }
-  currentKey = "W";
-  SearchKey(index);
-  NextKey(index);  // a failed search leaves no position
-  EXPECT_EQ(currentKey, "BAKER");
+  cursor.SearchKey("W");
+  cursor.NextKey();  // a failed search leaves no position
+  EXPECT_EQ(cursor.key(), "BAKER");
 }
 
 TEST_F(IndexTreeTest, FindKeyRestsOnTheWantedRecordOrTheKeysFirstEntry) {
@@ -214,34 +212,27 @@ TEST_F(IndexTreeTest, FindKeyRestsOnTheWantedRecordOrTheKeysFirstEntry) {
       {"FOX", 5, false, 1, "ODD"},  // absent key: the entry that follows
       {"ZZ", 5, false, 0, ""},      // nothing follows
   };
+  IndexCursor cursor(index);
   for (const Case& c : cases) {
-    currentKey = c.key;
-    currentRecord = c.wanted;
-    EXPECT_EQ(FindKey(index), c.found) << c.key << " " << c.wanted;
-    EXPECT_EQ(currentRecord, c.record) << c.key << " " << c.wanted;
-    EXPECT_EQ(currentKey, c.restKey) << c.key << " " << c.wanted;
+    EXPECT_EQ(cursor.FindKey(c.key, c.wanted), c.found) << c.key << " " << c.wanted;
+    EXPECT_EQ(cursor.record(), c.record) << c.key << " " << c.wanted;
+    EXPECT_EQ(cursor.key(), c.restKey) << c.key << " " << c.wanted;
   }
   // The position is the entry found: the walk goes on from there.
-  currentKey = "ODD";
-  currentRecord = 2;
-  FindKey(index);
-  NextKey(index);
-  EXPECT_EQ(currentRecord, 3);
+  cursor.FindKey("ODD", 2);
+  cursor.NextKey();
+  EXPECT_EQ(cursor.record(), 3);
 }
 
 TEST_F(IndexTreeTest, KeysLongerThanTheKeyLengthAreCut) {
   IndexFile index;
   ASSERT_TRUE(MakeIndex(index, DosPath("L.IX1"), 4));
-  currentKey = "ABCDEFG";
-  currentRecord = 1;
-  AddKey(index);
-  EXPECT_EQ(currentKey, "ABCD");
+  AddKey(index, "ABCDEFG", 1);
   CloseIndex(index);
   ASSERT_TRUE(OpenIndex(index, DosPath("L.IX1"), 4));
-  currentKey = "ABCDXYZ";
-  currentRecord = 1;
-  EXPECT_TRUE(FindKey(index));
-  EXPECT_EQ(currentKey, "ABCD");
+  IndexCursor cursor(index);
+  EXPECT_TRUE(cursor.FindKey("ABCDXYZ", 1));
+  EXPECT_EQ(cursor.key(), "ABCD");
   const std::string bytes = FileBytes("L.IX1");
   EXPECT_EQ(PageAt(bytes, 4, 1).keys, std::vector<std::string>{"ABCD"});
 }
@@ -252,7 +243,7 @@ TEST_F(IndexTreeTest, WrongKeyLengthIsRefusedWithTheMessage) {
   CloseIndex(index);
   console().PushKey(13);
   EXPECT_FALSE(OpenIndex(index, DosPath("T.IX1"), 12));
-  EXPECT_FALSE(indexOk);
+  EXPECT_FALSE(index.ok);
   EXPECT_FALSE(index.open);
   EXPECT_TRUE(console().Showed("Indexbestand heeft onjuiste veld- of paginalengte !"));
   EXPECT_TRUE(OpenIndex(index, DosPath("T.IX1"), 10));  // closed again: opens once more
@@ -277,23 +268,23 @@ TEST_F(IndexTreeTest, RandomKeysAgreeWithASortedModel) {
   EXPECT_EQ(WalkForward(index), sorted);
   EXPECT_EQ(WalkBackward(index), Entries(sorted.rbegin(), sorted.rend()));
 
+  IndexCursor cursor(index);
   for (int i = 0; i < 500; ++i) {
     std::string key;
     const int length = random() % 7;
     for (int j = 0; j < length; ++j) key += static_cast<char>('A' + random() % 5);
     const auto expected = model.lower_bound(Entry{key, INT32_MIN});
-    currentKey = key;
-    SearchKey(index);
+    cursor.SearchKey(key);
     if (expected == model.end()) {
-      EXPECT_FALSE(indexOk) << key;
+      EXPECT_FALSE(cursor.ok()) << key;
     } else {
-      EXPECT_EQ(Entry(currentKey, currentRecord), *expected) << key;
+      EXPECT_EQ(Entry(cursor.key(), cursor.record()), *expected) << key;
       // The position is on it: one step back gives the entry before.
-      PrevKey(index);
+      cursor.PrevKey();
       if (expected == model.begin()) {
-        EXPECT_FALSE(indexOk);
+        EXPECT_FALSE(cursor.ok());
       } else {
-        EXPECT_EQ(Entry(currentKey, currentRecord), *std::prev(expected)) << key;
+        EXPECT_EQ(Entry(cursor.key(), cursor.record()), *std::prev(expected)) << key;
       }
     }
   }
@@ -326,10 +317,8 @@ TEST_F(IndexTreeTest, ChangeCounterWrapsAroundAsA32BitValue) {
   IndexFile index;
   ASSERT_TRUE(MakeIndex(index, DosPath("Z.IX1"), 3));
   index.changeCounter = INT32_MAX - 500;  // some 2.1 million keys added
-  currentKey = "A";
-  currentRecord = 1;
-  AddKey(index);
-  EXPECT_TRUE(indexOk);
+  AddKey(index, "A", 1);
+  EXPECT_TRUE(index.ok);
   EXPECT_EQ(index.changeCounter, static_cast<int32_t>(static_cast<uint32_t>(INT32_MAX) + 500u));
   CloseIndex(index);
   EXPECT_EQ(Int32At(FileBytes("Z.IX1"), 14),
@@ -344,22 +333,18 @@ TEST_F(IndexTreeTest, PageNumbersBeyond32767) {
   ASSERT_TRUE(MakeIndex(index, DosPath("BIG.IX1"), 1));
   const int keys = 200000;
   for (int r = 1; r <= keys; ++r) {
-    currentKey = "X";
-    currentRecord = r;
-    AddKey(index);
-    ASSERT_TRUE(indexOk) << r;
+    AddKey(index, "X", r);
+    ASSERT_TRUE(index.ok) << r;
   }
   CloseIndex(index);
   ASSERT_TRUE(OpenIndex(index, DosPath("BIG.IX1"), 1));
   EXPECT_GT(index.recordsInFile, 32768);
   int32_t expected = 0;
-  ClearKey(index);
-  for (NextKey(index); indexOk; NextKey(index)) ASSERT_EQ(currentRecord, ++expected);
+  IndexCursor cursor(index);
+  for (cursor.SeekToFirst(); cursor.ok(); cursor.NextKey()) ASSERT_EQ(cursor.record(), ++expected);
   EXPECT_EQ(expected, keys);
-  currentKey = "X";
-  currentRecord = keys - 3;
-  EXPECT_TRUE(FindKey(index));
-  EXPECT_EQ(currentRecord, keys - 3);
+  EXPECT_TRUE(cursor.FindKey("X", keys - 3));
+  EXPECT_EQ(cursor.record(), keys - 3);
 }
 
 }  // namespace

@@ -22,14 +22,12 @@ class PageCacheTest : public IndexTest {
     EXPECT_TRUE(MakeIndex(index, DosPath(name), keyLength));
     for (const auto& [key, record] : entries) Add(index, key, record);
     CloseIndex(index);
-    EXPECT_TRUE(indexOk);
+    EXPECT_TRUE(index.ok);
     return FileBytes(name);
   }
   static void Add(IndexFile& index, const std::string& key, int32_t record) {
-    currentKey = key;
-    currentRecord = record;
-    AddKey(index);
-    EXPECT_TRUE(indexOk) << key << " " << record;
+    AddKey(index, key, record);
+    EXPECT_TRUE(index.ok) << key << " " << record;
   }
 };
 
@@ -87,7 +85,7 @@ TEST_F(PageCacheTest, CompactPagesAreCountedDroppedAndFlushed) {
   EXPECT_GT(held, 60);
   EXPECT_EQ(CachedPageCount(index, true), held);
   CloseIndex(index);
-  ASSERT_TRUE(indexOk);
+  ASSERT_TRUE(index.ok);
   EXPECT_EQ(CachedPageCount(index, false), 0);
   ASSERT_TRUE(OpenIndex(index, DosPath("C.IX1"), 10));
   Entries sorted = entries;
@@ -114,7 +112,8 @@ TEST_F(PageCacheTest, ARefreshDropsTheCompactPagesOfAChangedFile) {
   MakeWithEntries(builder, "M.IX1", 10, fresh);
   CloseIndex(builder);
   multiUser = true;
-  RefreshIndex(reader, false);
+  IndexCursor cursor(reader);
+  RefreshIndex(cursor, false);
   EXPECT_TRUE(indexChanged);
   EXPECT_EQ(CachedPageCount(reader, false), 0);
   Entries sorted = fresh;
@@ -149,7 +148,7 @@ TEST_F(PageCacheTest, AFailedWriteOfAPageLeavingTheCompactPartLosesOnlyThatPage)
   faults.Fail(FsOp::kWrite, "W.IX1", 150);
   console().Answer('A');
   EXPECT_FALSE(addPage());
-  EXPECT_FALSE(indexOk);
+  EXPECT_FALSE(index.ok);
   EXPECT_TRUE(console().Showed("Schrijven naar C:\\W.IX1: Schijf beveiligd."));
   EXPECT_TRUE(console().answers.empty());
   EXPECT_EQ(CachedPageCount(index, true), dirty - 1);

@@ -19,8 +19,11 @@ namespace {
 
 constexpr int kKeyLength = 6;
 
-// The entries of up to count quiet steps, taken pieceSize at a time.
-Entries QuietEntries(IndexFile& index, int count, int pieceSize) {
+// The entries of up to count quiet steps from where cursor stands, taken
+// pieceSize at a time; cursor then stands where the quiet steps ended.
+Entries QuietEntries(IndexCursor& cursor, int count, int pieceSize) {
+  IndexCursor quiet(cursor.index(), CursorOptions{.quiet = true});
+  quiet.StandOn(cursor);
   Entries seen;
   std::vector<char> keys(static_cast<size_t>(pieceSize) * kMaxKeyLength);
   std::vector<uint8_t> lengths(pieceSize);
@@ -28,7 +31,7 @@ Entries QuietEntries(IndexFile& index, int count, int pieceSize) {
   EntryList list{keys.data(), kMaxKeyLength, lengths.data(), records.data()};
   while (static_cast<int>(seen.size()) < count) {
     const int taken =
-        NextKeysQuietly(index, std::min(pieceSize, count - static_cast<int>(seen.size())), list);
+        quiet.NextKeys(std::min(pieceSize, count - static_cast<int>(seen.size())), list);
     for (int i = 0; i < taken; ++i) {
       seen.emplace_back(
           std::string(keys.data() + static_cast<size_t>(i) * kMaxKeyLength, lengths[i]),
@@ -36,6 +39,7 @@ Entries QuietEntries(IndexFile& index, int count, int pieceSize) {
     }
     if (taken == 0) break;
   }
+  cursor.StandOn(quiet);
   return seen;
 }
 
@@ -53,11 +57,10 @@ class IndexAheadTest : public IndexTest {
   // The whole walk: the first entry through NextKey, the rest quietly.
   Entries WalkQuietly(int pieceSize) {
     Entries seen;
-    ClearKey(index_);
-    NextKey(index_);
-    if (!indexOk) return seen;
-    seen.emplace_back(currentKey, currentRecord);
-    Entries rest = QuietEntries(index_, 1 << 30, pieceSize);
+    cursor_.SeekToFirst();
+    if (!cursor_.ok()) return seen;
+    seen.emplace_back(cursor_.key(), cursor_.record());
+    Entries rest = QuietEntries(cursor_, 1 << 30, pieceSize);
     seen.insert(seen.end(), rest.begin(), rest.end());
     return seen;
   }
@@ -66,6 +69,7 @@ class IndexAheadTest : public IndexTest {
   FaultFileSystem faults_;
   std::unique_ptr<ScopedFileSystem> use_;
   IndexFile index_;
+  IndexCursor cursor_{index_};
 };
 
 // Every piece size and cache size gives NextKey's walk; after the last
@@ -79,12 +83,12 @@ TEST_F(IndexAheadTest, QuietStepsLandWhereNextKeyLands) {
       SCOPED_TRACE("slots " + std::to_string(slots) + " piece " + std::to_string(piece));
       InitIndexCache(slots);
       EXPECT_EQ(WalkQuietly(piece), reference);
-      EXPECT_TRUE(indexOk);
-      EXPECT_EQ(currentKey, reference.back().first);
-      EXPECT_EQ(currentRecord, reference.back().second);
-      NextKey(index_);
-      EXPECT_FALSE(indexOk);
-      EXPECT_EQ(currentRecord, 0);
+      EXPECT_TRUE(cursor_.ok());
+      EXPECT_EQ(cursor_.key(), reference.back().first);
+      EXPECT_EQ(cursor_.record(), reference.back().second);
+      cursor_.NextKey();
+      EXPECT_FALSE(cursor_.ok());
+      EXPECT_EQ(cursor_.record(), 0);
     }
   }
   EXPECT_TRUE(console().shots.empty()) << "nothing was shown";
@@ -140,19 +144,18 @@ TEST_F(IndexAheadTest, DamageIsLeftToNextKeyWithItsMessage) {
     console().shots.clear();
     console().Answer(kKeyEnter);
     ASSERT_TRUE(OpenIndex(index_, DosPath("A.IX1"), kKeyLength));
-    ClearKey(index_);
-    NextKey(index_);
+    cursor_.SeekToFirst();
     Entries seen;
-    if (indexOk) {
-      seen.emplace_back(currentKey, currentRecord);
-      Entries rest = QuietEntries(index_, 1000, 50);
+    if (cursor_.ok()) {
+      seen.emplace_back(cursor_.key(), cursor_.record());
+      Entries rest = QuietEntries(cursor_, 1000, 50);
       seen.insert(seen.end(), rest.begin(), rest.end());
       EXPECT_TRUE(console().shots.empty()) << "the quiet steps showed nothing";
-      EXPECT_TRUE(indexOk);
-      NextKey(index_);
+      EXPECT_TRUE(cursor_.ok());
+      cursor_.NextKey();
     }
     EXPECT_EQ(seen, reference);
-    EXPECT_FALSE(indexOk);
+    EXPECT_FALSE(cursor_.ok());
     EXPECT_TRUE(console().Showed("Indexbestand C:\\A.IX1 is beschadigd."));
     CloseIndex(index_);
   }
@@ -168,18 +171,17 @@ TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
     faults_.Clear();
     console().shots.clear();
     InitIndexCache(kMinCacheSlots);
-    ClearKey(index_);
-    NextKey(index_);
-    Entries seen = {{currentKey, currentRecord}};
+    cursor_.SeekToFirst();
+    Entries seen = {{cursor_.key(), cursor_.record()}};
     faults_.Fail(FsOp::kRead, "A.IX1", 152, kAlways);
     // The steps that need no read are taken; the first that needs one is not.
-    Entries quiet = QuietEntries(index_, 5000, 100);
+    Entries quiet = QuietEntries(cursor_, 5000, 100);
     seen.insert(seen.end(), quiet.begin(), quiet.end());
     ASSERT_LT(seen.size(), reference.size());
     EXPECT_EQ(Entries(reference.begin(), reference.begin() + static_cast<long>(seen.size())), seen);
     EXPECT_TRUE(console().shots.empty());
-    EXPECT_TRUE(indexOk);
-    EXPECT_EQ(currentKey, seen.back().first);
+    EXPECT_TRUE(cursor_.ok());
+    EXPECT_EQ(cursor_.key(), seen.back().first);
 
     console().Answer('O');  // Opnieuw: the read works again
     console().onChange = [&] {
@@ -187,12 +189,12 @@ TEST_F(IndexAheadTest, AFailedReadIsLeftToNextKeyWithItsQuestion) {
     };
     faults_.Clear();
     faults_.Fail(FsOp::kRead, "A.IX1", 152);
-    NextKey(index_);
+    cursor_.NextKey();
     console().onChange = nullptr;
     EXPECT_TRUE(console().Showed("Lezen C:\\A.IX1: Schijf niet gereed."));
-    ASSERT_TRUE(indexOk);
-    seen.emplace_back(currentKey, currentRecord);
-    Entries rest = QuietEntries(index_, 1 << 30, 100);
+    ASSERT_TRUE(cursor_.ok());
+    seen.emplace_back(cursor_.key(), cursor_.record());
+    Entries rest = QuietEntries(cursor_, 1 << 30, 100);
     seen.insert(seen.end(), rest.begin(), rest.end());
     EXPECT_EQ(seen, reference);
   }
@@ -211,25 +213,21 @@ TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
     const Entries all = WalkForward(index_);
     const auto zero = std::find(all.begin(), all.end(), Entry("MMMMMM", 0));
     ASSERT_NE(zero, all.end());
-    ClearKey(index_);
-    NextKey(index_);
-    Entries seen = {{currentKey, currentRecord}};
-    Entries quiet = QuietEntries(index_, 5000, 300);
+    cursor_.SeekToFirst();
+    Entries seen = {{cursor_.key(), cursor_.record()}};
+    Entries quiet = QuietEntries(cursor_, 5000, 300);
     seen.insert(seen.end(), quiet.begin(), quiet.end());
     EXPECT_EQ(seen, Entries(all.begin(), zero));
-    NextKey(index_);
-    EXPECT_EQ(Entry(currentKey, currentRecord), *zero);
+    cursor_.NextKey();
+    EXPECT_EQ(Entry(cursor_.key(), cursor_.record()), *zero);
 
-    currentKey = "AAAAAA";
-    currentRecord = 99999;
-    AddKey(index_);
+    AddKey(index_, "AAAAAA", 99999);
     ASSERT_GT(CachedPageCount(index_, true), 0);
     const Entries changed = WalkForward(index_);
     ASSERT_EQ(changed.size(), all.size() + 1);
-    ClearKey(index_);
-    NextKey(index_);
-    seen = {{currentKey, currentRecord}};
-    quiet = QuietEntries(index_, 5000, 300);
+    cursor_.SeekToFirst();
+    seen = {{cursor_.key(), cursor_.record()}};
+    quiet = QuietEntries(cursor_, 5000, 300);
     seen.insert(seen.end(), quiet.begin(), quiet.end());
     EXPECT_EQ(seen, Entries(changed.begin(), std::find(changed.begin(), changed.end(), *zero)));
     CloseIndex(index_);
@@ -271,13 +269,11 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     EXPECT_LT(CachedPageCount(index_, false), pages / 4);
 
     // What was read ahead goes with the file's pages.
-    ClearKey(index_);
-    NextKey(index_);
-    ReadAheadOfWalk(index_, 1000);
+    cursor_.SeekToFirst();
+    cursor_.ReadAhead(1000);
     DropPages(index_);
     const int afterDrop = Reads();
-    ClearKey(index_);
-    NextKey(index_);
+    cursor_.SeekToFirst();
     EXPECT_GT(Reads(), afterDrop) << "the first page is read again";
     CloseIndex(index_);
   }

@@ -6,6 +6,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "dos/io_result.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "index/index_file.h"
 #include "output/wpshell_link.h"
@@ -39,9 +40,8 @@ void ResetProgramState() {
   InitShellLink();
   ResetIoResult();
   ResetMessageBox();
-  currentKey.clear();
-  currentRecord = 0;
-  indexOk = true;
+  mainCursor.ClearKey();
+  mainCursor.SetOk(true);
   indexChanged = false;
 }
 

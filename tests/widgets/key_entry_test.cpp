@@ -29,10 +29,13 @@ class KeyEntryTest : public IndexTest {
   static std::string Padded(const std::string& text) {
     return text + std::string(10 - text.size(), ' ');
   }
+  // The proposal with the record number of the current card.
   std::string Enter(const std::string& proposal, int row = 14) {
-    return EnterKey(index, proposal, kColumn, row);
+    cursor.Remember(proposal, currentRecord);
+    return EnterKey(cursor, kColumn, row);
   }
   IndexFile index;
+  IndexCursor cursor{index};
 };
 
 TEST_F(KeyEntryTest, TypingCompletesFromTheIndexAndRefusesWhatNoKeyBeginsWith) {
@@ -46,7 +49,7 @@ TEST_F(KeyEntryTest, TypingCompletesFromTheIndexAndRefusesWhatNoKeyBeginsWith) {
   EXPECT_EQ(FieldAt(4, 14), Padded("MEIER"));  // the X refused
   EXPECT_EQ(console().shots[4].column, kColumn + 3);
   EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{85, 123}}));
-  EXPECT_EQ(currentRecord, 105);
+  EXPECT_EQ(cursor.record(), 105);
   EXPECT_TRUE(keyValid);
 }
 
@@ -76,9 +79,7 @@ TEST_F(KeyEntryTest, ArrowAndPageKeysMoveThroughTheIndex) {
     EXPECT_EQ(result, c.shown.back());
     ASSERT_EQ(console().shots.size(), c.keys.size() + 1);
     for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(FieldAt(i + 1, 14), Padded(c.shown[i]));
-    currentKey = result;
-    currentRecord = 0;
-    EXPECT_TRUE(FindKey(index));
+    EXPECT_TRUE(cursor.FindKey(result, 0));
   }
 }
 
@@ -86,7 +87,7 @@ TEST_F(KeyEntryTest, AnEmptyProposalStartsOnTheSmallestKey) {
   console().PushKey(kKeyEnter);
   EXPECT_EQ(Enter(""), "BAKKER");
   EXPECT_EQ(FieldAt(0, 14), Padded("BAKKER"));
-  EXPECT_EQ(currentRecord, 101);
+  EXPECT_EQ(cursor.record(), 101);
 }
 
 TEST_F(KeyEntryTest, CancellingGivesBackTheProposalAndItsRecord) {
@@ -95,7 +96,7 @@ TEST_F(KeyEntryTest, CancellingGivesBackTheProposalAndItsRecord) {
   console().PushKey(kKeyEscape);
   EXPECT_EQ(Enter("JANSEN"), "JANSEN");
   EXPECT_EQ(FieldAt(1, 14), Padded("VOS"));
-  EXPECT_EQ(currentRecord, 103);
+  EXPECT_EQ(cursor.record(), 103);
   EXPECT_EQ(console().Text(kColumn, 14, 10), Padded("JANSEN"));
 }
 
