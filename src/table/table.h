@@ -98,8 +98,9 @@ void NormaliseFieldDef(FieldDef& def);
 // False at the first write that does not complete.
 bool WriteStructure(Table& table);
 
-// The number of the field called name (cut to 10, upper-cased a-z, trailing
-// blanks dropped; compared exactly); 0 when there is none.
+// The number of the first field called name (cut to 10, upper-cased a-z,
+// trailing blanks dropped; compared with the first 10 characters of each
+// field's name, upper-cased a-z); 0 when there is none.
 int FindField(const Table& table, const std::string& name);
 // The name of field n: "*" for 0, empty above fieldCount.
 std::string FieldName(const Table& table, int n);

@@ -155,8 +155,12 @@ int FindField(const Table& table, const std::string& name) {
   std::string wanted = name.substr(0, 10);
   UpperCase(wanted);
   wanted = TrimRight(wanted);
+  // The table's names are compared as they are looked for: their first 10
+  // characters, upper-cased, so that names in any case can be configured.
   for (int i = 1; i <= table.fieldCount && size_t(i) < table.fields.size(); ++i) {
-    if (table.fields[i].name == wanted) return i;
+    std::string name = table.fields[i].name.substr(0, 10);
+    UpperCase(name);
+    if (name == wanted) return i;
   }
   return 0;
 }
