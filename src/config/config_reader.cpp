@@ -1,5 +1,6 @@
-// The configuration file: a DOS text file of lines ended by CR LF, at most
-// 255 characters a line, read line by line.
+// The configuration file: a DOS text file of lines ended by CR LF (or LF
+// alone, as editors on Linux end them), at most 255 characters a line, read
+// line by line.
 //
 //   "@nnn"  section line: the current section := the number in characters
 //           2-4 (number rule, signed 16-bit); the sub-number := 0
@@ -10,7 +11,8 @@
 // A file that is well-formed UTF-8 and holds a byte above 127 (as a modern
 // editor writes it) is read as UTF-8: each line is turned into CP437, a
 // character CP437 lacks becoming "?", with one message naming the first line
-// that held one. Any other file is CP437 bytes, read as they are.
+// that held one. Any other file is CP437 bytes, read as they are. This is
+// decided on whole lines; the 255 characters are counted after it.
 //
 // Data lines lose their trailing characters of code 32 and below and an
 // empty one is skipped, except when read raw: in section 60 and under the
@@ -18,7 +20,8 @@
 // first section line the section is 0. Items of a data line are separated by
 // commas. Sections (D = main configuration only, U = user configuration only):
 //    1     version text, at most "2.10"
-//    2  U  name of the main configuration to read first
+//    2  U  name of the main configuration to read first (a relative one
+//          from the current directory, else from this file's directory)
 //    5  D  field of a table being created: name,type,width,decimals
 //   11  D  index definition: field number,yes/no,yes/no (also 30)
 //   21     name of the field that names a file for the clipboard
@@ -38,6 +41,7 @@
 
 #include "config/config_reader.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,6 +81,24 @@ constexpr const char* kHighestVersion = "2.10";
 constexpr size_t kMaxMessage = 80;
 constexpr size_t kMaxFieldName = 10;
 constexpr size_t kMaxFormula = 255;
+
+// The bytes of a line read: 4 for each character a UTF-8 line may hold.
+constexpr size_t kUtf8LineBytes = 4 * kMaxTextLine;
+
+// Where the last UTF-8 character of text begins when it is incomplete, else
+// the size of text.
+size_t CharacterStart(const std::string& text) {
+  size_t lead = text.size();
+  size_t following = 0;  // continuation bytes at the end
+  while (lead > 0 && following < 3 && (static_cast<uint8_t>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+    ++following;
+  }
+  if (lead == 0) return text.size();
+  uint8_t first = static_cast<uint8_t>(text[lead - 1]);
+  size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return following + 1 < length ? lead - 1 : text.size();
+}
 
 bool IsRawLine(int section, int sub) {
   return section == 60 || sub == 44 || sub == 45 || sub == 99 || sub == 199;
@@ -168,9 +190,14 @@ class ConfigurationReading {
     if (OpenTextFile(file, name_)) {
       std::vector<std::string> lines;
       std::string line;
-      while (ReadTextLine(file, line, false)) lines.push_back(line);
+      // Read with room for a line's every character in UTF-8, so that
+      // the encoding is decided on whole lines, then cut.
+      while (ReadTextLine(file, line, false, kUtf8LineBytes)) lines.push_back(line);
       CloseTextFile(file);
       DecodeUtf8(lines);
+      for (std::string& l : lines) {
+        if (l.size() > kMaxTextLine) l.resize(kMaxTextLine);
+      }
       ReadLines(lines);
     }
     bool result = indexesOk_ && lineOk_;
@@ -191,7 +218,12 @@ class ConfigurationReading {
   // The lines of a UTF-8 file as CP437 (see the top of this file).
   void DecodeUtf8(std::vector<std::string>& lines) {
     std::string all;
-    for (const std::string& line : lines) all += line + '\n';
+    for (std::string& line : lines) {
+      // A line read to its limit may end inside a character; the bytes
+      // from there on lie beyond the characters kept in any encoding.
+      if (line.size() == kUtf8LineBytes) line.resize(CharacterStart(line));
+      all += line + '\n';
+    }
     if (!host::IsUtf8Text(all)) return;
     int unknownLine = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -338,6 +370,15 @@ class ConfigurationReading {
 
   void ReadMainOfUser(const std::string& line) {
     std::string mainName = line;
+    // A relative name is taken from the current directory; when no such
+    // file is there, from this file's own directory, where the further
+    // cards of a made configuration have their main one.
+    bool relative =
+        mainName.find(':') == std::string::npos && (mainName.empty() || mainName[0] != '\\');
+    if (relative && !FileExists(ForceExtension(mainName, ".DEF"))) {
+      std::string beside = ExtractDirectory(ExpandPath(name_)) + mainName;
+      if (FileExists(ForceExtension(beside, ".DEF"))) mainName = beside;
+    }
     indexesOk_ = ReadConfiguration(mainName, true, openIndexes_);
     ++readingPass;  // this file's own layout headers start their progress line anew
     ProgressLine("Gebruikers gegevens uit " + name_ + ":");

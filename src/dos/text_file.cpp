@@ -14,7 +14,6 @@ constexpr size_t kBufferSize = 4096;
 // to the disk in few large writes.
 constexpr size_t kWriteBufferSize = 256 * 1024;
 constexpr char kLineEnd[] = "\r\n";
-constexpr size_t kMaxLine = 255;
 constexpr char kCtrlZ = 0x1A;
 constexpr int kFileNotOpen = 103;
 constexpr int kNotOpenForInput = 104;
@@ -143,7 +142,7 @@ bool CreateTextFileConfirm(TextFile& file, const std::string& name) {
   return CreateTextFile(file, name);
 }
 
-bool ReadTextLine(TextFile& file, std::string& line, bool trim) {
+bool ReadTextLine(TextFile& file, std::string& line, bool trim, size_t maxLength) {
   line.clear();
   if (!CheckOpen(file, false)) return false;
   // A read below that fails (and is given up) sets lastFailed again.
@@ -158,7 +157,7 @@ bool ReadTextLine(TextFile& file, std::string& line, bool trim) {
     }
     if (c == '\n') break;
     // A longer line is cut; the rest of it is skipped.
-    if (line.size() < kMaxLine) line += static_cast<char>(c);
+    if (line.size() < maxLength) line += static_cast<char>(c);
   }
   if (trim) line = TrimRight(line);
   return !lastFailed;

@@ -37,9 +37,13 @@ bool CreateTextFile(TextFile& file, const std::string& name);
 // AskReplace answers Ja (a refusal returns false with lastFailed false).
 bool CreateTextFileConfirm(TextFile& file, const std::string& name);
 
-// Reads one line into line; false at the end of the file or on a failure.
-// trim removes characters below 33 from the end of the line.
-bool ReadTextLine(TextFile& file, std::string& line, bool trim);
+// The characters a line of a text file holds; a longer one is cut.
+inline constexpr size_t kMaxTextLine = 255;
+
+// Reads one line into line (its first maxLength bytes, the rest skipped);
+// false at the end of the file or on a failure. trim removes characters
+// below 33 from the end of the line.
+bool ReadTextLine(TextFile& file, std::string& line, bool trim, size_t maxLength = kMaxTextLine);
 // Writes text without / with a line end (CR LF).
 bool WriteText(TextFile& file, std::string_view text);
 bool WriteTextLine(TextFile& file, std::string_view text);

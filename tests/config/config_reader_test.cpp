@@ -4,7 +4,9 @@
 
 #include "cards/formula_fields.h"
 #include "config/config_reader.h"
+#include "config/card_layout.h"
 #include "config/index_defs.h"
+#include "config/list_layout.h"
 #include "config/other_configurations.h"
 #include "config/settings.h"
 #include "screen/key_codes.h"
@@ -319,6 +321,68 @@ TEST_F(ConfigReaderTest, ResetPutsTheConfigurationStateBack) {
   EXPECT_TRUE(renewOtherConfigurations);
   EXPECT_TRUE(defDirectory.empty());
   EXPECT_EQ(formulaTable.fieldCount, 0);
+}
+
+// Whether a file is UTF-8 is decided on its whole lines; a line is cut to
+// its 255 characters after that. Lines end in CR LF or in LF alone.
+TEST_F(ConfigReaderTest, Utf8IsDecidedOnWholeLinesEndedEitherWay) {
+  std::string frame = "\xE2\x95\x94";  // ╔ and 300 × ═
+  for (int i = 0; i < 300; ++i) frame += "\xE2\x95\x90";
+  const struct {
+    const char* label;
+    std::string first;  // the first line, before any section: then as many ë
+    int letters;
+    const char* end;
+  } cases[] = {
+      {"127 letters of two bytes", "", 127, "\r\n"},
+      {"128 letters: over 255 bytes", "", 128, "\r\n"},
+      {"a line cut inside a letter", "x", 600, "\r\n"},
+      {"line feeds alone", "", 128, "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string first = c.first;
+    for (int i = 0; i < c.letters; ++i) first += "\xC3\xAB";
+    std::string bytes;
+    for (const std::string& l :
+         {first, std::string("@1"), std::string("2.10"), std::string("@11"), std::string("1,J,N"),
+          std::string("@59"), std::string("1,1"), std::string("@60"), frame})
+      bytes += l + c.end;
+    ResetConfiguration();
+    WriteKlantTable();
+    WriteFile("KLANT.DEF", bytes);
+    EXPECT_TRUE(Read("KLANT", true));
+    EXPECT_EQ(console().keysRead, 0);
+    ASSERT_EQ(cardLayout.backgroundRows, 1);
+    EXPECT_EQ(cardLayout.BackgroundCell(1, 1).ch, 0xC9);
+    EXPECT_EQ(cardLayout.BackgroundCell(80, 1).ch, 0xCD);
+    CloseTable(mainTable);
+    CloseCurrentIndex();
+  }
+}
+
+// Lines name fields in any case: a table written by another program with
+// names in lower case can be configured.
+TEST_F(ConfigReaderTest, FieldNamesMatchInAnyCase) {
+  WriteFile("KLANT.DBF", DbfBytes({{"naam", 'C', 20}, {"Plaats", 'C', 20}}, {}));
+  WriteLines("KLANT.DEF", {"@1", "2.10", "@11", "1,J,N", "@21", "plaats", "@62", "1,1", "@63", "%1",
+                           "Naam      ,0"});
+  EXPECT_TRUE(Read("KLANT", true));
+  EXPECT_EQ(clipboardFileField, 2);
+  ASSERT_EQ(listLayout.columns.count, 1);
+  EXPECT_EQ(listLayout.columns[1].fieldNumber, 1);
+}
+
+// A user configuration names its main one by a relative name: from the
+// current directory as ever, else from its own directory.
+TEST_F(ConfigReaderTest, RelativeMainConfigurationIsFoundBesideTheUserOne) {
+  WriteFile("KAART/KLANT.DBF", DbfBytes(kKlantFields, {}));
+  WriteLines("KAART/KLANT.DEF", {"@1", "2.10", "@11", "1,J,N"});
+  WriteLines("KAART/EIGEN.CFG", {"@1", "2.10", "@2", "KLANT.DEF", "@27", "V,0:A,1,Eigen,A.CFG"});
+  EXPECT_TRUE(Read("C:\\KAART\\EIGEN.CFG", false));
+  EXPECT_EQ(console().keysRead, 0);
+  EXPECT_EQ(tablePath, "C:\\KAART\\KLANT.DBF");
+  EXPECT_EQ(otherConfigurationCount, 1);
 }
 
 }  // namespace
