@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   programParameters = options.arguments;
   if (!programParameters.empty()) programParameters[0] = start.name;
   InitModules();
-  if (options.newConfig) host::ExitProgram(WriteNewConfiguration(start.hostPath));
+  if (options.newConfig) host::ExitProgram(WriteNewConfiguration(start.hostPath, options.cp437));
   if (start.kind == host::StartPath::Kind::kTable &&
       !StartOnTable(start.hostPath, programParameters[0]))
     host::ExitProgram(2);

@@ -9,6 +9,7 @@
 #include "host/errand_console.h"
 #include "host/exit.h"
 #include "host/file_system.h"
+#include "host/locale.h"
 #include "host/start_path.h"
 #include "host/table_config_dir.h"
 #include "screen/message_box.h"
@@ -42,10 +43,23 @@ std::string ProgramName(const std::string& stem) {
   return name.empty() ? "TABEL" : name;
 }
 
-// The configuration of the table at tablePath, or false (message shown).
-bool MakeTableConfiguration(const std::string& tablePath, std::string& bytes) {
-  std::string dosPath = host::TheFileSystem().DosPathGivingDrive(tablePath);
+// The names of the made configuration of the table at tablePath: its
+// further cards are named as the program names the table.
+MadeNames NamesOf(const std::string& tablePath, const std::string& shown) {
   std::string stem = Stem(FileName(tablePath));
+  std::string program = ProgramName(stem);
+  MadeNames names;
+  names.title = host::Utf8ToCp437(stem);
+  names.shown = shown;
+  names.printFile = program.substr(0, 8) + ".PRN";
+  names.cardStem = program.substr(0, 7);
+  return names;
+}
+
+// The configuration of the table at tablePath, or false (message shown).
+bool MakeTableConfiguration(const std::string& tablePath, MadeNames names,
+                            MadeConfiguration& made) {
+  std::string dosPath = host::TheFileSystem().DosPathGivingDrive(tablePath);
   if (dosPath.empty()) {
     ShowMessageWait("Het bestand " + host::Utf8ToCp437(tablePath) + " ligt op geen enkele schijf.");
     return false;
@@ -57,15 +71,26 @@ bool MakeTableConfiguration(const std::string& tablePath, std::string& bytes) {
     ShowMessageWait("Het dBASE bestand " + dosPath + " kan niet gebruikt worden.");
     return false;
   }
-  if (table.fieldCount == 0) {
-    CloseTable(table);
-    ShowMessageWait("Het bestand " + dosPath + " heeft geen velden.");
-    return false;
-  }
-  std::string printFile = ProgramName(stem).substr(0, 8) + ".PRN";
-  bytes = ConfigurationBytes(MakeConfiguration(table, host::Utf8ToCp437(stem), printFile));
+  names.shown = dosPath;
+  made = MakeConfiguration(table, names);
   CloseTable(table);
-  return true;
+  if (!made.refusal.empty()) ShowMessageWait(made.refusal);
+  return made.refusal.empty();
+}
+
+// The files of a made configuration as they are written: the main one
+// named mainFile, the further cards by their own names (lower-cased when
+// lower), in form.
+std::vector<host::ConfigFile> FilesOf(const MadeConfiguration& made, const std::string& mainFile,
+                                      ConfigForm form = ConfigForm::kCp437, bool lower = false) {
+  std::vector<host::ConfigFile> files;
+  for (const MadeFile& file : made.files) {
+    std::string name = file.name.empty() ? mainFile : file.name;
+    if (lower && !file.name.empty())
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    files.push_back({name, ConfigurationBytes(file.lines, form)});
+  }
+  return files;
 }
 
 // A message box's text as one line: breaks and joins become blanks, the key
@@ -88,11 +113,13 @@ std::string MessageLine(std::string text) {
 }  // namespace
 
 bool StartOnTable(const std::string& tablePath, std::string& name) {
-  std::string bytes;
-  if (!MakeTableConfiguration(tablePath, bytes)) return false;
   std::string program = ProgramName(Stem(FileName(tablePath)));
+  MadeNames names = NamesOf(tablePath, std::string());
+  names.mainFile = program + ".DEF";
+  MadeConfiguration made;
+  if (!MakeTableConfiguration(tablePath, names, made)) return false;
   std::string directory, error;
-  if (!host::PrepareTableConfigDir(tablePath, program, {{program + ".DEF", bytes}}, directory,
+  if (!host::PrepareTableConfigDir(tablePath, program, FilesOf(made, names.mainFile), directory,
                                    error)) {
     ShowMessageWait(host::Utf8ToCp437(error));
     return false;
@@ -112,6 +139,17 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
     }
     name = program + ".DEF";
   }
+  // Further cards read the main configuration by that name: made again
+  // with it, now that the directory is known, and kept there too.
+  if (made.files.size() > 1) {
+    names.mainName = name;
+    if (!MakeTableConfiguration(tablePath, names, made) ||
+        !host::PrepareTableConfigDir(tablePath, program, FilesOf(made, names.mainFile), directory,
+                                     error)) {
+      if (!error.empty()) ShowMessageWait(host::Utf8ToCp437(error));
+      return false;
+    }
+  }
   // The link as the program names it once it has opened the configuration.
   cacheTable = fs.DosPathOf(directory + "/" + program + ".DBF");
   UpperCase(cacheTable);
@@ -127,19 +165,31 @@ std::string ShownTableName(const std::string& file) {
                                                                                     : file);
 }
 
-int WriteNewConfiguration(const std::string& tablePath) {
-  std::string bytes;
-  if (!MakeTableConfiguration(tablePath, bytes)) return 2;
+int WriteNewConfiguration(const std::string& tablePath, bool cp437) {
   std::string name = FileName(tablePath);
   std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
   bool lower = extension == ".dbf";
-  std::string path =
-      tablePath.substr(0, tablePath.rfind('/') + 1) + Stem(name) + (lower ? ".def" : ".DEF");
+  MadeNames names = NamesOf(tablePath, std::string());
+  names.mainFile = Stem(name) + (lower ? ".def" : ".DEF");
+  // Read from the current directory, the card file's own, as a station
+  // starts in it ("nolk KLANT" there, or with the path of KLANT.DEF).
+  names.mainName = names.mainFile;
+  MadeConfiguration made;
+  if (!MakeTableConfiguration(tablePath, names, made)) return 2;
+  ConfigForm form = !cp437 && host::LocaleIsUtf8() ? ConfigForm::kUtf8 : ConfigForm::kCp437;
+  std::string directory = tablePath.substr(0, tablePath.rfind('/') + 1);
+  std::vector<host::ConfigFile> files = FilesOf(made, names.mainFile, form, lower);
+  for (host::ConfigFile& file : files) file.name = directory + file.name;
   std::string error;
-  if (!host::WriteNewFile(path, bytes, error)) {
+  if (!host::WriteNewFiles(files, error)) {
     host::ReportErrand(host::Utf8ToCp437(error));
     return 2;
   }
+  std::string written = "Configuratie geschreven: " + files[0].name;
+  for (size_t i = 1; i < files.size(); ++i)
+    written += (i == 1 ? ", verdere kaarten: " : ", ") + FileName(files[i].name);
+  written += form == ConfigForm::kUtf8 ? " (UTF-8, LF)." : " (CP437, CR LF).";
+  host::ReportDone(host::Utf8ToCp437(written));
   return 0;
 }
 

@@ -20,9 +20,11 @@ bool StartOnTable(const std::string& tablePath, std::string& name);
 std::string ShownTableName(const std::string& file);
 
 // Writes the configuration of the table at tablePath beside it, named as the
-// table with ".DEF", never over an existing file. Messages go to the
-// standard error. Result: the exit status, 0 when written, else 2.
-int WriteNewConfiguration(const std::string& tablePath);
+// table with ".DEF" (its further cards as <NAME>2.CFG, ...), never over an
+// existing file: UTF-8 with LF under a UTF-8 locale unless cp437, else
+// CP437 with CR LF. Says on the standard output what it wrote; messages go
+// to the standard error. Result: the exit status, 0 when written, else 2.
+int WriteNewConfiguration(const std::string& tablePath, bool cp437);
 
 // Installs the console of WriteNewConfiguration: no terminal, every message
 // reported on the standard error.

@@ -10,4 +10,8 @@ void ReportErrand(const std::string& cp437) {
   std::fprintf(stderr, "nolk: %s\n", Cp437ToUtf8(cp437).c_str());
 }
 
+void ReportDone(const std::string& cp437) {
+  std::fprintf(stdout, "%s\n", Cp437ToUtf8(cp437).c_str());
+}
+
 }  // namespace host

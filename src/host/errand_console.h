@@ -30,5 +30,7 @@ class ErrandConsole : public Console {
 
 // Writes "nolk: " and a CP437 text, as UTF-8, to the standard error.
 void ReportErrand(const std::string& cp437);
+// Writes a CP437 text, as UTF-8, to the standard output: what an errand did.
+void ReportDone(const std::string& cp437);
 
 }  // namespace host

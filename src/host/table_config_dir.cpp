@@ -217,4 +217,20 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   return true;
 }
 
+bool WriteNewFiles(const std::vector<ConfigFile>& files, std::string& error) {
+  for (const ConfigFile& file : files) {
+    std::string existing = EntryInAnyCase(DirectoryOf(file.name), BaseName(file.name));
+    if (!existing.empty()) {
+      error = "Het bestand " + DirectoryOf(file.name) + "/" + existing + " bestaat al.";
+      return false;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (WriteNewFile(files[i].name, files[i].bytes, error)) continue;
+    for (size_t j = 0; j < i; ++j) ::unlink(files[j].name.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace host

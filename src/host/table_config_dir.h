@@ -6,6 +6,8 @@
 //     <NAME>.DBF      symbolic link to the table
 //     <NAME>.DBT      symbolic link to its memo file, when it has one
 //     <NAME>.DEF      the made configuration (CP437, CR LF)
+//     <NAM>n.CFG      its further cards (n = 2, 3, ...; NAME's first 7
+//                     characters), when its fields need more than one
 //     <NAME>.IXn ...  the index files, built there beside the link
 //     stamp           "<device> <inode> <size> <mtime> <ctime>\n" of the table,
 //                     the times as "<seconds>.<nanoseconds>"
@@ -55,5 +57,9 @@ bool OpensWithoutLinks(const std::string& hostPath);
 // whose name differs only in case), and nothing is left behind when the
 // write fails. False with a Dutch message in error.
 bool WriteNewFile(const std::string& path, const std::string& bytes, std::string& error);
+
+// Writes each file (name: its path) as WriteNewFile does, all or none: when
+// one exists or a write fails, the files written before it are removed.
+bool WriteNewFiles(const std::vector<ConfigFile>& files, std::string& error);
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,19 +100,26 @@ std::map<std::string, std::string> Contents(const fs::path& dir) {
   return files;
 }
 
-// Runs nolk with parameters only (no key script), in dir; stderr in error.
+// Runs nolk with parameters only (no key script), in dir, under the
+// locale LC_ALL=locale; stderr in error, stdout in output.
 int RunPlain(const fs::path& dir, const std::string& parameters, std::string& error,
-             const std::string& cache) {
-  fs::path errorFile = dir.parent_path() / ".stderr";
-  std::string command = "cd '" + dir.string() + "' && XDG_CACHE_HOME='" + cache + "' '" +
-                        NOLK_BINARY + "' " + parameters + " </dev/null >/dev/null 2>'" +
-                        errorFile.string() + "'";
+             const std::string& cache, const std::string& locale = "C",
+             std::string* output = nullptr) {
+  fs::path errorFile = dir.parent_path() / ".stderr", outputFile = dir.parent_path() / ".stdout";
+  std::string command = "cd '" + dir.string() + "' && LC_ALL=" + locale + " XDG_CACHE_HOME='" +
+                        cache + "' '" + NOLK_BINARY + "' " + parameters + " </dev/null >'" +
+                        outputFile.string() + "' 2>'" + errorFile.string() + "'";
   int status = std::system(command.c_str());
-  std::ifstream in(errorFile);
-  std::stringstream text;
-  text << in.rdbuf();
-  error = text.str();
-  fs::remove(errorFile);
+  auto take = [](const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::remove(file);
+    return text.str();
+  };
+  error = take(errorFile);
+  std::string printed = take(outputFile);
+  if (output != nullptr) *output = printed;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -153,13 +161,14 @@ std::vector<TableCase> TableCases() {
        "  Bakker               Utrecht         04-03-80 Nee     3.25",
        "JAN",
        "NOTITIE   : Belt graag 's avonds."},
-      {"no character field: the first field orders the cards",
-       "NUMMER N(5,0); DATUM D; KLAAR L",
-       {{{Number("42"), Date("19991231"), Yes()}}, {{Number("7"), Date("20000101"), No()}}},
-       {"NUMMER    :     7", "DATUM     : 01-01-00", "KLAAR     : Nee"},
-       "      7 01-01-00 Nee",
-       "\"   42\"",
-       "NUMMER    :    42"},
+      {"a date first: the cards come in date order, not by the time after it",
+       "DATUM D; TIJD C(5); NUMMER N(5,0)",
+       {{{Date("20000101"), Text("08:00"), Number("7")}},
+        {{Date("19991231"), Text("23:00"), Number("42")}}},
+       {"DATUM     : 31-12-99", "TIJD      : 23:00", "NUMMER    :    42"},
+       "  31-12-99 23:00    42",
+       "20000101",
+       "NUMMER    :     7"},
       {"many fields on two columns, wide text on a row of its own",
        "A1 C(10); A2 C(10); A3 C(10); A4 C(10); A5 C(10); A6 C(10); A7 C(10); A8 C(10); "
        "LANG C(70); A9 C(10); A10 C(10); A11 C(10); A12 C(10); A13 C(10)",
@@ -323,9 +332,11 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   const std::string keys = "Snap Down Snap F2 JAN F2 Snap F3 Enter Snap Enter F7 F7";
   NolkRun made = RunIn("tabellen", keys, {"KLANT.DBF"});
 
-  std::string error;
+  std::string error, output;
   std::string cache = dir.CachePath().string();
-  ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache), 0) << error;
+  ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, cache, "C", &output), 0) << error;
+  EXPECT_EQ(output,
+            "Configuratie geschreven: " + (Tables() / "KLANT.DEF").string() + " (CP437, CR LF).\n");
   std::string written = dir.Read("tabellen/KLANT.DEF");
   // CP437 with CR LF, and a line saying what it holds before each section.
   EXPECT_NE(written.find("\xC9\xCD"), std::string::npos);
@@ -358,6 +369,83 @@ TEST_F(TableConfigTest, NewConfigWritesAnEditableFileThatOpensToTheSameScreens) 
   EXPECT_EQ(dir.Read("tabellen/KLANT.DEF"), written);
   EXPECT_EQ(RunPlain(Tables(), "--new-config WEG.DBF", error, cache), 2);
   EXPECT_FALSE(error.empty());
+}
+
+// Under a UTF-8 locale the configuration is written as an editor there
+// shows it, UTF-8 with LF, and opens to the same screens as the CP437 one.
+TEST_F(TableConfigTest, NewConfigUnderAUtf8LocaleWritesUtf8WithLineFeeds) {
+  fs::create_directories(Tables());
+  TableCase c = TableCases()[0];
+  WRITE_TABLE_OR_SKIP(Tables() / "KLANT.DBF", c.fields, c.records);
+  const std::string keys = "Snap Down Snap F7 F7";
+  NolkRun made = RunIn("tabellen", keys, {"KLANT.DBF"});
+  std::string error, output;
+  ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, dir.CachePath().string(), "C.UTF-8",
+                     &output),
+            0)
+      << error;
+  EXPECT_NE(output.find("(UTF-8, LF)."), std::string::npos) << output;
+  std::string written = dir.Read("tabellen/KLANT.DEF");
+  EXPECT_NE(written.find("\u2554\u2550"), std::string::npos);  // ╔═
+  EXPECT_EQ(written.find('\r'), std::string::npos);
+  NolkRun opened = RunIn("tabellen", keys, {"KLANT"});
+  EXPECT_EQ(opened.status, 0);
+  EXPECT_EQ(FirstDifference(opened, made), "");
+  // --cp437 asks for the form every station reads, whatever the locale.
+  fs::remove(Tables() / "KLANT.DEF");
+  ASSERT_EQ(RunPlain(Tables(), "--new-config --cp437 KLANT.DBF", error, dir.CachePath().string(),
+                     "C.UTF-8", &output),
+            0)
+      << error;
+  EXPECT_NE(output.find("(CP437, CR LF)."), std::string::npos) << output;
+  EXPECT_NE(dir.Read("tabellen/KLANT.DEF").find("\xC9\xCD"), std::string::npos);
+}
+
+// A table of 60 fields: its fields go over several cards, each reached
+// from the one before with Alt+n (the end menu lists the other cards in
+// order, so card k reaches card k + 1 with Alt+k), in the cache and when
+// written beside the table.
+TEST_F(TableConfigTest, EveryFieldOfAWideTableIsReachable) {
+  fs::create_directories(Tables());
+  std::string fields;
+  Record record;
+  for (int i = 1; i <= 60; ++i) {
+    fields += (i > 1 ? "; " : "") + std::string("VELD") + std::to_string(i) + " C(30)";
+    record.values.push_back(Text("waarde " + std::to_string(i)));
+  }
+  WRITE_TABLE_OR_SKIP(Tables() / "BREED.DBF", fields, {record});
+  const std::string keys = "Snap A-1 Snap A-2 Snap A-3 Snap A-4 Snap F7 F7";
+  auto fieldsShown = [](const NolkRun& run) {
+    std::set<int> shown;
+    for (int n = 1; n <= 5; ++n) {
+      for (int i = 1; i <= 60; ++i) {
+        std::string label = "VELD" + std::to_string(i);
+        label.resize(10, ' ');
+        if (CardShows(run, n, label + ": waarde " + std::to_string(i) + " ")) shown.insert(i);
+      }
+    }
+    return shown;
+  };
+  NolkRun cached = RunIn("tabellen", keys, {"BREED.DBF"});
+  EXPECT_EQ(cached.status, 0);
+  EXPECT_EQ(fieldsShown(cached).size(), 60u);
+  EXPECT_NE(cached.Row(2, 3).find(" BREED 2/"), std::string::npos) << cached.Row(2, 3);
+
+  std::string error, output;
+  ASSERT_EQ(
+      RunPlain(Tables(), "--new-config BREED.DBF", error, dir.CachePath().string(), "C", &output),
+      0)
+      << error;
+  EXPECT_NE(output.find(", verdere kaarten: BREED2.CFG, BREED3.CFG"), std::string::npos) << output;
+  EXPECT_TRUE(dir.Exists("tabellen/BREED2.CFG"));
+  NolkRun written = RunIn("tabellen", keys, {"BREED"});
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(FirstDifference(written, cached), "");
+  // Never over an existing file: a further card in the way writes nothing.
+  fs::remove(Tables() / "BREED.DEF");
+  EXPECT_EQ(RunPlain(Tables(), "--new-config BREED.DBF", error, dir.CachePath().string()), 2);
+  EXPECT_NE(error.find("BREED2.CFG bestaat al"), std::string::npos) << error;
+  EXPECT_FALSE(dir.Exists("tabellen/BREED.DEF"));
 }
 
 }  // namespace
