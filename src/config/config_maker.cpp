@@ -299,7 +299,13 @@ class Maker {
       if (indexes_.size() < kMaxIndexes && (Field(n).type == 'C' || Field(n).type == 'D'))
         indexes_.push_back(n);
     }
-    if (indexes_.empty()) indexes_.push_back(fields_.front());
+    // Else the first field that is no memo (whose index reads every memo),
+    // or the first field.
+    if (indexes_.empty()) {
+      auto plain =
+          std::find_if(fields_.begin(), fields_.end(), [&](int n) { return Field(n).type != 'M'; });
+      indexes_.push_back(plain != fields_.end() ? *plain : fields_.front());
+    }
   }
 
   void Head(size_t k) {

@@ -10,7 +10,7 @@
 // taken from bytes 2-3 (little-endian) instead of the sum of the widths;
 // then 13 bytes a field: its name (10 bytes, as stored), its type, its
 // width and its decimals. The rest is the records' bytes: the whole records
-// it holds, at most 4.
+// it holds, at most 4, their memo fields blank.
 
 #include <algorithm>
 #include <cstdint>
@@ -96,7 +96,19 @@ std::string TableOf(const uint8_t* data, size_t size) {
   // table's own message, at every open.
   uint32_t count =
       recordLength > 0 ? static_cast<uint32_t>(std::min<size_t>(recordBytes / recordLength, 4)) : 0;
+  size_t first = bytes.size();
   bytes.append(reinterpret_cast<const char*>(records), count * recordLength);
+  // Memo fields are left blank: the block numbers a memo file holds are
+  // the table's own faults (fuzz_table), shown whenever a memo is read.
+  for (uint32_t r = 0; r < count; ++r) {
+    size_t offset = 1;
+    for (size_t f = 0; f < fields; ++f) {
+      const uint8_t* d = descriptors + f * kFieldBytes;
+      for (size_t b = offset; d[10] == 'M' && b < offset + d[11] && b < recordLength; ++b)
+        bytes[first + r * recordLength + b] = ' ';
+      offset += d[11];
+    }
+  }
   Put(bytes, 4, count, 4);
   return bytes + '\x1A';
 }
