@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cards/calendar.h"
+#include "table/table.h"
 
 std::string StoredDateText(int32_t n) {
   static const DateFormat stored = CompileDateFormat("%4y%2m%2d");
@@ -17,6 +18,8 @@ std::string StoredDateText(int32_t n) {
 // format: the same day number (or -2 for a day that does not exist) as the
 // format gives. Every other text is read through the format.
 int32_t StoredDateDayNumber(std::string_view text, CalendarDate* date) {
+  // A date and time (YYYYMMDDHHMMSS) counts as its date.
+  if (text.size() == kDateTimeWidth) text = text.substr(0, 8);
   if (text.size() == 8) {
     int value[8];
     bool digits = true;

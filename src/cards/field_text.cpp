@@ -84,6 +84,10 @@ namespace field_text_steps {
 // date give its parts directly. A blank text, and a stored text that is no
 // date, are left as they are.
 void DateText(int form, int width, FieldText& text) {
+  if (text.size() == kDateTimeWidth) {
+    DateTimeText(form, width, text);
+    return;
+  }
   const std::string_view stored = text.view();
   const bool digits = stored.size() == 8 && EightDigits(stored.data());
   if (!digits && IsBlank(stored)) return;
@@ -114,6 +118,18 @@ void DateText(int form, int width, FieldText& text) {
     return;
   }
   FormatDate(day, date, FormOf(form, width).format, text);
+}
+
+void DateTimeText(int form, int width, FieldText& text) {
+  const std::string time(text.view().substr(8));
+  const bool withTime = width - kShownTimeWidth >= 8 && !IsBlank(text.view());
+  const int dateWidth = withTime ? width - kShownTimeWidth : width;
+  text.resize(8);
+  DateText(form, dateWidth, text);
+  if (!withTime) return;
+  text.resize(static_cast<std::size_t>(dateWidth));
+  const char shown[] = {' ', time[0], time[1], ':', time[2], time[3], ':', time[4], time[5]};
+  text.append(std::string_view(shown, sizeof shown));
 }
 
 namespace {

@@ -95,8 +95,12 @@ namespace field_text_steps {
 // text; false, after the message, when the nesting guard refuses it.
 bool FormulaText(FieldText& text, int field, char kind, int offset, int width, int displayWidth,
                  int decimals);
-// The stored date in text in its date form.
+// The stored date in text in its date form. A date and time
+// (YYYYMMDDHHMMSS, kDateTimeWidth) shows the date in its form followed by a
+// blank and HH:MM:SS, when width leaves room for both.
 void DateText(int form, int width, FieldText& text);
+// The date and time in text (kDateTimeWidth) so, as DateText shows it.
+void DateTimeText(int form, int width, FieldText& text);
 // The first line of a memo into text.
 void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth);
 

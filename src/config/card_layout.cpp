@@ -253,11 +253,14 @@ void NormaliseCardItem(CardItem& item) {
   // 4. By kind.
   switch (kind) {
     case 'D': {
+      // A date and time shows its time after the date.
+      const bool withTime = item.recordWidth == kDateTimeWidth;
       int form = item.decimals > 10 ? 10 : item.decimals;
       if (form == 1 || form == 2) form = 3;
       item.decimals = static_cast<uint8_t>(form);
-      item.screenWidth = static_cast<uint8_t>(item.screenWidth - form < 10 ? form + 8 : form + 10);
-      item.recordWidth = 8;
+      item.screenWidth = static_cast<uint8_t>(
+          (item.screenWidth - form < 10 ? form + 8 : form + 10) + (withTime ? kShownTimeWidth : 0));
+      item.recordWidth = withTime ? kDateTimeWidth : 8;
       break;
     }
     case 'F':
@@ -284,8 +287,9 @@ void NormaliseCardItem(CardItem& item) {
       if (item.row + item.decimals > 26) item.decimals = static_cast<uint8_t>(26 - item.row);
       break;
     case 'N':
+      // A wider number keeps its record width: it is shown rewritten to the
+      // screen width rather than cut.
       if (item.screenWidth > 14) item.screenWidth = 14;
-      if (item.recordWidth > 14) item.recordWidth = 14;
       if (item.decimals > item.screenWidth - 2)
         item.decimals = static_cast<uint8_t>(item.screenWidth < 2 ? 0 : item.screenWidth - 2);
       if (item.screenWidth < 3) item.decimals = 0;

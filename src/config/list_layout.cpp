@@ -92,10 +92,15 @@ void NormaliseListColumn(ListColumn& column) {
     case 'L':
       if (column.width > 3) column.width = 3;
       break;
-    case 'D':
-      if (column.width > 20) column.width = 20;
-      column.decimals = static_cast<uint8_t>(column.width < 11 ? 0 : column.width - 8);
+    case 'D': {
+      // A date and time shows its time after the date, in the columns the
+      // date leaves.
+      const int time = column.recordWidth == kDateTimeWidth ? kShownTimeWidth : 0;
+      if (column.width > 20 + time) column.width = static_cast<uint8_t>(20 + time);
+      column.decimals =
+          static_cast<uint8_t>(column.width - time < 11 ? 0 : column.width - time - 8);
       break;
+    }
     case 'N':
       if (column.width > 14) column.width = 14;
       if (column.width > column.recordWidth)

@@ -135,8 +135,11 @@ void NormaliseOutputItem(OutputItem& item) {
       int form = item.decimals > kMaxDateForm ? kMaxDateForm : item.decimals;
       if (form == 1 || form == 2) form = 3;
       item.decimals = static_cast<uint8_t>(form);
-      item.width = static_cast<uint8_t>(item.width - form < 10 ? form + 8 : form + 10);
-      item.recordWidth = kDateRecordWidth;
+      // A date and time shows its time after the date.
+      const bool withTime = item.recordWidth == kDateTimeWidth;
+      item.width = static_cast<uint8_t>((item.width - form < 10 ? form + 8 : form + 10) +
+                                        (withTime ? kShownTimeWidth : 0));
+      item.recordWidth = withTime ? kDateTimeWidth : kDateRecordWidth;
       break;
     }
     case 'N':

@@ -66,9 +66,10 @@ bool MakeTableConfiguration(const std::string& tablePath, MadeNames names,
   }
   Table table;
   if (!OpenTable(table, dosPath)) {
-    // A file error has had its message; a table whose structure is unusable
-    // has none of its own.
-    ShowMessageWait("Het dBASE bestand " + dosPath + " kan niet gebruikt worden.");
+    // A file error, and a file of a kind no table is read as, has had its
+    // message; a table whose structure is unusable has none of its own.
+    if (!TableKindRefused())
+      ShowMessageWait("Het dBASE bestand " + dosPath + " kan niet gebruikt worden.");
     return false;
   }
   names.shown = dosPath;

@@ -16,19 +16,25 @@
 #include "dos/data_file.h"
 #include "host/code_page.h"
 #include "table/memo.h"
+#include "table/table_kind.h"
 
-// At most this many fields; the header and all descriptors lie in the first
-// 32 + 75 * 32 = 2432 bytes of the file.
+// At most this many fields; the header and all descriptors of a dBASE III
+// table lie in the first 32 + 75 * 32 = 2432 bytes of the file.
 inline constexpr int kMaxFields = 75;
 inline constexpr int kStructureBytes = 32 + kMaxFields * 32;
 // A field wider than this is seen with this width (its full width still
 // counts in the record layout).
 inline constexpr int kMaxFieldDisplayWidth = 80;
+// The text of a date and time (a field of type T or @): YYYYMMDDHHMMSS, a
+// date field of this width.
+inline constexpr int kDateTimeWidth = 14;
+// The columns its time takes when shown after the date: " HH:MM:SS".
+inline constexpr int kShownTimeWidth = 9;
 
 // One entry of a table's field array. Entry 0 is the deletion flag: name "*",
 // type 'C', offset 0, width 1.
 struct FieldDef {
-  std::string name;     // at most 10 characters
+  std::string name;     // at most 10 characters (the first 10 of a longer one)
   char type = 'C';      // 'C', 'D', 'L', 'M' or 'N'
   uint16_t offset = 0;  // position in the record; the first field is at 1
   uint8_t width = 0;    // at most 80 after OpenTable
@@ -40,6 +46,30 @@ struct FieldDef {
 struct RecordsAhead;
 struct RecordsAheadDeleter {
   void operator()(RecordsAhead* ahead) const;
+};
+
+// How the bytes of a field in the file become its text in the record
+// buffer, for a table whose fields are not all stored as text (the kinds
+// after dBASE III; table_fields.cpp describes each form).
+enum class StoredForm : uint8_t {
+  kText,       // the bytes as they are
+  kInteger,    // 32-bit little-endian integer (I, +)
+  kCurrency,   // 64-bit little-endian integer of ten-thousandths (Y)
+  kDouble,     // little-endian double (B of Visual FoxPro, O)
+  kDateTime,   // day number since 4713 BC and milliseconds, 32 bits each (T, @)
+  kMemoBlock,  // a memo's first block as a 32-bit little-endian number
+  kMarker,     // a picture, object or binary memo: shown as its marker
+};
+struct StoredField {
+  StoredForm form = StoredForm::kText;
+  uint16_t at = 0;     // offset in the record as stored
+  uint16_t width = 0;  // bytes there
+  // Bits in the null flags (-1: none): the field is null; the field's last
+  // byte holds its length (V and Q fields shorter than their width).
+  int16_t nullBit = -1;
+  int16_t lengthBit = -1;
+  bool binaryBlock = false;      // a marker's block number is 4 binary bytes
+  const char* marker = nullptr;  // kMarker: shown for a field that names a memo
 };
 
 // One open table. Empty (as Table{}) until OpenTable or CreateTable succeeds,
@@ -62,6 +92,16 @@ struct Table {
   // The code page of the table's text (host/table_code_page.h), for what
   // shows it; its bytes are kept and compared as stored.
   host::CodePage codePage = host::kCp437;
+  TableKind kind = TableKind::kDbase3;
+  // For a table whose fields are not all text: how each field (0 ..
+  // fieldCount) is stored, and where the null flags lie (width 0: none).
+  // The record buffer then holds the fields' texts back to back (fields
+  // gives their offsets there), made from the record as stored in rawRecord.
+  // Empty: the record buffer holds the record as stored.
+  std::vector<StoredField> stored;
+  StoredField nullFlags;
+  std::string rawRecord;
+  uint16_t textLength = 0;  // bytes of the record buffer's texts
 };
 
 // The record the program works on (1 .. recordCount); 0 is a new, blank
@@ -77,7 +117,11 @@ void InitTables();
 // Opens the .DBF at path and reads its structure; repairs a record count that
 // does not match the file size (with a message) and opens the memo file when
 // the header says there is one. False (file closed) when nothing usable.
+// A file of a kind the program does not read is refused with a message
+// that says what it is ("Niet te openen (geen dBASE tabel): path").
 bool OpenTable(Table& table, const std::string& path);
+// Whether the last OpenTable refused its file for its kind (message shown).
+bool TableKindRefused();
 // Closes the memo file and the table file and empties the record.
 void CloseTable(Table& table);
 

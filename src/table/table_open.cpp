@@ -44,6 +44,7 @@
 // count (stored, or recomputed from its size) does not fit the signed 32
 // bits is refused, and nothing is written.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -54,13 +55,18 @@
 #include "screen/message_box.h"
 #include "table/table.h"
 #include "table/table_bytes.h"
+#include "table/table_fields.h"
+#include "table/table_kind.h"
 
 namespace {
 
+// The last open refused its file for the file's kind.
+bool kindRefused = false;
+
 // Reads the structure bytes; returns how many came (0 on failure).
 int ReadStructureBytes(Table& table, uint8_t* bytes) {
-  std::memset(bytes, 0, kStructureBytes);
-  return ReadBlocks(table.file, 0, kStructureBytes, bytes);
+  std::memset(bytes, 0, kLargestStructureBytes);
+  return ReadBlocks(table.file, 0, kLargestStructureBytes, bytes);
 }
 
 // Checks the stored record count against the file size and repairs it;
@@ -88,43 +94,25 @@ bool CheckSize(Table& table, const std::string& path, uint32_t stored, int64_t a
   return true;
 }
 
-// Builds the field array from the descriptors in bytes[0 .. bytesRead): each
-// whole descriptor read, while the record has room for another field.
-void BuildFields(Table& table, const uint8_t* bytes, int bytesRead) {
-  table.fields.assign(1, DeletionFlagField());
-  int offset = 1;
-  for (int i = 1; offset < table.recordLength && 32 * i + 32 <= bytesRead; ++i) {
-    const uint8_t* d = bytes + 32 * i;
-    FieldDef def;
-    def.name = DescriptorName(d);
-    def.type = char(d[11]);
-    def.offset = uint16_t(offset);
-    def.width = d[16];
-    def.decimals = d[17];
-    offset += def.width;
-    if (def.width > kMaxFieldDisplayWidth) def.width = kMaxFieldDisplayWidth;
-    table.fields.push_back(def);
-  }
-  table.fieldCount = uint8_t(table.fields.size() - 1);
-}
-
 }  // namespace
+
+bool TableKindRefused() { return kindRefused; }
 
 bool OpenTable(Table& table, const std::string& path) {
   CloseTable(table);
+  kindRefused = false;
   if (!OpenFile(table.file, path, 1)) return false;
-  uint8_t bytes[kStructureBytes];
+  uint8_t bytes[kLargestStructureBytes];
   int bytesRead = ReadStructureBytes(table, bytes);
   if (bytesRead == 0) {
     CloseFile(table.file);
     table = Table{};
     return false;
   }
-  bool hasMemo = (bytes[0] & 0x80) != 0;
+  std::string shownPath = FileNameOf(table.file);
   const uint32_t storedCount = GetLittle32(bytes + 4);
   table.headerLength = GetLittle16(bytes + 8);
   table.recordLength = GetLittle16(bytes + 10);
-  std::string shownPath = FileNameOf(table.file);
 
   // A record of the deletion flag alone holds no field: nothing to open,
   // and no count to check (a record length of 0 gives none).
@@ -133,6 +121,18 @@ bool OpenTable(Table& table, const std::string& path) {
     table = Table{};
     return false;
   }
+  const TableLayout* layout = LayoutOfVersion(bytes[0]);
+  if (layout == nullptr) {
+    CloseFile(table.file);
+    table = Table{};
+    kindRefused = true;
+    // The path last: a message shows two lines, and a long path is cut.
+    ReportError("Niet te openen (" + KindOfFile(bytes, bytesRead) + "): " + shownPath);
+    return false;
+  }
+  // A dBASE III table's structure lies in its first 2432 bytes.
+  if (layout->kind == TableKind::kDbase3) bytesRead = std::min(bytesRead, kStructureBytes);
+  table.kind = layout->kind;
   // A file shorter than its own header has no records to count; it is
   // refused rather than "repaired" into a negative count. A size that could
   // not be read has been reported by the file layer already.
@@ -145,7 +145,9 @@ bool OpenTable(Table& table, const std::string& path) {
   }
   // The fields are taken before the count is checked, so that a file that
   // is refused for want of fields is never written.
-  BuildFields(table, bytes, bytesRead);
+  [[maybe_unused]] const bool memoFields = BuildFields(table, *layout, bytes, bytesRead);
+  // A dBASE III table says in its version byte that it has a memo file.
+  const bool hasMemo = layout->kind == TableKind::kDbase3 && (bytes[0] & 0x80) != 0;
   if (table.fieldCount == 0) {
     CloseFile(table.file);
     table = Table{};
@@ -156,7 +158,7 @@ bool OpenTable(Table& table, const std::string& path) {
     table = Table{};
     return false;
   }
-  table.recordBuffer.assign(table.recordLength, ' ');
+  table.recordBuffer.assign(table.stored.empty() ? table.recordLength : table.textLength, ' ');
   table.bufferedRecord = -1;
   table.codePage = host::ChooseTableCodePage(path, bytes[29]);
   if (hasMemo) table.memoOpen = OpenMemo(table, path);

@@ -9,6 +9,7 @@
 #include "table/expected_records.h"
 #include "table/table.h"
 #include "table/table_bytes.h"
+#include "table/table_fields.h"
 
 int32_t currentRecord = 0;
 bool multiUser = false;
@@ -106,6 +107,7 @@ bool LoadCurrentRecord(Table& table) {
     const int64_t position = table.headerLength + int64_t(n - 1) * table.recordLength;
     if (!ReadRecord(table, n, position)) return false;
   }
+  if (n != 0) DecodeRecord(table);
   table.bufferedRecord = n;
   return true;
 }
@@ -135,6 +137,7 @@ void PutFieldText(const std::string& text, std::string& buffer, char type, int o
 }
 
 void BlankRecord(Table& table) {
+  if (!table.stored.empty()) table.recordBuffer.resize(table.textLength);
   std::fill(table.recordBuffer.begin(), table.recordBuffer.end(), ' ');
   // The memo read last is forgotten as well, not only its length: a card
   // shown after the blank record must get its own memo text again.

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cards/card_screen.h"
 #include "cards/formula_fields.h"
 #include "cards/memo_text.h"
 #include "config/progress.h"
@@ -132,7 +133,7 @@ TEST_F(CardLayoutTest, FieldsOfEachTypeAreNormalised) {
     int recordWidth;
     int decimals;
   } cases[] = {
-      {"BEDRAG    ,14,4,0", 'N', 14, 14, 2}, {"GEBDAT    ,14,4,0", 'D', 8, 8, 0},
+      {"BEDRAG    ,14,4,0", 'N', 14, 20, 2}, {"GEBDAT    ,14,4,0", 'D', 8, 8, 0},
       {"LID       ,14,4,0", 'L', 3, 1, 0},   {"NOTITIE   ,14,4,0", 'M', 50, 10, 2},
       {"TIJD      ,14,4,0", 'T', 5, 5, 0},  // a character field with 1 decimal: a time
   };
@@ -143,6 +144,24 @@ TEST_F(CardLayoutTest, FieldsOfEachTypeAreNormalised) {
     EXPECT_EQ(item.recordWidth, c.recordWidth) << c.line;
     EXPECT_EQ(item.decimals, c.decimals) << c.line;
   }
+}
+
+TEST_F(CardLayoutTest, ANumberWiderThanTheCardShowsItsValue) {
+  // BEDRAG is 20 wide: cut to 14 record bytes it showed the blanks in front
+  // of the number and the first digits only.
+  Put("BEDRAG", std::string(15, ' ') + "12.50");
+  Item("BEDRAG    ,14,4,0");
+  EXPECT_EQ(CardItemText(cardLayout, 1, true).str(), std::string(9, ' ') + "12.50");
+}
+
+TEST_F(CardLayoutTest, ADateAndTimeShowsItsTimeAfterTheDate) {
+  UseFields({{"STEMPEL", 'D', kDateTimeWidth}, {"NAAM", 'C', 5}});
+  Put("STEMPEL", "19901024134500");
+  Put("NAAM", "Jan");
+  const CardItem& item = Item("STEMPEL   ,14,4,0");
+  EXPECT_EQ(item.recordWidth, kDateTimeWidth);
+  EXPECT_EQ(item.screenWidth, 19);
+  EXPECT_EQ(CardItemText(cardLayout, 1, true).str(), "24-10-1990 13:45:00");
 }
 
 TEST_F(CardLayoutTest, AttributesAndANewNormalisation) {
