@@ -202,8 +202,7 @@ TEST(TableKindsE2eTest, AnotherKindIsRefusedWithStatusTwoAndNothingWritten) {
   std::string shown;
   for (int row = 1; row <= 8; ++row) shown += run.Row(1, row) + "\n";
   EXPECT_TRUE(run.Shows("Niet te openen (tabel met SMT-memo's, soort E5):")) << shown;
-  // The user's own file (the box shows as much of its path as fits).
-  EXPECT_TRUE(run.Shows("C:\\TMP\\NOLK_E2E")) << shown;
+  EXPECT_TRUE(run.Shows("\\TABELLEN\\T.DBF")) << shown;
   EXPECT_EQ(Directory(dir.path() / "tabellen"), before);
 }
 
