@@ -131,7 +131,8 @@ bool FieldsMatchRecord(const Table& table) {
     end = field.offset + field.width;
     atLeast = field.width >= kMaxFieldDisplayWidth;
   }
-  return atLeast ? table.recordLength >= end : table.recordLength == end;
+  const int length = RecordBufferLength(table);
+  return atLeast ? length >= end : length == end;
 }
 
 struct CardItem {

@@ -104,6 +104,12 @@ struct Table {
   uint16_t textLength = 0;  // bytes of the record buffer's texts
 };
 
+// The bytes of the record buffer a loaded record fills: the record as
+// stored, or for a table with stored forms the fields' texts.
+inline int RecordBufferLength(const Table& table) {
+  return table.stored.empty() ? table.recordLength : table.textLength;
+}
+
 // The record the program works on (1 .. recordCount); 0 is a new, blank
 // record. Set by the main program, the search and the index code.
 extern int32_t currentRecord;

@@ -226,11 +226,12 @@ bool BuildFields(Table& table, const TableLayout& layout, const uint8_t* bytes, 
   table.fieldCount = uint8_t(table.fields.size() - 1);
 
   // The null flags' bits, in field order: a length bit, then a null bit.
+  // The fields' texts leave out the flags.
   if (table.nullFlags.width > 0) {
+    decodes = true;
     for (StoredField& stored : table.stored) {
       if (stored.lengthBit == 0) stored.lengthBit = int16_t(nullBit++);
       if (stored.nullBit == 0) stored.nullBit = int16_t(nullBit++);
-      if (stored.lengthBit >= 0 || stored.nullBit >= 0) decodes = true;
     }
   } else {
     for (StoredField& stored : table.stored) stored.lengthBit = stored.nullBit = -1;

@@ -158,7 +158,7 @@ bool OpenTable(Table& table, const std::string& path) {
     table = Table{};
     return false;
   }
-  table.recordBuffer.assign(table.stored.empty() ? table.recordLength : table.textLength, ' ');
+  table.recordBuffer.assign(size_t(RecordBufferLength(table)), ' ');
   table.bufferedRecord = -1;
   table.codePage = host::ChooseTableCodePage(path, bytes[29]);
   if (hasMemo) table.memoOpen = OpenMemo(table, path);
