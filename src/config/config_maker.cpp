@@ -120,9 +120,23 @@ std::string OneLine(std::string text) {
 std::string FieldItem(const FieldDef& field) { return Padded(LineName(field), 10) + ","; }
 
 // The fields fill the record exactly: each begins where the one before it
-// ends, and the last ends with the record. A field seen narrower than it is
-// (kMaxFieldDisplayWidth) takes at least that much.
+// ends, and the last ends with the record. A table whose fields are stored
+// in other forms (and its null flags) says where each lies as stored; else a
+// field seen narrower than it is (kMaxFieldDisplayWidth) takes at least that
+// much.
 bool FieldsMatchRecord(const Table& table) {
+  if (!table.stored.empty()) {
+    std::vector<StoredField> parts(table.stored.begin() + 1, table.stored.end());
+    if (table.nullFlags.width > 0) parts.push_back(table.nullFlags);
+    std::sort(parts.begin(), parts.end(),
+              [](const StoredField& a, const StoredField& b) { return a.at < b.at; });
+    int end = 1;
+    for (const StoredField& part : parts) {
+      if (part.at != end) return false;
+      end += part.width;
+    }
+    return table.recordLength == end;
+  }
   int end = 1;
   bool atLeast = false;  // the field before may be wider than seen
   for (int i = 1; i <= table.fieldCount; ++i) {
