@@ -83,6 +83,11 @@ bool OpenCurrentIndex(bool buildAllowed) {
   InstallIndexKeySource(currentIndex);
   std::string path = IndexFileName(currentIndex);
   bool open = FileExists(path) && OpenIndex(mainIndex, path, keyLength);
+  // One older than its table is built again as well: another program
+  // changed the table.
+  if (open && buildAllowed &&
+      IndexOlderThanTable(mainIndex, IndexTable(indexDefs[currentIndex]).file))
+    open = false;
   if (!open && buildAllowed) open = BuildIndex(mainIndex, path, keyLength);
   return open;
 }

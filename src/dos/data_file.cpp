@@ -137,6 +137,11 @@ int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size
   return code;
 }
 
+bool FileStatusOf(const DataFile& file, host::FileStatus& status) {
+  return file.mode != FileMode::kClosed &&
+         host::TheFileSystem().Status(file.handle, &status) == host::kDosOk;
+}
+
 int64_t FileSizeOf(DataFile& file) {
   int64_t size = 0;
   bool ok = RepeatOperation("Lezen " + FileNameOf(file), [&] {

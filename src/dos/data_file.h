@@ -45,6 +45,11 @@ uint16_t WriteBlocks(DataFile& file, int64_t position, uint16_t count, const voi
 // of bytes read (0 at the end of the file, which is no failure here).
 int TryReadAt(DataFile& file, int64_t position, size_t bytes, void* buffer, size_t* got);
 
+// When the open file was last written and whether it may be written
+// through it (host::FileSystem::Status), without a message, a retry or a
+// change of the error state; false when the host cannot tell.
+bool FileStatusOf(const DataFile& file, host::FileStatus& status);
+
 // The file's size in whole blocks (a partial last block not counted); -1 when
 // the size could not be read (shown with the prefix "Lezen ").
 int64_t FileSizeOf(DataFile& file);

@@ -415,6 +415,17 @@ int DosFileSystem::Truncate(FileHandle handle, int64_t size) {
   return kDosOk;
 }
 
+int DosFileSystem::Status(FileHandle handle, FileStatus* status) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) return kDosInvalidFunction;
+  struct stat st;
+  if (::fstat(entry->fd, &st) != 0) return DosCodeOfErrno(errno);
+  status->modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  status->writable = entry->writeRefusal == kDosOk;
+  return kDosOk;
+}
+
 int DosFileSystem::Close(FileHandle handle) {
   auto it = impl_->open.find(handle);
   if (it == impl_->open.end()) return kDosInvalidHandle;

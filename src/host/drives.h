@@ -38,6 +38,7 @@ class DosFileSystem : public FileSystem {
   int Seek(FileHandle handle, int64_t position) override;
   int Size(FileHandle handle, int64_t* size) override;
   int Truncate(FileHandle handle, int64_t size) override;
+  int Status(FileHandle handle, FileStatus* status) override;
   int Close(FileHandle handle) override;
   void Abandon(FileHandle handle) override;
   int Delete(const std::string& path) override;

@@ -59,6 +59,12 @@ inline constexpr uint8_t kAttrArchive = 0x20;
 // One directory search: FindFirst fills it, FindNext moves it on. name is the
 // found entry's 8.3 name, upper-cased (at most 12 characters); the entries come
 // in the order the host directory lists them, not sorted.
+// What FileSystem::Status tells of an open file.
+struct FileStatus {
+  int64_t modified = 0;   // last written, in nanoseconds since 1970
+  bool writable = false;  // this handle may write it
+};
+
 struct FindData {
   std::string name;
   uint32_t size = 0;
@@ -95,6 +101,15 @@ class FileSystem {
   // it holds (a DOS write of no bytes at that position). A device is left
   // as it is.
   virtual int Truncate(FileHandle handle, int64_t size) = 0;
+  // When the file was last written (DOS gives a handle's file its date and
+  // time), and whether this handle may write it: false when it was opened
+  // read only or the host refused writing. A file system that cannot tell
+  // keeps this default.
+  virtual int Status(FileHandle handle, FileStatus* status) {
+    (void)handle;
+    (void)status;
+    return kDosInvalidFunction;
+  }
   // A failed Close leaves the handle open, holding what it held (a print
   // job), so that closing again tries again.
   virtual int Close(FileHandle handle) = 0;
@@ -193,6 +208,9 @@ class FileSystemWrapper : public FileSystem {
   int Seek(FileHandle handle, int64_t position) override { return target_.Seek(handle, position); }
   int Size(FileHandle handle, int64_t* size) override { return target_.Size(handle, size); }
   int Truncate(FileHandle handle, int64_t size) override { return target_.Truncate(handle, size); }
+  int Status(FileHandle handle, FileStatus* status) override {
+    return target_.Status(handle, status);
+  }
   int Close(FileHandle handle) override { return target_.Close(handle); }
   void Abandon(FileHandle handle) override { target_.Abandon(handle); }
   int Delete(const std::string& path) override { return target_.Delete(path); }

@@ -194,6 +194,15 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
   return ok;
 }
 
+bool IndexOlderThanTable(IndexFile& index, const DataFile& table) {
+  if (!index.open || index.changeCounter == kUnfinishedCounter) return false;
+  host::FileStatus indexStatus, tableStatus;
+  if (!FileStatusOf(index.file, indexStatus) || !FileStatusOf(table, tableStatus) ||
+      !indexStatus.writable || tableStatus.modified <= indexStatus.modified)
+    return false;
+  return !multiUser || LockIndexFile(index);
+}
+
 void CloseIndex(IndexFile& index) {
   index.ok = true;
   if (!index.open) return;

@@ -88,6 +88,14 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // whose station is gone fails with the file left open and held, so that
 // the BuildIndex that follows empties it under that lock.
 bool OpenIndex(IndexFile& index, const std::string& path, int keyLength);
+// Whether the open index was last written before its table file was (a
+// program changed the table since) and is to be built again here, as a
+// missing one is. Not when the index cannot be written through its handle
+// (a read-only medium), nor when another station's build is being waited
+// for. In multi-user mode the file must be had for this station alone (a
+// station that holds it is building it already), and it then stays held,
+// so that BuildIndex empties it under that lock.
+bool IndexOlderThanTable(IndexFile& index, const DataFile& table);
 // Writes the changed pages and, for a file made or given keys since it was
 // opened, the header (unless multiUser); then closes.
 void CloseIndex(IndexFile& index);

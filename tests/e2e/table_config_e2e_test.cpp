@@ -310,6 +310,35 @@ TEST_F(TableConfigTest, TableRewrittenWithItsOldTimeGetsItsIndexesBuiltAnew) {
   EXPECT_TRUE(CardShows(second, 2, "NAAM      : Mulder"));
 }
 
+// A record another program appends shows at the next start, first in the
+// order of its name: an index older than its table is built again, for a
+// configuration beside the table and for a table named directly alike.
+TEST_F(TableConfigTest, RecordAppendedByAnotherProgramShows) {
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "the table named directly" : "its configuration beside it");
+    fs::remove_all(Tables());
+    fs::remove_all(dir.CachePath());
+    fs::create_directories(Tables());
+    fs::path table = Tables() / "KLANT.DBF";
+    WRITE_TABLE_OR_SKIP(table, "NAAM C(20)", {{{Text("Mulder")}}, {{Text("Visser")}}});
+    std::string error, parameter = named ? "KLANT.DBF" : "KLANT";
+    if (!named) {
+      ASSERT_EQ(RunPlain(Tables(), "--new-config KLANT.DBF", error, dir.CachePath().string()), 0)
+          << error;
+    }
+    NolkRun first = RunIn("tabellen", "Snap F7 F7", {parameter});
+    EXPECT_TRUE(CardShows(first, 1, "NAAM      : Mulder"));
+    std::string append =
+        "/usr/bin/python3 -c \"import dbf, sys; t = dbf.Table(sys.argv[1]); "
+        "t.open(dbf.READ_WRITE); t.append(('Bakker',)); t.close()\" '" +
+        table.string() + "'";
+    ASSERT_EQ(std::system(append.c_str()), 0);
+    NolkRun second = RunIn("tabellen", "Snap Down Snap F7 F7", {parameter});
+    EXPECT_TRUE(CardShows(second, 1, "NAAM      : Bakker"));
+    EXPECT_TRUE(CardShows(second, 2, "NAAM      : Mulder"));
+  }
+}
+
 TEST_F(TableConfigTest, UnreadableTableGetsItsMessageAndWritesNothing) {
   fs::create_directories(Tables());
   dir.Write("tabellen/KAPOT.DBF", std::string("\x03\x00", 2));

@@ -24,6 +24,7 @@ class RecordingFileSystem : public FileSystem {
   int Seek(FileHandle, int64_t) override { return Note("Seek"); }
   int Size(FileHandle, int64_t*) override { return Note("Size"); }
   int Truncate(FileHandle, int64_t) override { return Note("Truncate"); }
+  int Status(FileHandle, host::FileStatus*) override { return Note("Status"); }
   int Close(FileHandle) override { return Note("Close"); }
   void Abandon(FileHandle) override { Note("Abandon"); }
   int Delete(const std::string&) override { return Note("Delete"); }
@@ -57,6 +58,7 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
   std::string text;
   FileHandle handle = 0;
   host::FindData find;
+  host::FileStatus status;
   const std::vector<std::pair<std::string, std::function<int(FileSystem&)>>> cases = {
       {"Open", [&](FileSystem& fs) { return fs.Open("A", host::OpenMode::kRead, &handle); }},
       {"Create", [&](FileSystem& fs) { return fs.Create("A", &handle); }},
@@ -65,6 +67,7 @@ TEST(FileSystemWrapperTest, EveryCallReachesTheTargetAsItself) {
       {"Seek", [&](FileSystem& fs) { return fs.Seek(1, 0); }},
       {"Size", [&](FileSystem& fs) { return fs.Size(1, &size); }},
       {"Truncate", [&](FileSystem& fs) { return fs.Truncate(1, 0); }},
+      {"Status", [&](FileSystem& fs) { return fs.Status(1, &status); }},
       {"Close", [&](FileSystem& fs) { return fs.Close(1); }},
       {"Abandon", [&](FileSystem& fs) { return fs.Abandon(1), 41; }},
       {"Delete", [&](FileSystem& fs) { return fs.Delete("A"); }},

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "dos/io_result.h"
+#include "index/index_build.h"
 #include "index/key_sort.h"
 #include "index/page_cache.h"
 #include "screen/keyboard.h"
@@ -35,6 +36,20 @@ Entries RandomEntries(unsigned seed, int count, int maxLength) {
     entries.emplace_back(key, r);
   }
   return entries;
+}
+
+namespace {
+std::vector<std::string> installedKeys;
+void InstalledKeys(int32_t& record, std::string& key) {
+  if (record > static_cast<int32_t>(installedKeys.size())) return;
+  key = installedKeys[record - 1];
+  keyValid = true;
+}
+}  // namespace
+
+void InstallKeys(std::vector<std::string> keys) {
+  installedKeys = std::move(keys);
+  InstallKeySource(InstalledKeys);
 }
 
 std::string FirstDifference(const std::string& a, const std::string& b) {

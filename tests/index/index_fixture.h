@@ -22,6 +22,9 @@ using Entries = std::vector<Entry>;
 // Random keys of 1 to maxLength letters for records 1..count, with
 // duplicates among the short ones.
 Entries RandomEntries(unsigned seed, int count, int maxLength);
+// Installs a key source that gives record n the key keys[n - 1], and no
+// key after the last (InstallKeySource(nullptr) ends it).
+void InstallKeys(std::vector<std::string> keys);
 // Where two files first differ ("" when they are the same), so that a
 // failure names a place instead of printing whole files.
 std::string FirstDifference(const std::string& a, const std::string& b);
