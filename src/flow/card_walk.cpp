@@ -30,7 +30,8 @@ void CardWalk::First() {
 void CardWalk::Next() {
   RefreshIndex(mainCursor, true);
   if (next_ < records_.size()) {
-    mainCursor.Remember(keys_.substr(next_ * kMaxKeyLength, keyLengths_[next_]), records_[next_]);
+    mainCursor.Remember(std::string_view(keys_).substr(next_ * kMaxKeyLength, keyLengths_[next_]),
+                        records_[next_]);
     ++next_;
     return;
   }

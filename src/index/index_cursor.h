@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "index/index_file.h"
 
@@ -107,9 +108,9 @@ class IndexCursor {
   int32_t ReadAhead(int leaves);
 
   // The key and record to find again (FindKey()), the position untouched.
-  void Remember(const std::string& key, int32_t record);
+  void Remember(std::string_view key, int32_t record);
   // Only the key: the one a search starts from.
-  void Remember(const std::string& key) { key_ = key; }
+  void Remember(std::string_view key) { key_.assign(key); }
   // Stands where other stands, with its key, record and outcome.
   void StandOn(const IndexCursor& other);
 

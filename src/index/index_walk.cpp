@@ -169,8 +169,8 @@ void IndexCursor::ClearKey() {
   NoPosition();
 }
 
-void IndexCursor::Remember(const std::string& key, int32_t record) {
-  key_ = key;
+void IndexCursor::Remember(std::string_view key, int32_t record) {
+  key_.assign(key);
   SetRecord(record);
 }
 
