@@ -2,7 +2,6 @@
 // adding the current card, the list of all cards, the file named by a field,
 // automatic saving when switching to WP-Shell and when the program ends.
 
-#include "flow/current_card.h"
 #include "flow/clipboard_export.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "cards/card_text.h"
 #include "config/index_defs.h"
 #include "config/settings.h"
+#include "flow/current_card.h"
 #include "flow/main_menu.h"
 #include "flow/program.h"
 #include "flow/session.h"

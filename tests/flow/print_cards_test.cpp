@@ -4,7 +4,6 @@
 // the walk looks ahead in the index, which shows and prints exactly what a
 // walk step by step does.
 
-#include "flow/current_card.h"
 #include "flow/print_cards.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "config/output_layout.h"
 #include "config/printer_defs.h"
 #include "flow/card_walk.h"
+#include "flow/current_card.h"
 #include "flow/session.h"
 #include "host/netshell.h"
 #include "index/index_file.h"
@@ -310,13 +310,13 @@ class LookAheadTest : public PrintCardsTest {
     int32_t record = 0;
   };
   void TearDown() override {
-    cardWalkAhead = kCardWalkAhead;
+    entriesAhead = kEntriesAhead;
     PrintCardsTest::TearDown();
   }
   // Runs scenario (which opens the card file and prints) with the walk
   // looking ahead at most ahead cards.
   Seen Run(size_t ahead, const std::function<void()>& scenario, const std::string& output) {
-    cardWalkAhead = ahead;
+    entriesAhead = ahead;
     std::filesystem::remove(drive().HostPath(output));  // no question about replacing it
     const size_t screensBefore = ScreensAtKeyReads().size();
     scenario();
@@ -333,7 +333,7 @@ class LookAheadTest : public PrintCardsTest {
                                    const std::string& output = "LIJST.TXT") {
     const Seen reference = Run(0, scenario, output);
     EXPECT_FALSE(reference.output.empty());
-    for (size_t ahead : {size_t{2}, size_t{7}, kCardWalkAhead}) {
+    for (size_t ahead : {size_t{2}, size_t{7}, kEntriesAhead}) {
       SCOPED_TRACE("looking ahead " + std::to_string(ahead));
       const Seen seen = Run(ahead, scenario, output);
       EXPECT_EQ(seen.output, reference.output);

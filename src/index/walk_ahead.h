@@ -1,0 +1,56 @@
+#pragma once
+// Looking ahead of a walk forward through an index whose entries name the
+// records of a table, as the print run and the clipboard list walk the
+// cards: the entries of the next some thousand steps are learnt from the
+// index by a quiet cursor (which reads the pages ahead of itself when they
+// lie all over the file), and the table reads their records in file order
+// before they are asked for (ExpectRecords). The walk then takes the
+// entries one by one. Whatever a step would show (the end of the index,
+// damage, a read failure) is left to the walk's own step when it comes to
+// it, so the cards, messages and questions come as without looking ahead.
+// In multi-user mode nothing is looked ahead: every step goes to the index
+// and every record to the file when it is needed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "index/index_cursor.h"
+
+struct Table;
+
+// The most entries looked ahead at once (some hundred thousand; fewer when
+// their records need more memory than the table keeps for them). 0 or 1:
+// none, every step goes to the index (tests compare with that).
+extern size_t entriesAhead;
+inline constexpr size_t kEntriesAhead = 262144;
+
+class WalkAhead {
+ public:
+  explicit WalkAhead(IndexFile& index) : ahead_(index, CursorOptions{.quiet = true}) {}
+
+  // Learns the entries after the one cursor stands on and has table (which
+  // the entries' records are of) read their records.
+  void Start(const IndexCursor& cursor, Table* table);
+  // Gives cursor the next entry looked ahead (its key and record; the
+  // position stays with the look ahead): false when none is left, cursor
+  // then standing on the last one, from where its own step goes on.
+  bool Next(IndexCursor& cursor);
+  // Ends looking ahead: cursor stands on its entry again, as after the
+  // last step without looking ahead.
+  void Stop(IndexCursor& cursor, Table* table);
+  // Forgets the entries looked ahead, their pages and records.
+  void Forget(Table* table);
+
+ private:
+  IndexCursor ahead_;  // on the last entry looked ahead
+  // The entries looked ahead are given out: the walk's cursor has the key
+  // and record of its entry, its position is ahead_'s.
+  bool givingOut_ = false;
+  // The entries looked ahead: the walk's entry is entry next_ - 1.
+  std::vector<int32_t> records_;
+  std::string keys_;  // kMaxKeyLength characters an entry
+  std::vector<uint8_t> keyLengths_;
+  size_t next_ = 0;
+};
