@@ -154,16 +154,22 @@ bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name
   // The links, made anew and leading to the user's table and memo file.
   std::string tableName = BaseName(tablePath);
   std::string tableDirectory = DirectoryOf(tablePath);
-  std::string memo = EntryInAnyCase(tableDirectory, Stem(tableName) + ".DBT");
-  std::string tableLink = name + ".DBF", memoLink = name + ".DBT";
+  std::string tableLink = name + ".DBF";
   bool linked = dir.LinkAnew(tableLink, tablePath, table.st_dev, table.st_ino);
-  struct stat memoFile;
-  if (memo.empty()) {
-    linked = linked && dir.Remove(memoLink);
-  } else {
-    std::string memoPath = tableDirectory + "/" + memo;
-    linked = linked && ::stat(memoPath.c_str(), &memoFile) == 0 &&
-             dir.LinkAnew(memoLink, memoPath, memoFile.st_dev, memoFile.st_ino);
+  // The memo file of either family: dBASE (.DBT) or FoxPro (.FPT).
+  std::vector<std::string> links = {tableLink};
+  for (const char* extension : {".DBT", ".FPT"}) {
+    std::string memo = EntryInAnyCase(tableDirectory, Stem(tableName) + extension);
+    std::string memoLink = name + extension;
+    links.push_back(memoLink);
+    struct stat memoFile;
+    if (memo.empty()) {
+      linked = linked && dir.Remove(memoLink);
+    } else {
+      std::string memoPath = tableDirectory + "/" + memo;
+      linked = linked && ::stat(memoPath.c_str(), &memoFile) == 0 &&
+               dir.LinkAnew(memoLink, memoPath, memoFile.st_dev, memoFile.st_ino);
+    }
   }
   if (!linked) {
     error = "Kan in de map " + directory + " geen verwijzing naar " + tableName + " maken.";
@@ -191,7 +197,7 @@ bool PrepareTableConfigDir(const std::string& tablePath, const std::string& name
     return false;
   }
   guarded.directory = std::move(dir);
-  guarded.links = {tableLink, memoLink};
+  guarded.links = links;
   return true;
 }
 

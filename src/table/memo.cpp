@@ -1,6 +1,6 @@
 // The memo file of a table.
 //
-// The .DBT file: blocks of 512 bytes, block b at byte 512*b.
+// The dBASE III .DBT file: blocks of 512 bytes, block b at byte 512*b.
 //   Block 0, the header: bytes 0-3 the number of the next free block
 //            (32-bit little-endian); the rest is not used here. A file
 //            created here holds 1 there and 508 zero bytes after it.
@@ -15,6 +15,23 @@
 // byte (the file layer has shown its read dialog once) or only part of its
 // 512 bytes ends the memo there, and an end mark is put behind the bytes that
 // came, so the caller always finds the mark at the end of the text.
+//
+// The dBASE IV .DBT file (dBASE IV, 5 and 7): block 0 holds the next free
+// block at 0 and the block length at 20 (16-bit little-endian; 0 means 512).
+// A memo starts at byte blockLength*b with FF FF 08 00 and its length
+// (32-bit little-endian, these 8 bytes included), then its text. A memo
+// without that leader is read as a dBASE III one.
+//
+// The FoxPro .FPT file: a 512-byte header with the next free block at 0
+// (32-bit big-endian) and the block size at 6 (16-bit big-endian; 0 is
+// taken as 64). A memo starts at byte blockSize*b with its type (32-bit
+// big-endian: 0 a picture, 1 text, 2 an object) and its length (32-bit
+// big-endian), then its bytes. Visual FoxPro memo fields hold b as four
+// binary bytes; the table gives it as decimal text (table_fields.cpp).
+//
+// A counted memo (dBASE IV, FoxPro) that runs past the end of its file ends
+// where the file does. A picture, object or other binary memo is read as
+// its marker, never as its bytes.
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +44,12 @@
 #include "screen/text_utils.h"
 #include "table/memo.h"
 #include "table/table.h"
+#include "table/table_bytes.h"
 
 namespace {
+
+// The block size of a FoxPro memo file whose header gives none.
+constexpr uint32_t kFoxProBlockSize = 64;
 
 // The block number in a memo field's text; 0 when it holds no number.
 int32_t MemoNumber(const std::string& text) {
@@ -44,16 +65,79 @@ int32_t MemoNumber(const std::string& text) {
   return int32_t(value);
 }
 
+// The block size from a dBASE IV or FoxPro memo file's header.
+void ReadHeader(MemoFile& memo) {
+  uint8_t header[32] = {};
+  ReadBlocks(memo.file, 0, sizeof header, header);
+  if (memo.style == MemoStyle::kFoxPro) {
+    const uint32_t size = uint32_t(header[6]) << 8 | header[7];
+    memo.blockSize = size == 0 ? kFoxProBlockSize : size;
+  } else {
+    const uint32_t length = uint32_t(header[20]) | uint32_t(header[21]) << 8;
+    memo.blockSize = length == 0 ? kMemoBlockSize : length;
+  }
+}
+
+uint32_t Big32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Puts text (count bytes, or the marker) and the end mark into buffer
+// (maxLength bytes, at least 1): cut to maxLength - 1 bytes when longer.
+// Returns the length with the mark.
+uint16_t PutCounted(Table& table, int64_t at, uint32_t count, uint16_t maxLength, char* buffer) {
+  const uint32_t room = uint32_t(maxLength) - 1;
+  const uint16_t wanted = uint16_t(std::min(count, room));
+  uint16_t got = wanted == 0 ? 0 : ReadBlocks(table.memo->file, at, wanted, buffer);
+  buffer[got] = kMemoEndMark;
+  return uint16_t(got + 1);
+}
+
+uint16_t PutMarker(const char* marker, uint16_t maxLength, char* buffer) {
+  const uint16_t length = uint16_t(std::min<size_t>(std::strlen(marker), maxLength - 1u));
+  std::memcpy(buffer, marker, length);
+  buffer[length] = kMemoEndMark;
+  return uint16_t(length + 1);
+}
+
+// A counted memo (dBASE IV, FoxPro) into buffer; -1 when the memo at block
+// has no dBASE IV leader and is to be read as a dBASE III one.
+int ReadCountedMemo(Table& table, int32_t block, uint16_t maxLength, char* buffer) {
+  MemoFile& memo = *table.memo;
+  const int64_t at = int64_t(block) * memo.blockSize;
+  uint8_t leader[8] = {};
+  const uint16_t got = ReadBlocks(memo.file, at, sizeof leader, leader);
+  if (memo.style == MemoStyle::kDbase4) {
+    if (got < 8 || leader[0] != 0xFF || leader[1] != 0xFF || leader[2] != 0x08 || leader[3] != 0)
+      return memo.blockSize == kMemoBlockSize ? -1 : PutMarker("", maxLength, buffer);
+    const uint32_t length = GetLittle32(leader + 4);
+    return PutCounted(table, at + 8, length < 8 ? 0 : length - 8, maxLength, buffer);
+  }
+  if (got < 8) return PutMarker("", maxLength, buffer);
+  switch (Big32(leader)) {
+    case 0:
+      return PutMarker("<afbeelding>", maxLength, buffer);
+    case 1:
+      return PutCounted(table, at + 8, Big32(leader + 4), maxLength, buffer);
+    case 2:
+      return PutMarker("<object>", maxLength, buffer);
+    default:
+      return PutMarker("<binair>", maxLength, buffer);
+  }
+}
+
 }  // namespace
 
 bool OpenMemo(Table& table, const std::string& tablePath) {
   table.memo = std::make_unique<MemoFile>();
   MemoFile& memo = *table.memo;
-  std::string memoPath = ForceExtension(tablePath, ".DBT");
-  bool open;
+  const TableLayout& layout = LayoutOfKind(table.kind);
+  memo.style = layout.memo;
+  std::string memoPath = ForceExtension(tablePath, layout.memoExtension);
+  bool open = false;
   if (FileExists(memoPath)) {
     open = OpenFile(memo.file, memoPath, 1);
-  } else {
+  } else if (memo.style == MemoStyle::kDbase3) {
     open = CreateFileConfirm(memo.file, memoPath, 1);
     if (open) ShowMessageWait("Memobestand " + memoPath + " aangemaakt.");
   }
@@ -62,6 +146,10 @@ bool OpenMemo(Table& table, const std::string& tablePath) {
     return false;
   }
   memo.blockBuffer.assign(kMemoBlockSize, '\0');
+  if (memo.style != MemoStyle::kDbase3) {
+    ReadHeader(memo);
+    return true;
+  }
   if (FileSizeOf(memo.file) == 0) {
     memo.blockBuffer[0] = 1;
     WriteBlocks(memo.file, 0, kMemoBlockSize, memo.blockBuffer.data());
@@ -114,6 +202,14 @@ uint16_t ReadMemo(Table& table, int n, uint16_t maxLength, char* buffer) {
 
   std::memset(buffer, 0, maxLength);
   int32_t total = 0;
+  if (memo.style != MemoStyle::kDbase3)
+    total = ReadCountedMemo(table, memoNumber, maxLength, buffer);
+  if (total > 0) {
+    memo.rememberedMemo = memoNumber;
+    memo.rememberedLength = total;
+    return uint16_t(total);
+  }
+  total = 0;
   for (int32_t k = 0;; ++k) {
     MemoBlock block = ReadMemoBlock(table, memoNumber + k);
     if (total + block.count <= maxLength) {

@@ -43,6 +43,21 @@ const TableLayout* LayoutOfVersion(uint8_t version) {
   }
 }
 
+const TableLayout& LayoutOfKind(TableKind kind) {
+  switch (kind) {
+    case TableKind::kDbase4:
+      return kDbase4Layout;
+    case TableKind::kFoxPro:
+      return kFoxProLayout;
+    case TableKind::kVisualFoxPro:
+      return kVisualFoxProLayout;
+    case TableKind::kDbase7:
+      return kDbase7Layout;
+    default:
+      return kDbase3Layout;
+  }
+}
+
 std::string KindOfFile(const uint8_t* header, int bytes) {
   const uint8_t version = bytes > 0 ? header[0] : 0;
   const std::string byte = ", soort " + Hex(version);

@@ -64,6 +64,8 @@ inline constexpr int kLargestStructureBytes = 68 + 75 * 48 + 1;
 // The layout of the kind that version names; null for a kind the program
 // does not read.
 const TableLayout* LayoutOfVersion(uint8_t version);
+// The layout of a kind.
+const TableLayout& LayoutOfKind(TableKind kind);
 // What a file whose first bytes are header (bytes of them) is, said in Dutch
 // for a message: "tabel met SMT-memo's, soort E5", "geen dBASE tabel", ...
 std::string KindOfFile(const uint8_t* header, int bytes);

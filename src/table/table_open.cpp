@@ -145,9 +145,10 @@ bool OpenTable(Table& table, const std::string& path) {
   }
   // The fields are taken before the count is checked, so that a file that
   // is refused for want of fields is never written.
-  [[maybe_unused]] const bool memoFields = BuildFields(table, *layout, bytes, bytesRead);
-  // A dBASE III table says in its version byte that it has a memo file.
-  const bool hasMemo = layout->kind == TableKind::kDbase3 && (bytes[0] & 0x80) != 0;
+  const bool memoFields = BuildFields(table, *layout, bytes, bytesRead);
+  // A dBASE III table says in its version byte that it has a memo file;
+  // one of another kind has it when a field keeps its text there.
+  const bool hasMemo = layout->kind == TableKind::kDbase3 ? (bytes[0] & 0x80) != 0 : memoFields;
   if (table.fieldCount == 0) {
     CloseFile(table.file);
     table = Table{};
