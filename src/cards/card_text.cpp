@@ -47,7 +47,8 @@ constexpr size_t kMaxClipboardWrite = 255;
 // the same card.
 class PrinterSink {
  public:
-  explicit PrinterSink(TextFile& file) : file_(file), hold_(!file.device) {}
+  explicit PrinterSink(TextFile& file)
+      : file_(file), hold_(!file.device), page_(hold_ ? host::kCp437 : TextCodePage()) {}
   bool Send(std::string_view text) {
     if (hold_ && text.size() <= sizeof gathered_ - used_) {
       held_ = true;
@@ -74,7 +75,13 @@ class PrinterSink {
       return true;
     }
     MovementOf(text, move);
-    return Send(text);
+    if (page_ == host::kCp437) return Send(text);
+    // A device is told which bytes are the table's text: a command port
+    // shows them in the table's code page.
+    SetTextCodePage(file_, page_);
+    const bool sent = Send(text);
+    SetTextCodePage(file_, host::kCp437);
+    return sent;
   }
   // n blanks: sixteen at a time while the pieces gathered leave room for
   // them all (what they write past n is not in use yet).
@@ -119,6 +126,7 @@ class PrinterSink {
 
   TextFile& file_;
   bool hold_;
+  host::CodePage page_;  // of the values, told to a device
   bool held_ = false;
   std::size_t used_ = 0;
   char gathered_[2048];

@@ -170,6 +170,12 @@ bool WriteBuffered(TextFile& file) {
   return CheckIoResult(0, file.path);
 }
 
+void SetTextCodePage(TextFile& file, host::CodePage page) {
+  if (!file.open || !file.output || !file.device) return;
+  Flush(file);
+  host::TheFileSystem().SetTextCodePage(file.handle, page);
+}
+
 bool WriteText(TextFile& file, std::string_view text) {
   if (!CheckOpen(file, true)) return false;
   file.buffer += text;

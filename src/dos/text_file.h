@@ -53,6 +53,10 @@ bool WriteTextLine(TextFile& file, std::string_view text);
 inline void HoldText(TextFile& file, std::string_view text) {
   if (file.open && file.output) file.buffer += text;
 }
+// The text written next to a device is in code page page: a table's field
+// text, CP437 for the program's own (host::FileSystem::SetTextCodePage).
+// What is buffered is written first. A file keeps its bytes as written.
+void SetTextCodePage(TextFile& file, host::CodePage page);
 // Writes what is buffered and closes the file. Prefix "Sluit ".
 bool CloseTextFile(TextFile& file);
 

@@ -349,6 +349,13 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   return kDosOk;
 }
 
+int DosFileSystem::SetTextCodePage(FileHandle handle, CodePage page) {
+  OpenEntry* entry = impl_->Find(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->device) entry->device->SetTextCodePage(page);
+  return kDosOk;
+}
+
 int DosFileSystem::Write(FileHandle handle, const void* buffer, size_t count, size_t* done) {
   *done = 0;
   OpenEntry* entry = impl_->Find(handle);

@@ -35,6 +35,7 @@ class DosFileSystem : public FileSystem {
   int Create(const std::string& path, FileHandle* handle) override;
   int Read(FileHandle handle, void* buffer, size_t count, size_t* done) override;
   int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) override;
+  int SetTextCodePage(FileHandle handle, CodePage page) override;
   int Seek(FileHandle handle, int64_t position) override;
   int Size(FileHandle handle, int64_t* size) override;
   int Truncate(FileHandle handle, int64_t size) override;

@@ -85,7 +85,10 @@ class PrinterDevice : public NulDevice {
   explicit PrinterDevice(int port) : port_(port) {}
   int Write(const void* buffer, size_t count, size_t* done) override {
     *done = 0;
-    if (!writer_) writer_ = OpenPrinterPort(port_);
+    if (!writer_) {
+      writer_ = OpenPrinterPort(port_);
+      if (writer_) writer_->SetTextCodePage(page_);
+    }
     if (!writer_ || !writer_->Write(buffer, count)) return kDosWriteFault;
     *done = count;
     return kDosOk;
@@ -97,9 +100,14 @@ class PrinterDevice : public NulDevice {
     return kDosOk;
   }
   void Discard() override { writer_.reset(); }
+  void SetTextCodePage(CodePage page) override {
+    page_ = page;
+    if (writer_) writer_->SetTextCodePage(page);
+  }
 
  private:
   int port_;
+  CodePage page_ = kCp437;
   std::unique_ptr<PortWriter> writer_;
 };
 

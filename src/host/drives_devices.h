@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "host/code_page.h"
+
 namespace host {
 
 class Device {
@@ -20,6 +22,8 @@ class Device {
   virtual int Close() = 0;
   // Drops what a failed Close kept, without the work of the close.
   virtual void Discard() {}
+  // The code page of the text written next (FileSystem::SetTextCodePage).
+  virtual void SetTextCodePage(CodePage page) { (void)page; }
 };
 
 // The device for a name DeviceName() gave ("CON", "LPT2", ...).

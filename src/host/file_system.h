@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/code_page.h"
+
 namespace host {
 
 // DOS error codes the file system answers with (the texts are the DOS
@@ -93,6 +95,15 @@ class FileSystem {
   // Writes count bytes; *done below count without error means the disk is
   // full.
   virtual int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) = 0;
+  // The bytes written next through handle are text in code page page (a
+  // table's field text; CP437 the program's own). Only a device that shows
+  // characters rather than bytes looks at it (a command printer port,
+  // host/port_text.h); everything else keeps the bytes as written.
+  virtual int SetTextCodePage(FileHandle handle, CodePage page) {
+    (void)handle;
+    (void)page;
+    return kDosOk;
+  }
   // Moves the file position to position bytes from the start.
   virtual int Seek(FileHandle handle, int64_t position) = 0;
   // The file's size in bytes.
@@ -204,6 +215,9 @@ class FileSystemWrapper : public FileSystem {
   }
   int Write(FileHandle handle, const void* buffer, size_t count, size_t* done) override {
     return target_.Write(handle, buffer, count, done);
+  }
+  int SetTextCodePage(FileHandle handle, CodePage page) override {
+    return target_.SetTextCodePage(handle, page);
   }
   int Seek(FileHandle handle, int64_t position) override { return target_.Seek(handle, position); }
   int Size(FileHandle handle, int64_t* size) override { return target_.Size(handle, size); }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/console.h"
+#include "host/port_text.h"
 #include "host/process_group.h"
 
 namespace host {
@@ -111,12 +112,19 @@ bool IsCancelKey(const KeyPress& key) {
 // The command line comes from the user's own environment only.
 class CommandPort : public PortWriter {
  public:
-  CommandPort(std::string command, int job) : command_(std::move(command)), job_(job) {}
+  CommandPort(std::string command, int job)
+      : command_(std::move(command)), job_(job), text_(CommandPortsGetUtf8()) {}
   ~CommandPort() override { Drop(); }
 
-  bool Write(const void* data, size_t count) override {
+  void SetTextCodePage(CodePage page) override { text_.SetCodePage(page); }
+
+  bool Write(const void* data, size_t size) override {
     if (job_ < 0) return false;
-    const auto* bytes = static_cast<const char*>(data);
+    // The job is spooled as the command is to read it.
+    converted_.clear();
+    text_.Convert(std::string_view(static_cast<const char*>(data), size), converted_);
+    const char* bytes = converted_.data();
+    size_t count = converted_.size();
     while (count > 0) {
       ssize_t n = ::pwrite(job_, bytes, count, size_);
       if (n < 0) {
@@ -164,6 +172,8 @@ class CommandPort : public PortWriter {
 
   std::string command_;
   int job_;  // the spooled job, unnamed; -1 once done or dropped
+  PortText text_;
+  std::string converted_;  // what one write spools
   off_t size_ = 0;
 };
 

@@ -32,6 +32,8 @@
 #include <memory>
 #include <string>
 
+#include "host/code_page.h"
+
 namespace host {
 
 // An open printer port (or the capture of one).
@@ -44,6 +46,9 @@ class PortWriter {
   // Ends the output (for a command: runs it on the job and waits for it);
   // false when that failed. Once it succeeded, closing again does nothing.
   virtual bool Close() = 0;
+  // The bytes written next are text in code page page (host/port_text.h);
+  // only a command port looks at it.
+  virtual void SetTextCodePage(CodePage page) { (void)page; }
 };
 
 // Whether port n (1..9) can take output now; false for other numbers.

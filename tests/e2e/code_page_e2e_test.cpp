@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,78 @@ TEST(CodePageTest, ACharacterTheCodePageLacksIsNotTyped) {
   NolkRun run = dir.Run("F2 \"ØRS\" Snap F2 Snap", {"KLANT.DBF"});
   EXPECT_EQ(run.Row(1, 14).find("Ø"), std::string::npos) << run.Row(1, 14);
   EXPECT_NE(run.Row(2, 4).find("NAAM      : Rsted"), std::string::npos) << run.Row(2, 4);
+}
+
+// Printing the current card of a CP850 table whose made configuration
+// prints to LPT1 (or to the file KLANT.PRN, as made), the card's label
+// holding a byte that CP437 and CP850 read differently (0x9B: ¢ and ø).
+class CodePagePrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("KLANT.DBF", KlantTable("\x9Drsted S\xC6o", "Jansen", 0x02));
+    NolkRun made = dir.Run("", {"--new-config", "KLANT.DBF"}, {{"LC_ALL", "C"}});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    def = dir.Read("KLANT.DEF");
+    const std::string label = "%99\r\nNAAM      : \r\n";
+    const size_t card = def.find(label, def.find("@111"));
+    ASSERT_NE(card, std::string::npos) << def;
+    def.replace(card, label.size(), "%99\r\n\x9B NAAM: \r\n");
+  }
+  // Prints the card found by "ØRS" to LPT1 as target (a path or |command),
+  // or to KLANT.PRN when target is empty.
+  void Print(const std::string& target, const std::map<std::string, std::string>& env) {
+    std::string config = def;
+    if (!target.empty()) {
+      for (size_t at; (at = config.find("KLANT.PRN")) != std::string::npos;)
+        config.replace(at, 9, "LPT1");
+    }
+    dir.Write("KLANT.DEF", config);
+    std::map<std::string, std::string> all = env;
+    if (!target.empty()) all["NOLK_LPT1"] = target;
+    NolkRun run = dir.Run("F2 \"ØRS\" F2 S-F7 K N F7 F7", {"KLANT"}, all);
+    EXPECT_EQ(run.status, 0) << run.errors;
+  }
+  std::string Out() const { return (dir.path() / "OUT").string(); }
+
+  ScratchDirectory dir;
+  std::string def;
+};
+
+TEST_F(CodePagePrintTest, ACommandPortGetsTheCharactersInTheLocalesUtf8) {
+  Print("|cat > '" + Out() + "'", {{"LC_ALL", "C.UTF-8"}});
+  // The label in CP437, the field in CP850, line ends and form feed as sent.
+  EXPECT_EQ(dir.Read("OUT"), "¢ NAAM: Ørsted São\r\nPLAATS    : Kopenhagen\r\n\f");
+}
+
+TEST_F(CodePagePrintTest, EveryOtherDestinationGetsTheStoredBytes) {
+  const std::string stored = "\x9B NAAM: \x9Drsted S\xC6o\r\nPLAATS    : Kopenhagen\r\n";
+  struct Case {
+    const char* label;
+    std::string target;
+    std::map<std::string, std::string> env;
+    std::string file;
+    std::string bytes;
+  } cases[] = {
+      {"a command port with NOLK_LPT_RAW",
+       "|cat > '" + Out() + "'",
+       {{"LC_ALL", "C.UTF-8"}, {"NOLK_LPT_RAW", "1"}},
+       "OUT",
+       stored + "\f"},
+      {"a command port under a locale that is not UTF-8",
+       "|cat > '" + Out() + "'",
+       {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "nl_NL.ISO-8859-1"}},
+       "OUT",
+       stored + "\f"},
+      {"a port to a file", Out(), {{"LC_ALL", "C.UTF-8"}}, "OUT", stored + "\f"},
+      {"a file", "", {{"LC_ALL", "C.UTF-8"}}, "KLANT.PRN", stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(dir.path() / "OUT");
+    fs::remove(dir.path() / "KLANT.PRN");
+    Print(c.target, c.env);
+    EXPECT_EQ(dir.Read(c.file), c.bytes);
+  }
 }
 
 }  // namespace
