@@ -71,13 +71,25 @@ int SeekBlock(DataFile& file, int64_t position) {
 
 std::string FileNameOf(const DataFile& file) { return file.path; }
 
-bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize) {
+namespace {
+
+bool OpenIn(DataFile& file, const std::string& name, uint16_t blockSize, host::OpenMode mode) {
   Assign(file, name, blockSize);
   return RepeatOperation(FileNameOf(file), [&] {
     return OpenAttempt(file, [&](host::FileHandle* handle) {
-      return host::TheFileSystem().Open(file.path, host::OpenMode::kReadWrite, handle);
+      return host::TheFileSystem().Open(file.path, mode, handle);
     });
   });
+}
+
+}  // namespace
+
+bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize) {
+  return OpenIn(file, name, blockSize, host::OpenMode::kReadWrite);
+}
+
+bool OpenFileToRead(DataFile& file, const std::string& name, uint16_t blockSize) {
+  return OpenIn(file, name, blockSize, host::OpenMode::kRead);
 }
 
 bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize) {

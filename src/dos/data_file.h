@@ -21,6 +21,8 @@ struct DataFile {
 // Opens an existing file for reading and writing (read only when writing is
 // refused). blockSize 0 means 128. Message: the path alone.
 bool OpenFile(DataFile& file, const std::string& name, uint16_t blockSize);
+// Opens an existing file for reading only. As OpenFile otherwise.
+bool OpenFileToRead(DataFile& file, const std::string& name, uint16_t blockSize);
 // Creates the file or truncates it. Message prefix "Creëer ".
 bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize);
 // As CreateFile, but an existing file is replaced only after AskReplace

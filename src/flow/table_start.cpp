@@ -64,6 +64,10 @@ bool MakeTableConfiguration(const std::string& tablePath, MadeNames names,
     ShowMessageWait("Het bestand " + host::Utf8ToCp437(tablePath) + " ligt op geen enkele schijf.");
     return false;
   }
+  // Only viewed: read, never written, and named as the user named it.
+  std::string shown = dosPath;
+  UpperCase(shown);
+  ViewTable({dosPath}, shown);
   Table table;
   if (!OpenTable(table, dosPath)) {
     // A file error, and a file of a kind no table is read as, has had its
@@ -156,6 +160,7 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   UpperCase(cacheTable);
   shownTable = fs.DosPathGivingDrive(tablePath);
   UpperCase(shownTable);
+  ViewTable({shownTable, cacheTable}, shownTable);
   return true;
 }
 

@@ -29,6 +29,10 @@
 // big-endian), then its bytes. Visual FoxPro memo fields hold b as four
 // binary bytes; the table gives it as decimal text (table_fields.cpp).
 //
+// The memo file of a table the user named directly is opened to read only
+// and, when it is missing, not made: the memo fields are empty, and one
+// message names the file.
+//
 // A counted memo (dBASE IV, FoxPro) that runs past the end of its file ends
 // where the file does. A picture, object or other binary memo is read as
 // its marker, never as its bytes.
@@ -136,7 +140,12 @@ bool OpenMemo(Table& table, const std::string& tablePath) {
   std::string memoPath = ForceExtension(tablePath, layout.memoExtension);
   bool open = false;
   if (FileExists(memoPath)) {
-    open = OpenFile(memo.file, memoPath, 1);
+    open = table.viewed ? OpenFileToRead(memo.file, memoPath, 1) : OpenFile(memo.file, memoPath, 1);
+  } else if (table.viewed) {
+    // Nothing is made beside a table that is only viewed.
+    if (FirstViewedMessage(TheViewedMessages().memo))
+      ShowMessageWait("Memobestand " + ShownTablePath(memoPath) +
+                      " ontbreekt; de memovelden blijven leeg.");
   } else if (memo.style == MemoStyle::kDbase3) {
     open = CreateFileConfirm(memo.file, memoPath, 1);
     if (open) ShowMessageWait("Memobestand " + memoPath + " aangemaakt.");
@@ -150,7 +159,7 @@ bool OpenMemo(Table& table, const std::string& tablePath) {
     ReadHeader(memo);
     return true;
   }
-  if (FileSizeOf(memo.file) == 0) {
+  if (!table.viewed && FileSizeOf(memo.file) == 0) {
     memo.blockBuffer[0] = 1;
     WriteBlocks(memo.file, 0, kMemoBlockSize, memo.blockBuffer.data());
     memo.blockBuffer[0] = 0;

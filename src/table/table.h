@@ -93,6 +93,7 @@ struct Table {
   // shows it; its bytes are kept and compared as stored.
   host::CodePage codePage = host::kCp437;
   TableKind kind = TableKind::kDbase3;
+  bool viewed = false;  // a table the user named directly (ViewTable)
   // For a table whose fields are not all text: how each field (0 ..
   // fieldCount) is stored, and where the null flags lie (width 0: none).
   // The record buffer then holds the fields' texts back to back (fields
@@ -123,6 +124,17 @@ void InitTables();
 // Opens the .DBF at path and reads its structure; repairs a record count that
 // does not match the file size (with a message) and opens the memo file when
 // the header says there is one. False (file closed) when nothing usable.
+// Tables the user named directly are only viewed. ViewTable names the paths
+// such a table is opened by (its own, its link in the cache) and the path its
+// messages give it. A viewed table is opened to read only and nothing in or
+// beside it is written: a record count that disagrees with the size is
+// taken from the size in memory (its message shown once a run), and a
+// missing memo file is not made (one message names it). No paths: none.
+void ViewTable(const std::vector<std::string>& paths, const std::string& shownPath);
+// The path messages give the file at path (a table, or its memo file): the
+// user's own for a viewed table, else path as it is.
+std::string ShownTablePath(const std::string& path);
+
 // A file of a kind the program does not read is refused with a message
 // that says what it is ("Niet te openen (geen dBASE tabel): path").
 bool OpenTable(Table& table, const std::string& path);

@@ -26,6 +26,19 @@ std::string DescriptorName(const uint8_t* descriptor);
 // Entry 0 of every field array.
 FieldDef DeletionFlagField();
 
+// Whether path is that of a table the user named directly (ViewTable).
+bool IsViewedTable(const std::string& path);
+// The messages a viewed table gives once a run: the size message and the
+// one of its missing memo file. FirstViewedMessage answers whether the
+// message is still to be given, and marks it given.
+struct ViewedMessages {
+  bool size = false;
+  bool memo = false;
+};
+ViewedMessages& TheViewedMessages();
+void ResetViewedMessages();
+bool FirstViewedMessage(bool& given);
+
 // "Bestand <path> is beschadigd." for a table or memo file that cannot be
 // read as one.
 void ReportDamagedTable(const std::string& path);

@@ -40,7 +40,9 @@
 // The size check: when header length + count * record length differs from
 // the file size by more than one byte (an end-of-file byte may or may not
 // follow), the count is recomputed from the size, shown, and written back at
-// offset 4. That repair is the only write an open makes. A table whose
+// offset 4. That repair is the only write an open makes, and a table the
+// user named directly (ViewTable) is not repaired: its count is taken from
+// the size in memory, with the message once a run. A table whose
 // count (stored, or recomputed from its size) does not fit the signed 32
 // bits is refused, and nothing is written.
 
@@ -84,10 +86,13 @@ bool CheckSize(Table& table, const std::string& path, uint32_t stored, int64_t a
   }
   table.recordCount = int32_t(count);
   if (matches) return true;
+  // A viewed table keeps the count in memory, and says so once a run.
+  if (table.viewed && !FirstViewedMessage(TheViewedMessages().size)) return true;
   host::TheConsole().Bell();
   ShowMessageWait("Grootte van " + path + " komt niet overeen " +
                   "met aantal kaarten. Werkelijk aantal kaarten is " +
                   std::to_string(table.recordCount) + ".");
+  if (table.viewed) return true;
   uint8_t bytes[4];
   PutLittle32(bytes, uint32_t(table.recordCount));
   WriteBlocks(table.file, 4, 4, bytes);
@@ -101,7 +106,9 @@ bool TableKindRefused() { return kindRefused; }
 bool OpenTable(Table& table, const std::string& path) {
   CloseTable(table);
   kindRefused = false;
-  if (!OpenFile(table.file, path, 1)) return false;
+  const bool viewed = IsViewedTable(path);
+  if (!(viewed ? OpenFileToRead(table.file, path, 1) : OpenFile(table.file, path, 1))) return false;
+  table.viewed = viewed;
   uint8_t bytes[kLargestStructureBytes];
   int bytesRead = ReadStructureBytes(table, bytes);
   if (bytesRead == 0) {
@@ -109,7 +116,7 @@ bool OpenTable(Table& table, const std::string& path) {
     table = Table{};
     return false;
   }
-  std::string shownPath = FileNameOf(table.file);
+  std::string shownPath = ShownTablePath(FileNameOf(table.file));
   const uint32_t storedCount = GetLittle32(bytes + 4);
   table.headerLength = GetLittle16(bytes + 8);
   table.recordLength = GetLittle16(bytes + 10);

@@ -190,6 +190,35 @@ TEST(TableKindsE2eTest, EachKindShowsItsCardAsDbfreadReadsItAndStaysAsItWas) {
   }
 }
 
+TEST(TableKindsE2eTest, AWrongCountAndAMissingMemoFileChangeNothing) {
+  ScratchDirectory dir;
+  dbf_writer::Header header;
+  header.version = 0x83;
+  header.count = 7;  // three records follow
+  const std::vector<Field> fields = {{"NAAM", 'C', 6}, {"NOTITIE", 'M', 10}};
+  std::vector<std::string> records;
+  for (const char* name : {"Jansen", "Bakker", "Smit"})
+    records.push_back(dbf_writer::Record(fields, {name, "         1"}));
+  dir.Write("tabellen/T.DBF", dbf_writer::Table(header, fields, records));
+  const auto before = Directory(dir.path() / "tabellen");
+
+  NolkRun run = dir.Run("Snap Enter Snap Enter Snap F7 F7", {"tabellen/T.DBF"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  size_t sizeMessages = 0, memoMessages = 0;
+  for (size_t n = 1; n <= run.snapshots.size(); ++n) {
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += run.Row(int(n), row) + "\n";
+    sizeMessages += screen.find("komt niet overeen") != std::string::npos;
+    memoMessages += screen.find("ontbreekt") != std::string::npos;
+  }
+  EXPECT_EQ(sizeMessages, 1u);
+  EXPECT_EQ(memoMessages, 1u);
+  EXPECT_TRUE(run.Shows("Werkelijk aantal kaarten is 3."));
+  EXPECT_TRUE(run.Shows("\\TABELLEN\\T.DBF komt niet overeen"));
+  EXPECT_TRUE(run.Shows("\\TABELLEN\\T.DBT ontbreekt"));
+  EXPECT_EQ(Directory(dir.path() / "tabellen"), before);
+}
+
 TEST(TableKindsE2eTest, AnotherKindIsRefusedWithStatusTwoAndNothingWritten) {
   ScratchDirectory dir;
   dbf_writer::Header header;
