@@ -5,6 +5,7 @@
 //   $XDG_CACHE_HOME/nolk/<NAME>-<hash>/   (default ~/.cache/nolk/)
 //     <NAME>.DBF      symbolic link to the table
 //     <NAME>.DBT      symbolic link to its memo file, when it has one
+//     <NAME>.FPT      (.DBT for dBASE, .FPT for FoxPro)
 //     <NAME>.DEF      the made configuration (CP437, CR LF)
 //     <NAM>n.CFG      its further cards (n = 2, 3, ...; NAME's first 7
 //                     characters), when its fields need more than one

@@ -104,6 +104,7 @@ class TableConfigDirTest : public ::testing::Test {
 
 TEST_F(TableConfigDirTest, DirectoriesAreTheUsersAloneWithFreshLinksToTheTable) {
   drive.WriteHostFile("tabellen/small.dbt", "memo bytes");
+  drive.WriteHostFile("tabellen/Small.fpt", "FoxPro memo bytes");
   std::string directory, error;
   ASSERT_TRUE(Prepare(directory, error)) << error;
   EXPECT_EQ(fs::path(directory).parent_path(), fs::path(Host("cache/nolk")));
@@ -115,6 +116,7 @@ TEST_F(TableConfigDirTest, DirectoriesAreTheUsersAloneWithFreshLinksToTheTable) 
   }
   EXPECT_EQ(fs::read_symlink(directory + "/SMALL.DBF"), fs::path(Table()));
   EXPECT_EQ(fs::read_symlink(directory + "/SMALL.DBT"), fs::path(Host("tabellen/small.dbt")));
+  EXPECT_EQ(fs::read_symlink(directory + "/SMALL.FPT"), fs::path(Host("tabellen/Small.fpt")));
   EXPECT_EQ(Bytes(directory + "/SMALL.DEF"), kConfig);
 
   // A link left under the table's name, leading elsewhere, is made anew;
@@ -122,9 +124,11 @@ TEST_F(TableConfigDirTest, DirectoriesAreTheUsersAloneWithFreshLinksToTheTable) 
   fs::remove(directory + "/SMALL.DBF");
   fs::create_symlink(Host("victim/geheim"), directory + "/SMALL.DBF");
   fs::remove(Host("tabellen/small.dbt"));
+  fs::remove(Host("tabellen/Small.fpt"));
   ASSERT_TRUE(Prepare(directory, error)) << error;
   EXPECT_EQ(fs::read_symlink(directory + "/SMALL.DBF"), fs::path(Table()));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(directory + "/SMALL.DBT")));
+  for (const char* memo : {"SMALL.DBT", "SMALL.FPT"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(directory + "/" + memo))) << memo;
   EXPECT_EQ(Contents(Host("victim")), victimBefore);
 }
 
@@ -283,6 +287,7 @@ TEST_F(TableConfigDirTest, ChangedTableRemovesOnlyItsIndexFiles) {
 // The program's own opens in the cache directory follow no link but the
 // table's; beside the user's own table a link serves as before.
 TEST_F(TableConfigDirTest, ProgramOpensInTheCacheFollowNoLink) {
+  drive.WriteHostFile("tabellen/SMALL.FPT", "memo bytes");
   std::string directory, error;
   ASSERT_TRUE(Prepare(directory, error)) << error;
   std::string dos = drive.fs().DosPathGivingDrive(directory) + "\\";
@@ -297,12 +302,16 @@ TEST_F(TableConfigDirTest, ProgramOpensInTheCacheFollowNoLink) {
   }
   EXPECT_EQ(Contents(Host("victim")), victimBefore);
 
-  ASSERT_EQ(drive.fs().Open(dos + "SMALL.DBF", host::OpenMode::kRead, &handle), host::kDosOk);
-  char bytes[11];
+  // The table's and memo's own links are followed.
   size_t done = 0;
-  EXPECT_EQ(drive.fs().Read(handle, bytes, sizeof bytes, &done), host::kDosOk);
-  EXPECT_EQ(std::string(bytes, done), "table bytes");
-  drive.fs().Close(handle);
+  for (const char* link : {"SMALL.DBF", "SMALL.FPT"}) {
+    ASSERT_EQ(drive.fs().Open(dos + link, host::OpenMode::kRead, &handle), host::kDosOk) << link;
+    char bytes[11];
+    EXPECT_EQ(drive.fs().Read(handle, bytes, sizeof bytes, &done), host::kDosOk);
+    EXPECT_EQ(std::string(bytes, done),
+              link == std::string("SMALL.DBF") ? "table bytes" : "memo bytes");
+    drive.fs().Close(handle);
+  }
 
   fs::create_symlink(Host("victim/SMALL.IX1"), Host("tabellen/SMALL.IX1"));
   ASSERT_EQ(drive.fs().Create("C:\\TABELLEN\\SMALL.IX1", &handle), host::kDosOk);
