@@ -63,17 +63,25 @@ class ConfigSectionsTest : public CardFileTest {
   }
 };
 
+// A missing index is built, and so is one older than its table; one no
+// older than its table is opened as it is.
 TEST_F(ConfigSectionsTest, MissingIndexIsBuiltAndAnExistingOneOpened) {
   ASSERT_TRUE(ReadMain({}));
   EXPECT_TRUE(FileThere("KLANT.IX1"));
   EXPECT_EQ(IndexKeys(), (std::vector<std::string>{"BAKKER", "DE VRIES", "JANSEN"}));
   Close();
-  // A fourth record in the table: the index file is opened as it is, not rebuilt.
+  // A fourth record in the table, its time set back: the index is kept.
   std::vector<TestRecord> four = kRecords;
   four.push_back({{"Aarts", "Ede"}});
   WriteFile("KLANT.DBF", DbfBytes(kFields, four));
+  AgeFile("KLANT.DBF", 10);
   ASSERT_TRUE(ReadMain({}));
   EXPECT_EQ(IndexKeys().size(), 3u);
+  Close();
+  // The index's time set back further: it is older and built again.
+  AgeFile("KLANT.IX1", 20);
+  ASSERT_TRUE(ReadMain({}));
+  EXPECT_EQ(IndexKeys(), (std::vector<std::string>{"AARTS", "BAKKER", "DE VRIES", "JANSEN"}));
   EXPECT_EQ(console().keysRead, 0);
 }
 

@@ -187,10 +187,12 @@ TEST_F(MainMenuTest, DeletedCardIsMarkedBlocked) {
   std::string path = "C:\\KLANT.DEF";
   ASSERT_TRUE(ReadSessionConfiguration(path, true));
   AbandonConfiguration();
-  // Bakker is deleted after the index was built.
+  // Bakker is deleted after the index was built (by a station of the same
+  // run: the table is no later than the index, which is not built again).
   std::vector<TestRecord> records = KlantRecords();
   records[2].deleted = true;
   WriteFile("KLANT.DBF", DbfBytes(KlantFields(), records));
+  AgeFile("KLANT.DBF", 10);
   name = path;
   ASSERT_TRUE(ReadSessionConfiguration(name, true));
   AnswerExt(kKeyDown);

@@ -1,5 +1,9 @@
 #include "support/card_file.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "cards/cards_module.h"
@@ -85,6 +89,15 @@ bool CardFileTest::ShownAtKeyRead(const std::string& text) const {
     if (screen.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+void CardFileTest::AgeFile(const std::string& relative, int seconds) {
+  struct stat info;
+  const std::string path = drive_->HostPath(relative);
+  ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+  timespec times[2] = {info.st_atim, info.st_mtim};
+  times[1].tv_sec -= seconds;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 void CardFileTest::SetUp() {

@@ -45,6 +45,9 @@ class CardFileTest : public FakeConsoleTest {
     WriteFile(relative, CrLfLines(lines));
   }
   std::string ReadFile(const std::string& relative) { return drive_->ReadHostFile(relative); }
+  // Puts the host file's modification time back by seconds: a table
+  // written so is no later than the index files built just before.
+  void AgeFile(const std::string& relative, int seconds);
   bool FileThere(const std::string& relative) { return drive_->HostFileExists(relative); }
   TempDrive& drive() { return *drive_; }
 
