@@ -99,6 +99,16 @@ bool TakeOverUnfinishedBuild(IndexCursor& cursor, bool refind) {
   return !index.open;
 }
 
+// In multi-user mode, a file another station holds (locked) is being built
+// there and is not built over: it stays open with nothing to walk, and the
+// look at it that finds the build ended takes the index (RefreshIndex).
+// True in that case.
+bool WaitForBuildElsewhere(IndexFile& index) {
+  if (!multiUser || LockIndexFile(index)) return false;
+  index.changeCounter = kUnfinishedCounter;
+  return true;
+}
+
 }  // namespace
 
 void ReportIndexDamage(IndexFile& index) {
@@ -154,7 +164,10 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
   uint8_t record[kMaxPageSize];
   index.recordsInFile = IndexRecordsInFile(index);
   if (index.recordsInFile == 0) {
-    ReportIndexDamage(index);  // shorter than its header
+    // Shorter than its header: damaged, unless a build of another station
+    // has just emptied it.
+    ok = WaitForBuildElsewhere(index);
+    if (!ok) ReportIndexDamage(index);
   } else if (index.recordsInFile > 0 && ReadIndexRecord(index, 0, record)) {
     const IndexHeader header = DecodeHeader(record);
     if (header.pageSize != IndexPageSize(keyLength)) {
@@ -162,17 +175,11 @@ bool OpenIndex(IndexFile& index, const std::string& path, int keyLength) {
     } else if (header.rootPage < 0 || header.rootPage >= index.recordsInFile) {
       ReportIndexDamage(index);
     } else if (header.changeCounter == kUnfinishedCounter) {
-      // Left by a build that never ended: not taken for an index. One that
-      // another station still runs (it holds the file locked) is not built
-      // over: the file stays open with nothing to walk, and the look at it
-      // that finds the build ended takes the index (RefreshIndex). One whose
-      // station is gone stays open and held here for the build that follows.
-      if (multiUser && !LockIndexFile(index)) {
-        index.changeCounter = kUnfinishedCounter;
-        ok = true;
-      } else {
-        held = multiUser;
-      }
+      // Left by a build that never ended: not taken for an index, nor built
+      // over while another station still runs it. One whose station is gone
+      // stays open and held here for the build that follows.
+      ok = WaitForBuildElsewhere(index);
+      held = !ok && multiUser;
     } else {
       TakeHeader(index, header);
       index.workRoot = index.rootPage;

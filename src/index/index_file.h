@@ -82,8 +82,9 @@ bool MakeIndex(IndexFile& index, const std::string& path, int keyLength);
 // gives "Indexbestand heeft onjuiste veld- of paginalengte ! " and fails, as
 // does a header that is plainly damaged; the file is closed again then. A
 // file whose build was never finished fails without a message: it is to be
-// built again. In multi-user mode, a build another station is still running
-// is waited for instead: the file opens with nothing to walk, and
+// built again. In multi-user mode, a build another station is still
+// running (also one that has only emptied the file yet) is waited for
+// instead: the file opens with nothing to walk, and
 // RefreshIndex takes the index once that build has ended; and a build
 // whose station is gone fails with the file left open and held, so that
 // the BuildIndex that follows empties it under that lock.

@@ -426,25 +426,33 @@ TEST_F(IndexLifecycleTest, AnIndexBeingBuiltElsewhereIsWaitedForAtTheOpen) {
   EXPECT_TRUE(index.open) << "held for the build";
   CloseIndex(index);
 
-  host::FileHandle builder = 0;
-  ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
-  const size_t shots = console().shots.size();
-  ASSERT_TRUE(OpenIndex(index, DosPath("MULTI.IX1"), 7));
-  EXPECT_FALSE(index.ok);
-  ExpectNothingToWalk(index, 2);
-  EXPECT_EQ(console().shots.size(), shots) << "no message while the other station builds";
-  EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), unfinished), "") << "written here";
+  // The build is found with its header written, or just begun: the file
+  // emptied and held, its header not yet written.
+  for (const std::string& found : {unfinished, std::string()}) {
+    SCOPED_TRACE(found.empty() ? "emptied" : "unfinished");
+    drive_.WriteHostFile("MULTI.IX1", found);
+    host::FileHandle builder = 0;
+    ASSERT_TRUE(LockedHere("MULTI.IX1", &builder)) << "the other station's build";
+    const size_t shots = console().shots.size();
+    ASSERT_TRUE(OpenIndex(index, DosPath("MULTI.IX1"), 7));
+    EXPECT_FALSE(index.ok);
+    ExpectNothingToWalk(index, 2);
+    drive_.WriteHostFile("MULTI.IX1", unfinished);  // the build goes on
+    ExpectNothingToWalk(index, 1);
+    EXPECT_EQ(console().shots.size(), shots) << "no message while the other station builds";
+    EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), unfinished), "") << "written here";
 
-  drive_.WriteHostFile("MULTI.IX1", finished);
-  fs.Close(builder);
-  IndexCursor cursor(index);
-  RefreshIndex(cursor, false);
-  EXPECT_TRUE(cursor.ok());
-  const Entries walked = WalkForward(index);
-  ASSERT_EQ(walked.size(), 2000u);
-  EXPECT_EQ(walked.front().first[0], 'N') << "built again from this station's keys";
-  CloseIndex(index);
-  EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
+    drive_.WriteHostFile("MULTI.IX1", finished);
+    fs.Close(builder);
+    IndexCursor cursor(index);
+    RefreshIndex(cursor, false);
+    EXPECT_TRUE(cursor.ok());
+    const Entries walked = WalkForward(index);
+    ASSERT_EQ(walked.size(), 2000u);
+    EXPECT_EQ(walked.front().first[0], 'N') << "the other station's keys";
+    CloseIndex(index);
+    EXPECT_EQ(FirstDifference(FileBytes("MULTI.IX1"), finished), "");
+  }
 }
 
 }  // namespace
