@@ -46,6 +46,7 @@ class ConDevice : public NulDevice {
       } else {
         Cell& cell = video[(row - 1) * kScreenColumns + (column - 1)];
         cell.ch = c;
+        cell.glyph = 0;  // a character of table text that stood here is gone
         if (++column > kScreenColumns) {
           column = 1;
           ++row;
