@@ -7,7 +7,9 @@
 //
 // Input layout: byte 0 is the field count (taken modulo 76); byte 1 holds
 // flags: bit 0 the memo bit of the version byte, bit 1 a record length
-// taken from bytes 2-3 (little-endian) instead of the sum of the widths;
+// taken from bytes 2-3 (little-endian) instead of the sum of the widths,
+// bits 2-4 the table's kind (dBASE III, Visual FoxPro, FoxPro, dBASE IV,
+// FoxBASE: those whose descriptors lie as dBASE III's);
 // then 13 bytes a field: its name (10 bytes, as stored), its type, its
 // width and its decimals. The rest is the records' bytes: the whole records
 // it holds, at most 4, their memo fields blank.
@@ -77,7 +79,9 @@ std::string TableOf(const uint8_t* data, size_t size) {
   for (size_t f = 0; f < fields; ++f) recordLength += descriptors[f * kFieldBytes + 11];
   if (data[1] & 2) recordLength = data[2] | (data[3] << 8);
   std::string bytes(32, '\0');
-  bytes[0] = static_cast<char>(data[1] & 1 ? 0x83 : 0x03);
+  // The kinds whose header and descriptors are laid out as dBASE III's.
+  static const uint8_t kVersions[8] = {0x03, 0x30, 0x31, 0x32, 0xF5, 0x05, 0x02, 0xFB};
+  bytes[0] = static_cast<char>(kVersions[(data[1] >> 2) & 7] | (data[1] & 1 ? 0x80 : 0));
   Put(bytes, 8, static_cast<uint32_t>(32 * (fields + 1) + 1), 2);
   Put(bytes, 10, recordLength, 2);
   for (size_t f = 0; f < fields; ++f) {
