@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "../../tools/dbf_writer.h"
 #include "config/card_layout.h"
 #include "config/config_maker.h"
 #include "config/config_reader.h"
@@ -236,6 +237,20 @@ TEST_F(ConfigMakerTest, LongNamesAreNamedByTheirFirstTenCharacters) {
     if (lines[i - 1] == "%1") items.insert(lines[i].substr(0, 11));
   }
   EXPECT_EQ(items, (std::set<std::string>{"KLANTNUMME,", "OMSCHRIJVI,"}));
+
+  // The same names in a dBASE 7 table: its configuration reads clean.
+  dbf_writer::Header header;
+  header.version = 0x04;
+  const std::vector<dbf_writer::Field> fields = {
+      {"KLANTNUMMER_OUD", 'C', 10}, {"klantnummer_nieuw", 'C', 10}, {"OMSCHRIJVING", 'C', 10}};
+  MadeConfiguration written =
+      Make("T", dbf_writer::Table(header, fields, {dbf_writer::Record(fields, {"1", "2", "3"})}));
+  ASSERT_EQ(written.refusal, "");
+  EXPECT_NE(written.files[0].lines[0].find("Niet op de kaart: klantnumme"), std::string::npos)
+      << written.files[0].lines[0];
+  ASSERT_TRUE(Read("T", ""));
+  EXPECT_TRUE(ScreensAtKeyReads().empty());
+  EXPECT_EQ(CardFields(), (std::set<int>{1, 3}));
 }
 
 // Saved as UTF-8 with LF line ends, as an editor under a UTF-8 locale
