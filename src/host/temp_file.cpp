@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -14,9 +15,17 @@ namespace host {
 
 namespace {
 
-int64_t spaceAllowed = -1;
-int64_t spaceUsed = 0;
-int64_t spacePeak = 0;
+// Scratch files may be written by the sort's worker threads at once: the
+// space is reserved before a write and given back when it fails.
+std::atomic<int64_t> spaceAllowed{-1};
+std::atomic<int64_t> spaceUsed{0};
+std::atomic<int64_t> spacePeak{0};
+
+void NotePeak(int64_t used) {
+  int64_t peak = spacePeak.load();
+  while (used > peak && !spacePeak.compare_exchange_weak(peak, used)) {
+  }
+}
 
 int CodeOfErrno(int error) {
   return error == ENOSPC || error == EDQUOT || error == EFBIG ? kDosDiskWrite
@@ -33,7 +42,7 @@ std::string TempDirectory() {
 void SetTempSpace(int64_t bytes) { spaceAllowed = bytes; }
 int64_t TempSpaceUsed() { return spaceUsed; }
 int64_t TempSpacePeak() { return spacePeak; }
-void ResetTempSpacePeak() { spacePeak = spaceUsed; }
+void ResetTempSpacePeak() { spacePeak = spaceUsed.load(); }
 
 TempFile::TempFile(TempFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
@@ -64,8 +73,13 @@ int TempFile::Create() {
 
 int TempFile::Append(const void* data, size_t count) {
   if (fd_ < 0) return kDosInvalidHandle;
-  if (spaceAllowed >= 0 && spaceUsed + static_cast<int64_t>(count) > spaceAllowed)
+  const auto wanted = static_cast<int64_t>(count);
+  const int64_t used = spaceUsed.fetch_add(wanted) + wanted;
+  const int64_t allowed = spaceAllowed.load();
+  if (allowed >= 0 && used > allowed) {
+    spaceUsed -= wanted;
     return kDosDiskWrite;
+  }
   const char* bytes = static_cast<const char*>(data);
   const int64_t start = size_;
   while (count > 0) {
@@ -74,16 +88,15 @@ int TempFile::Append(const void* data, size_t count) {
     if (wrote <= 0) {
       // The part written is forgotten: an append tried again writes it anew.
       const int code = wrote == 0 ? kDosDiskWrite : CodeOfErrno(errno);
-      spaceUsed -= size_ - start;
+      spaceUsed -= wanted;
       size_ = start;
       return code;
     }
     bytes += wrote;
     count -= static_cast<size_t>(wrote);
     size_ += wrote;
-    spaceUsed += wrote;
-    if (spaceUsed > spacePeak) spacePeak = spaceUsed;
   }
+  NotePeak(used);
   return kDosOk;
 }
 
