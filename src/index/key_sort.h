@@ -2,15 +2,17 @@
 // The (key, record) pairs of an index build, sorted in a fixed amount of
 // memory: they are gathered in memory, and each time the memory is full the
 // pairs there are sorted and written as one run to a scratch file
-// (host/temp_file.h); at the end the runs are merged. A build whose pairs
-// all fit in memory writes no scratch file at all.
+// (host/temp_file.h, the format in index/key_runs.h); at the end the runs
+// are merged. A build whose pairs all fit in memory writes no scratch file
+// at all.
 //
-// A run on its scratch file is a sequence of
-//   0  1  key length n (0..30)
-//   1  4  record number, little-endian
-//   5  n  key bytes
-// in the order of the index: by key bytes (a shorter key first when one
-// begins the other), then by record number.
+// With more than one core, the runs are sorted and written on worker
+// threads while the caller goes on adding, and groups of runs are merged on
+// threads of their own, a little ahead of the caller, who merges the groups
+// as it takes its pairs. The order is the
+// same whatever the threads: every pair has its place (key, then record).
+// Messages and questions (a full or failing scratch disk) come on the
+// caller's thread only, as with one thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +29,23 @@ inline constexpr size_t kDefaultIndexBuildMemory = size_t{16} << 20;
 void SetIndexBuildMemory(size_t bytes);
 size_t IndexBuildMemory();
 
+// The most worker threads a sort uses besides the caller's.
+inline constexpr int kMostSortWorkers = 3;
+// The worker threads of the sorts that follow: -1 for one less than the
+// cores the process may use (at most kMostSortWorkers), 0 for none.
+void SetIndexBuildThreads(int workers);
+int IndexBuildWorkers();
+
 struct SortedKey {
   const char* key = nullptr;
   int length = 0;
   int32_t record = 0;
 };
+
+struct SortPairs;
+class SortRun;
+class RunMerge;
+class MergeFeed;
 
 class KeySorter {
  public:
@@ -56,21 +70,20 @@ class KeySorter {
   int Runs() const { return static_cast<int>(runs_.size()); }
 
  private:
-  struct Pair;
-  class Run;
-  bool Spill();
-  void SortPairs();
-  bool Less(int a, int b) const;
-  void SiftDown(size_t at);
+  class Spill;
+  bool HandOver();
+  bool Collect();
 
-  size_t keyBytes_;  // room for key bytes in memory
-  size_t pairRoom_;  // room for pairs in memory
-  std::vector<Pair> pairs_;
-  std::vector<uint8_t> keys_;  // each key as its length byte and its bytes
-  std::vector<std::unique_ptr<Run>> runs_;
-  std::vector<int> heap_;  // runs still in the merge, the smallest pair first
-  int last_ = -1;          // the run whose pair Next gave last
-  size_t next_ = 0;        // without runs: the next of the sorted pairs
+  int workers_;
+  size_t pairRoom_;                               // room for pairs in memory, a buffer
+  size_t keyBytes_;                               // room for key bytes, a buffer
+  std::unique_ptr<SortPairs> pairs_;              // being added to
+  std::vector<std::unique_ptr<SortPairs>> free_;  // buffers written, to fill again
+  std::vector<std::unique_ptr<Spill>> spills_;    // being written, the oldest first
+  std::vector<std::unique_ptr<SortRun>> runs_;
+  std::vector<std::unique_ptr<MergeFeed>> feeds_;  // merging groups of runs
+  std::unique_ptr<RunMerge> merge_;
+  size_t next_ = 0;  // without runs: the next of the sorted pairs
   int64_t count_ = 0;
   bool failed_ = false;
   bool finished_ = false;

@@ -1,0 +1,205 @@
+// The runs of an index build: pairs in memory, their runs on scratch files,
+// and the merge of the runs.
+#include "index/key_runs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "index/index_file.h"
+#include "index/index_format.h"
+
+namespace {
+
+constexpr size_t kRunWriteBytes = size_t{1} << 20;
+constexpr size_t kStoredPairBytes = 5 + kMaxKeyLength;
+
+}  // namespace
+
+uint64_t KeyPrefix(const uint8_t* key, int length) {
+  uint8_t bytes[8] = {};
+  std::memcpy(bytes, key, static_cast<size_t>(std::min(length, 8)));
+  uint64_t prefix = 0;
+  std::memcpy(&prefix, bytes, 8);
+  if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+  return prefix;
+}
+
+void SortPairs::Add(const char* key, int length, int32_t record) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(key);
+  pairs.push_back({KeyPrefix(bytes, length), static_cast<uint32_t>(keys.size()), record});
+  keys.push_back(static_cast<uint8_t>(length));
+  keys.insert(keys.end(), bytes, bytes + length);
+}
+
+void SortPairs::Sort() {
+  const uint8_t* stored = keys.data();
+  std::sort(pairs.begin(), pairs.end(), [stored](const Pair& a, const Pair& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const uint8_t* ka = stored + a.key;
+    const uint8_t* kb = stored + b.key;
+    return CompareKeyBytes(reinterpret_cast<const char*>(ka + 1), ka[0],
+                           reinterpret_cast<const char*>(kb + 1), kb[0], a.record, b.record) < 0;
+  });
+}
+
+SortedKey SortPairs::At(size_t i) const {
+  const uint8_t* stored = keys.data() + pairs[i].key;
+  return {reinterpret_cast<const char*>(stored + 1), stored[0], pairs[i].record};
+}
+
+int SortRun::Write(const SortPairs& pairs) {
+  if (!created_) {
+    const int code = file_.Create();
+    if (code != host::kDosOk) return code;
+    created_ = true;
+  }
+  // The bytes gathered for the append that failed are still in buffer_.
+  for (;;) {
+    if (end_ > 0) {
+      const int code = file_.Append(buffer_.data(), end_);
+      if (code != host::kDosOk) return code;
+      end_ = 0;
+    }
+    if (written_ == pairs.pairs.size()) {
+      std::vector<uint8_t>().swap(buffer_);  // the reading takes a smaller one
+      return host::kDosOk;
+    }
+    buffer_.resize(kRunWriteBytes);
+    while (written_ < pairs.pairs.size() && end_ + kStoredPairBytes <= kRunWriteBytes) {
+      const uint8_t* stored = pairs.keys.data() + pairs.pairs[written_].key;
+      uint8_t* out = buffer_.data() + end_;
+      out[0] = stored[0];
+      std::memcpy(out + 1, &pairs.pairs[written_].record, 4);
+      std::memcpy(out + 5, stored + 1, stored[0]);
+      end_ += 5 + size_t{stored[0]};
+      ++written_;
+    }
+  }
+}
+
+void SortRun::StartReading(size_t bufferBytes) {
+  buffer_.assign(std::max(bufferBytes, 2 * kStoredPairBytes), 0);
+  at_ = end_ = 0;
+  position_ = 0;
+}
+
+int SortRun::Fill() {
+  std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+  end_ -= at_;
+  at_ = 0;
+  size_t got = 0;
+  const int code = file_.ReadAt(position_, buffer_.data() + end_, buffer_.size() - end_, &got);
+  if (code != host::kDosOk) return code;
+  position_ += static_cast<int64_t>(got);
+  end_ += got;
+  return host::kDosOk;
+}
+
+int SortRun::Step(bool* has) {
+  *has = false;
+  if (!file_.IsOpen()) return host::kDosOk;  // merged to its end
+  if (end_ - at_ < kStoredPairBytes) {
+    const int code = Fill();
+    if (code != host::kDosOk) return code;
+  }
+  *has = at_ < end_;
+  if (!*has) {
+    file_.Close();  // the space goes back as soon as the run is merged to its end
+    return host::kDosOk;
+  }
+  const uint8_t* stored = buffer_.data() + at_;
+  pair_.length = stored[0];
+  std::memcpy(&pair_.record, stored + 1, 4);
+  pair_.key = reinterpret_cast<const char*>(stored + 5);
+  prefix_ = KeyPrefix(stored + 5, pair_.length);
+  at_ += 5 + size_t{stored[0]};
+  return host::kDosOk;
+}
+
+RunMerge::RunMerge(std::vector<PairSource*> sources)
+    : runs_(std::move(sources)), prefix_(runs_.size(), 0), ended_(runs_.size(), 0) {}
+
+namespace {
+constexpr uint64_t kEndedPrefix = std::numeric_limits<uint64_t>::max();
+}  // namespace
+
+// Whether run a's pair comes before run b's. A run at its end has the
+// greatest prefix and comes after every other.
+bool RunMerge::Before(int a, int b) const {
+  const uint64_t pa = prefix_[a];
+  const uint64_t pb = prefix_[b];
+  if (pa != pb) return pa < pb;
+  if (ended_[a] != 0 || ended_[b] != 0) return ended_[a] == 0;
+  const SortedKey& ka = runs_[a]->Pair();
+  const SortedKey& kb = runs_[b]->Pair();
+  return CompareKeyBytes(ka.key, ka.length, kb.key, kb.length, ka.record, kb.record) < 0;
+}
+
+// Plays run's pair up from its leaf against the losers on the way; the
+// winner lands in tree_[0].
+void RunMerge::Replay(int run) {
+  const int n = static_cast<int>(runs_.size());
+  int winner = run;
+  for (int node = (run + n) / 2; node > 0; node /= 2) {
+    if (Before(tree_[node], winner)) std::swap(tree_[node], winner);
+  }
+  tree_[0] = winner;
+}
+
+// The tree over every run's first pair, built bottom-up: each inner node
+// keeps the loser of the match between the winners of its two subtrees.
+void RunMerge::Build() {
+  const int n = static_cast<int>(runs_.size());
+  tree_.assign(static_cast<size_t>(n), 0);
+  std::vector<int> winners(static_cast<size_t>(2 * n));
+  for (int run = 0; run < n; ++run) winners[static_cast<size_t>(n + run)] = run;
+  for (int node = n - 1; node > 0; --node) {
+    const int left = winners[static_cast<size_t>(2 * node)];
+    const int right = winners[static_cast<size_t>(2 * node + 1)];
+    const bool leftFirst = Before(left, right);
+    winners[static_cast<size_t>(node)] = leftFirst ? left : right;
+    tree_[static_cast<size_t>(node)] = leftFirst ? right : left;
+  }
+  tree_[0] = n > 1 ? winners[1] : 0;
+}
+
+// The run's next pair (or its end) becomes its place in the tree.
+int RunMerge::Advance(int run) {
+  bool got = false;
+  const int code = runs_[run]->Step(&got);
+  if (code != host::kDosOk) return code;
+  if (got) {
+    prefix_[run] = runs_[run]->Prefix();
+  } else {
+    ended_[run] = 1;
+    prefix_[run] = kEndedPrefix;
+  }
+  return host::kDosOk;
+}
+
+int RunMerge::Next(SortedKey* pair, bool* has) {
+  const int n = static_cast<int>(runs_.size());
+  if (n == 0) {
+    *has = false;
+    return host::kDosOk;
+  }
+  if (started_ < n) {
+    for (; started_ < n; ++started_) {
+      const int code = Advance(started_);
+      if (code != host::kDosOk) return code;
+    }
+    Build();
+  } else if (pending_) {
+    const int code = Advance(tree_[0]);
+    if (code != host::kDosOk) return code;
+    Replay(tree_[0]);
+  }
+  pending_ = false;
+  *has = ended_[tree_[0]] == 0;
+  if (!*has) return host::kDosOk;
+  *pair = runs_[tree_[0]]->Pair();
+  pending_ = true;
+  return host::kDosOk;
+}
