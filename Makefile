@@ -13,7 +13,7 @@ STAMP      := $(BUILD)/.deps-ok
 # developer build only shows them.
 WERROR     ?= OFF
 
-.PHONY: all deps deps-demo build program demo test test-sanitize fuzz bench demo-data format-check install deb clean
+.PHONY: all deps deps-demo build program demo test test-sanitize test-thread fuzz bench demo-data format-check install deb clean
 
 all: build
 
@@ -64,6 +64,12 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DNOLK_SANITIZE=ON -DNOLK_BENCH=OFF -DNOLK_WERROR=$(WERROR)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The index builds, the threaded ones above all, under ThreadSanitizer.
+test-thread: deps
+	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_TSAN=ON -DNOLK_BENCH=OFF -DNOLK_WERROR=$(WERROR)
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_index
+	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests/test_index --gtest_filter='*Build*'
 
 # libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
 FUZZ_SECONDS ?= 60

@@ -291,6 +291,7 @@ int main(int argc, char** argv) {
   const uint32_t records = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 1000000;
   const int slots = argc > 2 ? std::atoi(argv[2]) : 0;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+  SetIndexBuildThreads(argc > 4 ? std::atoi(argv[4]) : -1);
   const int searches = 100000;
   char pattern[] = "/tmp/bench_index.XXXXXX";
   const std::string dir = mkdtemp(pattern);

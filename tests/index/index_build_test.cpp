@@ -618,4 +618,92 @@ TEST_F(IndexBuildTest, ASortedBuildGivesASoundTree) {
   }
 }
 
+// A sort on worker threads gives the file of a sort on one thread, byte for
+// byte, however many runs it writes; a full scratch disk and a cancel end
+// it as on one thread, with no scratch file and no thread left behind. Run
+// under ThreadSanitizer (make test-thread), a page or pair touched by two
+// threads at once fails it.
+class ThreadedBuildTest : public IndexBuildTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void TearDown() override {
+    SetIndexBuildThreads(-1);
+    IndexBuildTest::TearDown();
+  }
+  // The bytes of the index of table built with the given workers.
+  std::string Built(int workers, size_t memory, int keyLength) {
+    SetIndexBuildThreads(workers);
+    SetIndexBuildMemory(memory);
+    IndexFile index;
+    EXPECT_TRUE(BuildIndex(index, DosPath("T.IX1"), keyLength));
+    CloseIndex(index);
+    EXPECT_EQ(host::TempSpaceUsed(), 0);
+    return FileBytes("T.IX1");
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, ThreadedBuildTest, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return std::to_string(info.param) + "Workers"; });
+
+TEST_P(ThreadedBuildTest, TheFileIsTheOneOfASortOnOneThread) {
+  countAsBig = true;
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    size_t memory;
+  };
+  std::vector<std::string> randomKeys, names;
+  for (const auto& [key, record] : RandomEntries(31, 40000, 30)) randomKeys.push_back(key);
+  for (int i = 0; i < 30000; ++i) names.push_back("NAAM" + std::to_string(i * 7 % 400));
+  const Case cases[] = {
+      {"all in memory", randomKeys, 0},
+      {"random keys in many runs", randomKeys, kSmallBuildMemory},
+      {"few distinct keys in many runs", names, kSmallBuildMemory},
+      {"one run a worker", randomKeys, 3 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.clear();
+    for (size_t i = 0; i < c.keys.size(); ++i) table.push_back({c.keys[i], i % 13 == 5});
+    const std::string alone = Built(0, c.memory, 30);
+    EXPECT_EQ(FirstDifference(Built(GetParam(), c.memory, 30), alone), "");
+  }
+}
+
+TEST_P(ThreadedBuildTest, AFullScratchDiskEndsTheBuildAsOnOneThread) {
+  countAsBig = true;
+  for (int i = 0; i < 9000; ++i) table.push_back({"K" + std::to_string(i * 7919 % 100000)});
+  SetIndexBuildThreads(GetParam());
+  SetIndexBuildMemory(kSmallBuildMemory);
+  host::SetTempSpace(20000);
+  console().Answer(13);
+  IndexFile index;
+  EXPECT_FALSE(BuildIndex(index, DosPath("W.IX1"), 30));
+  host::SetTempSpace(-1);
+  EXPECT_TRUE(console().Showed("Schrijven naar " + host::TempDirectory() +
+                               ": Fout bij schrijven naar schijf."));
+  EXPECT_TRUE(console().answers.empty()) << "the question came more than once";
+  EXPECT_FALSE(drive_.HostFileExists("W.IX1"));
+  EXPECT_EQ(host::TempSpaceUsed(), 0) << "a scratch file left";
+}
+
+TEST_P(ThreadedBuildTest, ACancelWhileTheTreeIsWrittenStopsTheMerges) {
+  countAsBig = true;
+  SetIndexBuildThreads(GetParam());
+  SetIndexBuildMemory(kSmallBuildMemory);
+  for (const auto& [key, record] : RandomEntries(5, 30000, 30)) table.push_back({key});
+  int shown = 0;
+  console().onChange = [&] {
+    if (keyRecord == static_cast<int32_t>(table.size()) + 1 &&
+        CounterShown() == std::to_string(table.size() + 1) && ++shown == 2)
+      console().PushKey(27);
+  };
+  console().Answer('J');
+  IndexFile index;
+  EXPECT_FALSE(BuildIndex(index, DosPath("C.IX1"), 30));
+  console().onChange = nullptr;
+  EXPECT_TRUE(console().Showed("Opbouw C:\\C.IX1 afbreken (bestand wordt verwijderd)"));
+  EXPECT_FALSE(drive_.HostFileExists("C.IX1"));
+  EXPECT_EQ(host::TempSpaceUsed(), 0) << "a scratch file left";
+}
+
 }  // namespace
