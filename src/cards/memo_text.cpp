@@ -59,6 +59,13 @@ int LoadMemoText(int slot, int field) {
 FieldText NextMemoLine(int& position, int length, int width, bool wrap) {
   FieldText line;
   if (width > static_cast<int>(FieldText::kCapacity)) width = FieldText::kCapacity;
+  // In a UTF-8 table a character of several bytes stays whole: its bytes
+  // (a 141 among them) are text, and a line full in its middle ends before
+  // it.
+  const bool utf8 = TextCodePage() == host::kUtf8;
+  int due = 0;  // continuation bytes the character being copied still has
+  int characterStart = position;
+  std::size_t characterAt = 0;
   unsigned char c;
   for (;;) {
     c = ByteAt(position, length);
@@ -66,11 +73,29 @@ FieldText NextMemoLine(int& position, int length, int width, bool wrap) {
         static_cast<int>(line.size()) >= width) {
       break;
     }
-    if (c == kSoftReturn)
+    if (utf8 && c >= 0xC0) {
+      due = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+      characterStart = position;
+      characterAt = line.size();
+    } else if (utf8 && due > 0 && (c & 0xC0) == 0x80) {
+      --due;
+      line.push_back(static_cast<char>(c));
+      ++position;
+      continue;
+    } else {
+      due = 0;
+    }
+    if (c == kSoftReturn && due == 0)
       line.push_back(' ');
     else if (c != kLineFeed)
       line.push_back(static_cast<char>(c));
     ++position;
+  }
+  // (A character wider than the whole line is cut all the same: the line
+  // must take something.)
+  if (due > 0 && characterAt > 0 && static_cast<int>(line.size()) >= width) {
+    position = characterStart;
+    line.resize(characterAt);
   }
   if (c == kCarriageReturn) {
     ++position;  // the return is used up; a line feed after it is skipped next time

@@ -52,6 +52,50 @@ TEST_F(MemoLineTest, SoftReturnsAreBlanksAndLineFeedsAreSkipped) {
               ElementsAre("een tweedrie"));
 }
 
+TEST_F(MemoLineTest, AUtf8TableKeepsEachCharacterWhole) {
+  const struct {
+    const char* label;
+    host::CodePage page;
+    const char* memo;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // "Í" is C3 8D: its second byte is no soft return.
+      {"a 141 inside a character",
+       host::kUtf8,
+       "\xC3\x8Digo\x8D"
+       "x\x1A",
+       20,
+       {"\xC3\x8Digo x"}},
+      {"the same bytes in CP437",
+       host::kCp437,
+       "\xC3\x8Digo\x8D"
+       "x\x1A",
+       20,
+       {"\xC3 igo x"}},
+      {"a full line ends before a character it would cut",
+       host::kUtf8,
+       "ab\xC3\xA9"
+       "cd\x1A",
+       3,
+       {"ab",
+        "\xC3\xA9"
+        "c",
+        "d"}},
+      {"a character wider than the line is cut all the same",
+       host::kUtf8,
+       "\xE2\x82\xAC\x1A",
+       2,
+       {"\xE2\x82", "\xAC"}},
+  };
+  UseFields({{"NOTITIE", 'M', 10}});
+  for (const auto& c : cases) {
+    table.codePage = c.page;
+    EXPECT_EQ(Lines(c.memo, c.width, false), c.lines) << c.label;
+  }
+  table.codePage = host::kCp437;
+}
+
 TEST_F(MemoLineTest, WordWrap) {
   const struct {
     const char* memo;
