@@ -166,17 +166,27 @@ inline std::string DateTime(int year, int month, int day, int hour, int minute, 
 }
 
 // A dBASE III memo file: 512-byte blocks, block 0 holding the next free
-// block; each memo from the start of a block, ended by endMark. blocks
-// receives each memo's first block.
+// block; each memo from the start of a block, ended by endMark, in as many
+// blocks as it takes (Dbase3MemoBlocks). blocks receives each memo's first
+// block.
+inline std::string Dbase3MemoBlocks(const std::string& memo, const std::string& endMark = "\x1A") {
+  std::string text = memo + endMark;
+  text.resize((text.size() + 511) / 512 * 512, '\0');
+  return text;
+}
+// The header block of a dBASE III memo file whose next free block is next.
+inline std::string Dbase3MemoHeader(uint32_t next) {
+  std::string bytes(512, '\0');
+  PutLittle(bytes, 0, next, 4);
+  return bytes;
+}
 inline std::string Dbase3Memo(const std::vector<std::string>& memos, std::vector<uint32_t>& blocks,
                               const std::string& endMark = "\x1A") {
-  std::string bytes(512, '\0');
+  std::string bytes = Dbase3MemoHeader(0);
   blocks.clear();
   for (const std::string& memo : memos) {
     blocks.push_back(uint32_t(bytes.size() / 512));
-    std::string text = memo + endMark;
-    text.resize((text.size() + 511) / 512 * 512, '\0');
-    bytes += text;
+    bytes += Dbase3MemoBlocks(memo, endMark);
   }
   PutLittle(bytes, 0, bytes.size() / 512, 4);
   return bytes;

@@ -6,12 +6,9 @@
 // The records are made by a small fixed random generator, so the output is
 // the same on every machine. Texts are CP437 (ë is 0x89, é 0x82, ï 0x8B).
 //
-// DEMO.DBF (dBASE III with memo, version byte 0x83): header of 32 bytes
-// (record count at 4, header length at 8, record length at 10), one 32-byte
-// descriptor a field (name at 0, type at 11, width at 16, decimals at 17), the
-// terminator 0x0D, the records (deletion flag and the fields), 0x1A.
-// DEMO.DBT: 512-byte blocks; block 0 holds the next free block at offset 0;
-// each memo starts on a block of its own and ends with 0x1A 0x1A.
+// DEMO.DBF is a dBASE III table with memo (version byte 0x83) and DEMO.DBT
+// its memo file, each memo on blocks of its own ended by 0x1A 0x1A, both
+// written by the one table writer (tools/dbf_writer.h).
 
 #include <cstdint>
 #include <algorithm>
@@ -21,6 +18,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "dbf_writer.h"
 
 namespace {
 
@@ -121,14 +120,8 @@ const T& Pick(const T (&list)[N], Numbers& numbers) {
   return list[numbers.Below(N)];
 }
 
-void PutLe(std::string& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string Fit(const std::string& text, const Field& field) {
-  std::string cell = text.substr(0, field.width);
-  std::string pad(field.width - cell.size(), ' ');
-  return field.type == 'N' || field.type == 'M' ? pad + cell : cell + pad;
+  return dbf_writer::Fit(text, field.width, field.type == 'N' || field.type == 'M');
 }
 
 std::string DateText(int year, int month, int day) {
@@ -217,49 +210,34 @@ int main(int argc, char** argv) {
   if (!directory.empty() && directory.back() != '/') directory += '/';
   uint32_t count = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 300;
 
-  int recordLength = 1;
-  for (const Field& f : kFields) recordLength += f.width;
   const int fieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
-  int headerLength = 32 * (fieldCount + 1) + 1;
-  std::string table(32, '\0');
-  table[0] = static_cast<char>(0x83);
-  PutLe(table, 4, count, 4);
-  PutLe(table, 8, headerLength, 2);
-  PutLe(table, 10, recordLength, 2);
-  for (const Field& f : kFields) {
-    std::string descriptor(32, '\0');
-    std::string name = f.name;
-    for (size_t i = 0; i < name.size(); ++i) descriptor[i] = name[i];
-    descriptor[11] = f.type;
-    descriptor[16] = static_cast<char>(f.width);
-    descriptor[17] = static_cast<char>(f.decimals);
-    table += descriptor;
-  }
-  table += '\x0D';
+  std::vector<dbf_writer::Field> fields;
+  for (const Field& f : kFields) fields.push_back({f.name, f.type, f.width, f.decimals});
 
-  std::string memo(512, '\0');
-  uint32_t nextBlock = 1;
   bool ok = true;
+  std::vector<Card> cards;
+  std::vector<std::string> memos;
   for (uint32_t k = 1; k <= count; ++k) {
-    Card card = MakeCard(k);
-    if (!card.memo.empty()) {
-      card.values.push_back(std::to_string(nextBlock));
-      std::string text = card.memo + "\x1A\x1A";
-      text.resize((text.size() + 511) / 512 * 512, '\0');
-      memo += text;
-      nextBlock += static_cast<uint32_t>(text.size() / 512);
-    } else {
-      card.values.push_back(std::string());
-    }
-    table += card.deleted ? '*' : ' ';
-    for (int i = 0; i < fieldCount; ++i) table += Fit(card.values[i], kFields[i]);
+    cards.push_back(MakeCard(k));
+    if (!cards.back().memo.empty()) memos.push_back(cards.back().memo);
+  }
+  std::vector<uint32_t> blocks;
+  const std::string memo = dbf_writer::Dbase3Memo(memos, blocks, "\x1A\x1A");
+  std::vector<std::string> records;
+  size_t memoNumber = 0;
+  for (Card& card : cards) {
+    card.values.push_back(card.memo.empty() ? std::string() : std::to_string(blocks[memoNumber++]));
+    std::string record(1, card.deleted ? '*' : ' ');
+    for (int i = 0; i < fieldCount; ++i) record += Fit(card.values[i], kFields[i]);
+    records.push_back(record);
     if (!card.values[11].empty()) {
       std::string name = card.values[11].substr(0, 8) + "." + card.values[11].substr(8);
       ok = WriteFileBytes(directory + name, Letter(card)) && ok;
     }
   }
-  table += '\x1A';
-  PutLe(memo, 0, nextBlock, 4);
+  dbf_writer::Header header;
+  header.version = 0x83;
+  const std::string table = dbf_writer::Table(header, fields, records);
   ok = WriteFileBytes(directory + "DEMO.DBF", table) && ok;
   ok = WriteFileBytes(directory + "DEMO.DBT", memo) && ok;
   if (!ok) {

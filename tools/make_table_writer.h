@@ -1,6 +1,7 @@
 #pragma once
 // A deterministic sample card file of any size, written straight to host
-// files (independently of the program's own table code): a dBASE III table
+// files (by the one table writer, tools/dbf_writer.h, not the program's own
+// table code): a dBASE III table
 // with the fields
 //
 //   NR N(8,0)  NAAM C(30)  PLAATS C(20)  GEBDAT D  LID L  BEDRAG N(10,2)
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "dbf_writer.h"
 
 namespace sample_table {
 
@@ -123,33 +126,17 @@ inline std::string Record(uint32_t k, bool withMemo, uint32_t memoBlock) {
   return record;
 }
 
-inline void PutLittle(std::string& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * i)));
-}
-
 // The header, descriptors and terminator for count records.
 inline std::string Structure(uint32_t count, bool withMemo) {
-  std::vector<FieldSpec> fields = Fields(withMemo);
-  int recordLength = 1;
-  for (const FieldSpec& f : fields) recordLength += f.width;
-  int headerLength = 32 * int(fields.size() + 1) + 1;
-  std::string bytes(size_t(headerLength), '\0');
-  bytes[0] = char(withMemo ? 0x83 : 0x03);
-  bytes[1] = 90;
-  bytes[2] = 10;
-  bytes[3] = 24;
-  PutLittle(bytes, 4, count, 4);
-  PutLittle(bytes, 8, uint32_t(headerLength), 2);
-  PutLittle(bytes, 10, uint32_t(recordLength), 2);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    size_t d = 32 * (i + 1);
-    std::memcpy(&bytes[d], fields[i].name, std::strlen(fields[i].name));
-    bytes[d + 11] = fields[i].type;
-    bytes[d + 16] = char(fields[i].width);
-    bytes[d + 17] = char(fields[i].decimals);
-  }
-  bytes[size_t(headerLength) - 1] = 0x0D;
-  return bytes;
+  std::vector<dbf_writer::Field> fields;
+  for (const FieldSpec& f : Fields(withMemo))
+    fields.push_back({f.name, f.type, f.width, f.decimals});
+  dbf_writer::Header header;
+  header.version = withMemo ? 0x83 : 0x03;
+  header.year = 90;
+  header.month = 10;
+  header.day = 24;
+  return dbf_writer::Structure(header, fields, count);
 }
 
 // The memo file beside a table: its extension (or, without one, its name)
@@ -180,7 +167,7 @@ inline bool Write(const std::string& path, uint32_t count, bool withMemo) {
   std::string structure = Structure(count, withMemo);
   bool ok = std::fwrite(structure.data(), 1, structure.size(), table) == structure.size();
   uint32_t nextBlock = 1;
-  std::string memoBytes(512, '\0');  // header block; its count is set at the end
+  std::string memoBytes = dbf_writer::Dbase3MemoHeader(0);  // its count is set at the end
   if (withMemo) ok = ok && std::fwrite(memoBytes.data(), 1, 512, memo) == 512;
   for (uint32_t k = 1; ok && k <= count; ++k) {
     uint32_t block = 0;
@@ -188,8 +175,7 @@ inline bool Write(const std::string& path, uint32_t count, bool withMemo) {
       std::string text = MemoText(k);
       if (!text.empty()) {
         block = nextBlock;
-        text += "\x1A\x1A";
-        text.resize((text.size() + 511) / 512 * 512, '\0');
+        text = dbf_writer::Dbase3MemoBlocks(text, "\x1A\x1A");
         ok = std::fwrite(text.data(), 1, text.size(), memo) == text.size();
         nextBlock += uint32_t(text.size() / 512);
       }
@@ -199,7 +185,7 @@ inline bool Write(const std::string& path, uint32_t count, bool withMemo) {
   }
   ok = ok && std::fputc(0x1A, table) != EOF;
   if (withMemo) {
-    PutLittle(memoBytes, 0, nextBlock, 4);
+    dbf_writer::PutLittle(memoBytes, 0, nextBlock, 4);
     ok = ok && std::fseek(memo, 0, SEEK_SET) == 0 && std::fwrite(memoBytes.data(), 1, 4, memo) == 4;
     ok = (std::fclose(memo) == 0) && ok;
   }

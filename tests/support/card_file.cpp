@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "../../tools/dbf_writer.h"
+
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
 #include "config/index_defs.h"
@@ -20,16 +22,6 @@
 #include "table/table.h"
 
 namespace {
-
-void PutLe(std::string& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::string Fit(const std::string& value, const TestField& field) {
-  std::string text = value.substr(0, field.width);
-  std::string pad(field.width - text.size(), ' ');
-  return field.type == 'N' ? pad + text : text + pad;
-}
 
 // Every module back to its start: no table, no index, no configuration.
 void ResetProgramState() {
@@ -52,30 +44,12 @@ void ResetProgramState() {
 }  // namespace
 
 std::string DbfBytes(const std::vector<TestField>& fields, const std::vector<TestRecord>& records) {
-  int recordLength = 1;
-  for (const TestField& f : fields) recordLength += f.width;
-  int headerLength = 32 * (static_cast<int>(fields.size()) + 1) + 1;
-  std::string bytes(32, '\0');
-  bytes[0] = 0x03;
-  PutLe(bytes, 4, static_cast<uint32_t>(records.size()), 4);
-  PutLe(bytes, 8, static_cast<uint32_t>(headerLength), 2);
-  PutLe(bytes, 10, static_cast<uint32_t>(recordLength), 2);
-  for (const TestField& f : fields) {
-    std::string descriptor(32, '\0');
-    for (size_t i = 0; i < f.name.size() && i < 10; ++i) descriptor[i] = f.name[i];
-    descriptor[11] = f.type;
-    descriptor[16] = static_cast<char>(f.width);
-    descriptor[17] = static_cast<char>(f.decimals);
-    bytes += descriptor;
-  }
-  bytes += '\x0D';
-  for (const TestRecord& r : records) {
-    bytes += r.deleted ? '*' : ' ';
-    for (size_t i = 0; i < fields.size(); ++i)
-      bytes += Fit(i < r.values.size() ? r.values[i] : std::string(), fields[i]);
-  }
-  bytes += '\x1A';
-  return bytes;
+  std::vector<dbf_writer::Field> written;
+  for (const TestField& f : fields) written.push_back({f.name, f.type, f.width, f.decimals});
+  std::vector<std::string> rows;
+  for (const TestRecord& r : records)
+    rows.push_back(dbf_writer::Record(written, r.values, r.deleted, true));
+  return dbf_writer::Table(dbf_writer::Header{}, written, rows);
 }
 
 std::string CrLfLines(const std::vector<std::string>& lines) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "../../tools/dbf_writer.h"
+
 void MakeMemoryTable(Table& table, const std::vector<CardTableField>& fields) {
   table = Table{};
   FieldDef flag;
@@ -42,50 +44,24 @@ void PutTestField(Table& table, const std::string& name, const std::string& text
 
 std::string DbfBytes(const std::vector<CardTableField>& fields,
                      const std::vector<std::vector<std::string>>& records, bool withMemo) {
-  int recordLength = 1;
-  for (const CardTableField& f : fields) recordLength += f.width;
-  int headerLength = 32 * static_cast<int>(fields.size() + 1) + 1;
-  std::string bytes(32, '\0');
-  bytes[0] = static_cast<char>(withMemo ? 0x83 : 0x03);
-  uint32_t count = static_cast<uint32_t>(records.size());
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>(count >> (8 * i));
-  bytes[8] = static_cast<char>(headerLength & 0xFF);
-  bytes[9] = static_cast<char>(headerLength >> 8);
-  bytes[10] = static_cast<char>(recordLength & 0xFF);
-  bytes[11] = static_cast<char>(recordLength >> 8);
-  for (const CardTableField& f : fields) {
-    std::string descriptor(32, '\0');
-    descriptor.replace(0, f.name.size(), f.name);
-    descriptor[11] = f.type;
-    descriptor[16] = static_cast<char>(f.width);
-    descriptor[17] = static_cast<char>(f.decimals);
-    bytes += descriptor;
-  }
-  bytes += '\x0D';
+  std::vector<dbf_writer::Field> written;
+  for (const CardTableField& f : fields) written.push_back({f.name, f.type, f.width, f.decimals});
+  dbf_writer::Header header;
+  header.version = withMemo ? 0x83 : 0x03;
+  std::vector<std::string> rows;
   for (const std::vector<std::string>& values : records) {
-    std::string record = values.empty() ? " " : values[0].substr(0, 1);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      std::string value = i + 1 < values.size() ? values[i + 1] : std::string();
-      value.resize(fields[i].width, ' ');
-      record += value;
-    }
-    bytes += record;
+    std::string flag = values.empty() ? " " : values[0].substr(0, 1);
+    std::vector<std::string> texts;
+    if (!values.empty()) texts.assign(values.begin() + 1, values.end());
+    rows.push_back(flag + dbf_writer::Record(written, texts).substr(1));
   }
-  bytes += '\x1A';
-  return bytes;
+  return dbf_writer::Table(header, written, rows);
 }
 
 std::string DbtBytes(const std::vector<std::string>& memos, std::vector<int>& blocks) {
-  std::string bytes(512, '\0');
-  blocks.clear();
-  for (const std::string& memo : memos) {
-    blocks.push_back(static_cast<int>(bytes.size() / 512));
-    std::string text = memo + '\x1A';
-    text.resize((text.size() + 511) / 512 * 512, '\0');
-    bytes += text;
-  }
-  uint32_t next = static_cast<uint32_t>(bytes.size() / 512);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(next >> (8 * i));
+  std::vector<uint32_t> first;
+  std::string bytes = dbf_writer::Dbase3Memo(memos, first);
+  blocks.assign(first.begin(), first.end());
   return bytes;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// A small raw writer of .DBF bytes for tests that need files python3-dbf
-// will not write: damaged headers, lower-case names, odd widths.
+// Tables for tests that need files python3-dbf will not write: damaged
+// headers, lower-case names, odd widths. Written by the project's one table
+// writer (tools/dbf_writer.h).
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "../../tools/dbf_writer.h"
 
 struct RawField {
   std::string name;  // written as is, NUL-padded to 10 bytes
@@ -24,50 +26,28 @@ struct RawLayout {
 };
 
 // The header, descriptors, 0x0D, the records (each the deletion flag and
-// the field values padded with blanks to their widths; a value that begins
-// with "*" as flag marks a deleted record when given as first value "*").
+// the field values padded with blanks to their widths, then cut or padded
+// to the record length; a first value "*" marks a deleted record).
 inline std::string RawTable(const RawLayout& layout,
                             const std::vector<std::vector<std::string>>& records) {
-  int recordLength = 1;
-  for (const RawField& f : layout.fields) recordLength += f.width;
-  if (layout.recordLength >= 0) recordLength = layout.recordLength;
-  int headerLength =
-      layout.headerLength >= 0 ? layout.headerLength : 32 * int(layout.fields.size() + 1) + 1;
-  int32_t count = layout.count >= 0 ? layout.count : int32_t(records.size());
-  std::string bytes(32, '\0');
-  bytes[0] = char(layout.version);
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = char(uint8_t(uint32_t(count) >> (8 * i)));
-  bytes[8] = char(headerLength & 0xFF);
-  bytes[9] = char(headerLength >> 8);
-  bytes[10] = char(recordLength & 0xFF);
-  bytes[11] = char(recordLength >> 8);
-  for (const RawField& f : layout.fields) {
-    std::string d(32, '\0');
-    d.replace(0, std::min<size_t>(f.name.size(), 10), f.name.substr(0, 10));
-    d[11] = f.type;
-    d[16] = char(f.width);
-    d[17] = char(f.decimals);
-    bytes += d;
-  }
-  bytes += '\x0D';
-  bytes.resize(size_t(headerLength), '\0');
+  std::vector<dbf_writer::Field> fields;
+  for (const RawField& f : layout.fields) fields.push_back({f.name, f.type, f.width, f.decimals});
+  dbf_writer::Header header;
+  header.version = layout.version;
+  header.count = layout.count;
+  header.recordLength = layout.recordLength;
+  header.headerLength = layout.headerLength;
+  header.endOfFile = layout.endOfFile;
+  const int recordLength =
+      layout.recordLength >= 0 ? layout.recordLength : dbf_writer::RecordLengthOf(fields);
+  std::vector<std::string> rows;
   for (const std::vector<std::string>& values : records) {
-    std::string record;
-    size_t v = 0;
-    if (!values.empty() && values[0] == "*") {
-      record = "*";
-      v = 1;
-    } else {
-      record = " ";
-    }
-    for (const RawField& f : layout.fields) {
-      std::string value = v < values.size() ? values[v++] : std::string();
-      value.resize(size_t(f.width), ' ');
-      record += value;
-    }
+    const bool deleted = !values.empty() && values[0] == "*";
+    std::string record = dbf_writer::Record(
+        fields, std::vector<std::string>(values.begin() + (deleted ? 1 : 0), values.end()),
+        deleted);
     record.resize(size_t(recordLength), ' ');
-    bytes += record;
+    rows.push_back(record);
   }
-  if (layout.endOfFile) bytes += '\x1A';
-  return bytes;
+  return dbf_writer::Table(header, fields, rows);
 }
