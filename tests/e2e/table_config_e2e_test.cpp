@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "nolk_run.h"
+#include "support/card_file.h"
 #include "support/hex_text.h"
 
 namespace {
@@ -350,6 +351,22 @@ TEST_F(TableConfigTest, UnreadableTableGetsItsMessageAndWritesNothing) {
   std::string error;
   EXPECT_EQ(RunPlain(Tables(), "--new-config KAPOT.DBF", error, dir.CachePath().string()), 2);
   EXPECT_NE(error.find("KAPOT.DBF"), std::string::npos) << error;
+  EXPECT_EQ(Contents(Tables()), before);
+}
+
+// A table none of whose field names a configuration can carry gets its
+// message, never a configuration, whether named directly or with
+// --new-config.
+TEST_F(TableConfigTest, TableWithoutAFieldToShowIsRefused) {
+  fs::create_directories(Tables());
+  dir.Write("tabellen/RAAR.DBF", DbfBytes({{"%", 'C', 5}, {"A B", 'C', 5}}, {}));
+  std::map<std::string, std::string> before = Contents(Tables());
+  NolkRun run = RunIn("tabellen", "Snap Enter", {"RAAR.DBF"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.Shows("heeft geen veld dat Nolk kan tonen")) << run.Row(1, 3);
+  std::string error;
+  EXPECT_EQ(RunPlain(Tables(), "--new-config RAAR.DBF", error, dir.CachePath().string()), 2);
+  EXPECT_NE(error.find("RAAR.DBF heeft geen veld dat Nolk kan tonen."), std::string::npos) << error;
   EXPECT_EQ(Contents(Tables()), before);
 }
 
