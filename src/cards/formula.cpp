@@ -18,6 +18,7 @@
 #include "cards/formula.h"
 
 #include <string>
+#include <type_traits>
 
 #include "cards/calendar.h"
 #include "cards/field_text.h"
@@ -53,9 +54,35 @@ class Evaluation {
   }
 
   double Term();
-  double Factor();
-  FieldText TextFactor();
+  // A factor (Value double) or a text factor (Value FieldText): a constant or
+  // a field of that kind; any other token, a function name with its "(" among
+  // them, is error 2 or 3.
+  template <typename Value>
+  Value Operand();
+  double Factor() { return Operand<double>(); }
+  FieldText TextFactor() { return Operand<FieldText>(); }
+  // The current token's value when it is a constant: a number or a
+  // parenthesised number expression, or a literal text. False for any other.
+  bool Constant(double& value);
+  bool Constant(FieldText& value);
   bool Comparison();
+  // Scans the comparison at start on trial as one of two values of kind
+  // Value, without reporting an error of its left side. False when its left
+  // side has an error; else true, with result the comparison's value.
+  template <typename Value>
+  bool TrialComparison(int start, bool savedError, bool& result);
+  // One side of a comparison: a number expression, or a text expression
+  // without its trailing blanks.
+  double Side(double) { return NumberExpression(); }
+  FieldText Side(const FieldText&) {
+    FieldText text = TextExpression();
+    text.TrimRight();
+    return text;
+  }
+  // left op right, op one of the comparison operators (any other counts as
+  // "<>"; "$", for texts only, is "is contained in").
+  static bool Compare(double left, std::string_view op, double right);
+  static bool Compare(const FieldText& left, std::string_view op, const FieldText& right);
   bool YesNoOperand();
 
   // The field the current token names: its slot, number (0 when not found)
@@ -68,6 +95,9 @@ class Evaluation {
   FieldOperand LookUpField();
   double NumberField();
   FieldText TextField();
+  // The named field's value of the kind of value.
+  double FieldValue(double) { return NumberField(); }
+  FieldText FieldValue(const FieldText&) { return TextField(); }
 
   void Error(int code);
 
@@ -168,30 +198,44 @@ double Evaluation::Term() {
   return value;
 }
 
-double Evaluation::Factor() {
+template <typename Value>
+Value Evaluation::Operand() {
+  constexpr bool kNumber = std::is_same_v<Value, double>;
+  constexpr int kWrongKind = kNumber ? 2 : 3;  // no number value, no text value
   Next();
-  double value = 0;
+  Value value{};
   switch (token().kind) {
-    case TokenKind::Number:
-      value = token().value;
-      break;
-    case TokenKind::Open:
-      // Whatever token follows the expression is taken as its ")".
-      value = NumberExpression();
-      break;
     case TokenKind::FieldReference:
-      value = NumberField();
+      value = FieldValue(value);
       break;
     case TokenKind::FunctionName:
       Next();  // the "("
-      Error(2);
+      Error(kWrongKind);
       break;
     default:
-      Error(2);
+      if (!Constant(value)) Error(kWrongKind);
       break;
   }
   Next();
   return value;
+}
+
+bool Evaluation::Constant(double& value) {
+  if (token().kind == TokenKind::Number) {
+    value = token().value;
+  } else if (token().kind == TokenKind::Open) {
+    // Whatever token follows the expression is taken as its ")".
+    value = NumberExpression();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Evaluation::Constant(FieldText& value) {
+  if (token().kind != TokenKind::Literal) return false;
+  value = token().text.view();
+  return true;
 }
 
 FieldText Evaluation::TextExpression() {
@@ -201,28 +245,6 @@ FieldText Evaluation::TextExpression() {
     FieldText next = TextFactor();
     value.append(next.view());
   }
-  return value;
-}
-
-FieldText Evaluation::TextFactor() {
-  Next();
-  FieldText value;
-  switch (token().kind) {
-    case TokenKind::Literal:
-      value = token().text.view();
-      break;
-    case TokenKind::FieldReference:
-      value = TextField();
-      break;
-    case TokenKind::FunctionName:
-      Next();  // the "("
-      Error(3);
-      break;
-    default:
-      Error(3);
-      break;
-  }
-  Next();
   return value;
 }
 
@@ -242,55 +264,51 @@ bool Evaluation::Condition() {
   return result;
 }
 
+template <typename Value>
+bool Evaluation::TrialComparison(int start, bool savedError, bool& result) {
+  error_ = false;
+  scanner_.set_position(start);
+  reporting_ = false;
+  Value left = Side(Value{});
+  reporting_ = true;
+  if (error_) return false;
+  error_ = savedError;
+  if (token().kind != TokenKind::Comparison) {
+    Error(6);
+    result = false;
+    return true;
+  }
+  ShortText<80> op = token().text;
+  result = Compare(left, op.view(), Side(Value{}));
+  return true;
+}
+
+bool Evaluation::Compare(double left, std::string_view op, double right) {
+  if (op == "<") return left < right;
+  if (op == ">") return left > right;
+  if (op == "<=") return left <= right;
+  if (op == ">=") return left >= right;
+  if (op == "=") return left == right;
+  return left != right;
+}
+
+bool Evaluation::Compare(const FieldText& left, std::string_view op, const FieldText& right) {
+  std::string_view l = left.view();
+  std::string_view r = right.view();
+  if (op == "<") return l < r;
+  if (op == ">") return l > r;
+  if (op == "=") return l == r;
+  if (op == "$") return l.empty() ? !r.empty() : r.find(l) != std::string_view::npos;
+  return l != r;
+}
+
 bool Evaluation::Comparison() {
   const bool savedError = error_;
   const int start = scanner_.position();
 
-  // As numbers.
-  error_ = false;
-  reporting_ = false;
-  double left = NumberExpression();
-  reporting_ = true;
-  if (!error_) {
-    error_ = savedError;
-    if (token().kind != TokenKind::Comparison) {
-      Error(6);
-      return false;
-    }
-    ShortText<80> op = token().text;
-    double right = NumberExpression();
-    if (op == "<") return left < right;
-    if (op == ">") return left > right;
-    if (op == "<=") return left <= right;
-    if (op == ">=") return left >= right;
-    if (op == "=") return left == right;
-    return left != right;
-  }
-
-  // As texts.
-  error_ = false;
-  scanner_.set_position(start);
-  reporting_ = false;
-  FieldText leftText = TextExpression();
-  leftText.TrimRight();
-  reporting_ = true;
-  if (!error_) {
-    error_ = savedError;
-    if (token().kind != TokenKind::Comparison) {
-      Error(6);
-      return false;
-    }
-    ShortText<80> op = token().text;
-    FieldText rightText = TextExpression();
-    rightText.TrimRight();
-    std::string_view l = leftText.view();
-    std::string_view r = rightText.view();
-    if (op == "<") return l < r;
-    if (op == ">") return l > r;
-    if (op == "=") return l == r;
-    if (op == "$") return l.empty() ? !r.empty() : r.find(l) != std::string_view::npos;
-    return l != r;
-  }
+  bool result = false;
+  if (TrialComparison<double>(start, savedError, result)) return result;
+  if (TrialComparison<FieldText>(start, savedError, result)) return result;
 
   // As one yes/no value.
   error_ = savedError;
