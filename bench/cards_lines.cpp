@@ -191,9 +191,7 @@ int main(int argc, char** argv) {
     ClearFormulaResults();
     for (int n = 1; n <= listLayout.columns.count; ++n) {
       const ListColumn& c = listLayout.columns[n];
-      checksum += FieldDisplayText(c.kind, c.fieldNumber, c.recordOffset, c.recordWidth, c.width,
-                                   c.decimals, c.slot, true)
-                      .size();
+      checksum += FieldDisplayText(ShownColumn(c)).size();
       ++calls;
     }
   }

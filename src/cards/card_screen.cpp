@@ -47,8 +47,14 @@ void DrawMemoItem(const CardLayout& layout, const CardItem& item, int slot) {
 
 FieldText CardItemText(const CardLayout& layout, int j, bool withDateForm) {
   const CardItem& item = layout.items[j];
-  return FieldDisplayText(Upper(item.kind), item.fieldNumber, item.recordOffset, item.recordWidth,
-                          item.screenWidth, item.decimals, ItemSlot(layout, item), withDateForm);
+  return FieldDisplayText({.kind = Upper(item.kind),
+                           .field = item.fieldNumber,
+                           .offset = item.recordOffset,
+                           .width = item.recordWidth,
+                           .displayWidth = item.screenWidth,
+                           .decimals = item.decimals,
+                           .slot = ItemSlot(layout, item),
+                           .withDateForm = withDateForm});
 }
 
 void ShowCardFields(const CardLayout& layout) {

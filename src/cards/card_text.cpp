@@ -169,10 +169,7 @@ void Move(const Movement& move, Position& position) {
 }
 
 // The field display text of an item.
-inline FieldText FieldTextOf(const OutputItem& item) {
-  return FieldDisplayText(item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
-                          item.width, item.decimals, item.slot, true);
-}
+inline FieldText FieldTextOf(const OutputItem& item) { return FieldDisplayText(ShownColumn(item)); }
 
 // The text of a numeric item when totals are shown: the sum that totals
 // holds for its field in the item's width, its field text when they hold
@@ -199,8 +196,7 @@ __attribute__((noinline)) FieldText TotalText(const OutputItem& item, const Colu
     text = TotalText(item, totals);
     return {text.view(), 0};
   }
-  return FieldDisplayValue(text, item.kind, item.fieldNumber, item.recordOffset, item.recordWidth,
-                           item.width, item.decimals, item.slot, true);
+  return FieldDisplayValue(text, ShownColumn(item));
 }
 
 // OutputItemText of an item.

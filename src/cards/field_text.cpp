@@ -149,16 +149,16 @@ bool NestedTooDeep() { return FormulaNestingDepth() >= kMaxFormulaNesting; }
 
 }  // namespace
 
-bool FormulaText(FieldText& text, int field, char kind, int offset, int width, int displayWidth,
-                 int decimals) {
+bool FormulaText(FieldText& text, const ShownField& shown) {
   if (NestedTooDeep()) {
     ShowMessageWait(kNestingMessage);
     return false;
   }
+  const int field = shown.field;
   if (field >= 0 && field <= kMaxFormulaFields && formulaComputed[field])
-    StoredText(text, kFormulaSlot, kind, offset, width);
+    StoredText(text, kFormulaSlot, shown.kind, shown.offset, shown.width);
   else
-    text = ComputeFormulaField(field, kind, displayWidth, decimals);
+    text = ComputeFormulaField(field, shown.kind, shown.displayWidth, shown.decimals);
   return true;
 }
 
@@ -168,21 +168,21 @@ void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth) {
   text = NextMemoLine(position, length, displayWidth, false);
 }
 
-void ConvertedText(FieldText& text, char kind, int field, int offset, int width, int displayWidth,
-                   int decimals, int slot, bool withDateForm) {
-  if (slot == kFormulaSlot) {
-    if (!FormulaText(text, field, kind, offset, width, displayWidth, decimals)) return;
+void ConvertedText(FieldText& text, const ShownField& shown) {
+  const char kind = shown.kind;
+  if (shown.slot == kFormulaSlot) {
+    if (!FormulaText(text, shown)) return;
   } else {
-    StoredText(text, slot, kind, offset, width);
+    StoredText(text, shown.slot, kind, shown.offset, shown.width);
   }
 
-  if (kind == 'D' && withDateForm) DateText(decimals, displayWidth, text);
-  if (kind == 'M') MemoFirstLine(text, slot, field, displayWidth);
+  if (kind == 'D' && shown.withDateForm) DateText(shown.decimals, shown.displayWidth, text);
+  if (kind == 'M') MemoFirstLine(text, shown.slot, shown.field, shown.displayWidth);
 
-  if (kind == 'N' && displayWidth != width)
-    ReformatNumber(text, displayWidth, decimals);
+  if (kind == 'N' && shown.displayWidth != shown.width)
+    ReformatNumber(text, shown.displayWidth, shown.decimals);
   else
-    text.resize(displayWidth);
+    text.resize(shown.displayWidth);
 }
 
 }  // namespace field_text_steps
@@ -196,8 +196,13 @@ DisplayValue SlotFieldValue(FieldText& text, int slot, int field) {
   }
   const FieldDef& def = table->fields[field];
   int displayWidth = def.type == 'M' ? kMaxDisplayWidth : def.width;
-  return FieldDisplayValue(text, def.type, field, def.offset, def.width, displayWidth, def.decimals,
-                           slot, false);
+  return FieldDisplayValue(text, {.kind = def.type,
+                                  .field = field,
+                                  .offset = def.offset,
+                                  .width = def.width,
+                                  .displayWidth = displayWidth,
+                                  .decimals = def.decimals,
+                                  .slot = slot});
 }
 
 FieldText SlotFieldText(int slot, int field) {

@@ -23,10 +23,35 @@ inline char DisplayKind(char kind) {
   }
 }
 
-// The display text (at most 80 characters) of field `field` of slot `slot`,
-// stored at offset with width bytes, shown as kind (C, D, L, M, N; any other
-// letter counts as C) in displayWidth columns with decimals (numbers) or the
-// date form (dates, used when withDateForm is set).
+// A field of a slot and the way it is shown: the arguments of the display
+// text below.
+struct ShownField {
+  char kind = 'C';            // shown as C, D, L, M or N; any other letter counts as C
+  int field = 0;              // its number in the slot's table
+  int offset = 0;             // where it is stored in the record
+  int width = 0;              // its stored width
+  int displayWidth = 0;       // the columns it is shown in (cut to 0 to 80)
+  int decimals = 0;           // a number's decimals, a date's form
+  int slot = 0;               // the table slot
+  bool withDateForm = false;  // a date in its form rather than as stored
+};
+
+// How a list column or an output item (a layout record with the field's
+// kind, number, offset and width, its own width, decimals and slot) shows
+// its field: in its own width, a date in its form.
+template <typename Column>
+ShownField ShownColumn(const Column& column) {
+  return {.kind = column.kind,
+          .field = column.fieldNumber,
+          .offset = column.recordOffset,
+          .width = column.recordWidth,
+          .displayWidth = column.width,
+          .decimals = column.decimals,
+          .slot = column.slot,
+          .withDateForm = true};
+}
+
+// The display text (at most 80 characters) of a field as shown.
 //   C: the stored text cut or padded; N: as stored when displayWidth equals
 //   width, else rewritten by ReformatNumber; D: the stored YYYYMMDD, or with
 //   withDateForm the date in its display form; L: "Ja ", "Nee" or blanks;
@@ -36,8 +61,7 @@ inline char DisplayKind(char kind) {
 // It is inline: it runs for every value of every card, list line and
 // printed card, and most values are their stored bytes as they stand
 // (FieldDisplayValue, always inlined; the other steps are out of line).
-inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
-                                  int decimals, int slot, bool withDateForm);
+inline FieldText FieldDisplayText(ShownField shown);
 
 // FieldDisplayText as held bytes followed by blanks. A value shown as it is
 // stored (a C or L value, an N value at its own width, a D value without its
@@ -48,8 +72,7 @@ struct DisplayValue {
   std::string_view held;
   std::size_t blanks = 0;
 };
-inline DisplayValue FieldDisplayValue(FieldText& text, char kind, int field, int offset, int width,
-                                      int displayWidth, int decimals, int slot, bool withDateForm);
+inline DisplayValue FieldDisplayValue(FieldText& text, ShownField shown);
 // Makes text the display text value stands for (value a view of text, or
 // of a record).
 inline void HoldDisplayValue(FieldText& text, DisplayValue value) {
@@ -93,8 +116,7 @@ inline constexpr const char* kNestingMessage = "Stack vol: Formule te diep genes
 namespace field_text_steps {
 // A formula field's text (computed now, or as computed for this card) into
 // text; false, after the message, when the nesting guard refuses it.
-bool FormulaText(FieldText& text, int field, char kind, int offset, int width, int displayWidth,
-                 int decimals);
+bool FormulaText(FieldText& text, const ShownField& shown);
 // The stored date in text in its date form. A date and time
 // (YYYYMMDDHHMMSS, kDateTimeWidth) shows the date in its form followed by a
 // blank and HH:MM:SS, when width leaves room for both.
@@ -106,40 +128,34 @@ void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth);
 
 // The display text of a value that is not shown as it is stored (a formula
 // field, a date in its form, a memo, a number at another width) into text;
-// the arguments are those of FieldDisplayText, displayWidth within 0 to 80.
-void ConvertedText(FieldText& text, char kind, int field, int offset, int width, int displayWidth,
-                   int decimals, int slot, bool withDateForm);
+// shown as for FieldDisplayText, its displayWidth within 0 to 80.
+void ConvertedText(FieldText& text, const ShownField& shown);
 }  // namespace field_text_steps
 
-[[gnu::always_inline]] inline DisplayValue FieldDisplayValue(FieldText& text, char kind, int field,
-                                                             int offset, int width,
-                                                             int displayWidth, int decimals,
-                                                             int slot, bool withDateForm) {
-  kind = DisplayKind(kind);
+[[gnu::always_inline]] inline DisplayValue FieldDisplayValue(FieldText& text, ShownField shown) {
+  shown.kind = DisplayKind(shown.kind);
   constexpr int kMaxWidth = static_cast<int>(FieldText::kCapacity);
-  if (displayWidth > kMaxWidth) displayWidth = kMaxWidth;
-  if (displayWidth < 0) displayWidth = 0;
-  if (slot < 0 || slot >= kSlotCount) return {text.view(), 0};
-  if (slot != kFormulaSlot &&
-      (kind == 'C' || kind == 'L' || (kind == 'N' && displayWidth == width) ||
-       (kind == 'D' && !withDateForm))) {
+  if (shown.displayWidth > kMaxWidth) shown.displayWidth = kMaxWidth;
+  if (shown.displayWidth < 0) shown.displayWidth = 0;
+  if (shown.slot < 0 || shown.slot >= kSlotCount) return {text.view(), 0};
+  const char kind = shown.kind;
+  if (shown.slot != kFormulaSlot &&
+      (kind == 'C' || kind == 'L' || (kind == 'N' && shown.displayWidth == shown.width) ||
+       (kind == 'D' && !shown.withDateForm))) {
     // Shown as stored: the stored text cut or padded to displayWidth.
-    const std::string* record = tableSlots[slot].slotRecordBuffer;
+    const std::string* record = tableSlots[shown.slot].slotRecordBuffer;
     std::string_view held;
-    if (record != nullptr) held = FieldTextIn(*record, kind, offset, width).held;
-    held = held.substr(0, static_cast<std::size_t>(displayWidth));
-    return {held, static_cast<std::size_t>(displayWidth) - held.size()};
+    if (record != nullptr) held = FieldTextIn(*record, kind, shown.offset, shown.width).held;
+    held = held.substr(0, static_cast<std::size_t>(shown.displayWidth));
+    return {held, static_cast<std::size_t>(shown.displayWidth) - held.size()};
   }
-  field_text_steps::ConvertedText(text, kind, field, offset, width, displayWidth, decimals, slot,
-                                  withDateForm);
+  field_text_steps::ConvertedText(text, shown);
   return {text.view(), 0};
 }
 
-inline FieldText FieldDisplayText(char kind, int field, int offset, int width, int displayWidth,
-                                  int decimals, int slot, bool withDateForm) {
+inline FieldText FieldDisplayText(ShownField shown) {
   // Made in the caller's place and not copied there.
   FieldText text;
-  HoldDisplayValue(text, FieldDisplayValue(text, kind, field, offset, width, displayWidth, decimals,
-                                           slot, withDateForm));
+  HoldDisplayValue(text, FieldDisplayValue(text, shown));
   return text;
 }

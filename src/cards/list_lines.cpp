@@ -21,8 +21,7 @@ const TableSlot* SlotsOf(const ListLayout& layout) {
 
 FieldText ListColumnText(const ListLayout& layout, int n) {
   const ListColumn& column = layout.columns[n];
-  return FieldDisplayText(column.kind, column.fieldNumber, column.recordOffset, column.recordWidth,
-                          column.width, column.decimals, column.slot, true);
+  return FieldDisplayText(ShownColumn(column));
 }
 
 namespace {

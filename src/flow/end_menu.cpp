@@ -65,8 +65,13 @@ void KeyFromField(const OtherConfiguration& entry) {
     if (main != nullptr) LoadCurrentRecord(*main);
     ClearFormulaResults();
     const FieldDef& def = table->fields[field];
-    FieldText text = FieldDisplayText(def.type, field, def.offset, def.width, def.width,
-                                      def.decimals, entry.slot, false);
+    FieldText text = FieldDisplayText({.kind = def.type,
+                                       .field = field,
+                                       .offset = def.offset,
+                                       .width = def.width,
+                                       .displayWidth = def.width,
+                                       .decimals = def.decimals,
+                                       .slot = entry.slot});
     text.TrimRight();
     mainCursor.Remember(text.str().substr(0, kMaxKey));
   }

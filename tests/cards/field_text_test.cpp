@@ -29,11 +29,7 @@ class FieldTextTest : public CardsTest {
   // FieldDisplayText of a main-table field by name.
   std::string Show(const std::string& name, char kind, int displayWidth, int decimals = 0,
                    bool withDateForm = true) {
-    int n = FindField(table, name);
-    const FieldDef& def = table.fields[n];
-    return FieldDisplayText(kind, n, def.offset, def.width, displayWidth, decimals, kMainSlot,
-                            withDateForm)
-        .str();
+    return ShownText(kMainSlot, FindField(table, name), kind, displayWidth, decimals, withDateForm);
   }
 };
 
@@ -140,12 +136,19 @@ TEST_F(FieldTextTest, ReadsStopAtTheEndOfTheRecord) {
   // KORT is the last field; read as a date it would reach past the record.
   Put("KORT", "1990");
   int n = FindField(table, "KORT");
-  EXPECT_EQ(FieldDisplayText('D', n, table.fields[n].offset, 8, 8, 0, kMainSlot, false).str(),
+  EXPECT_EQ(FieldDisplayText({.kind = 'D',
+                              .field = n,
+                              .offset = table.fields[n].offset,
+                              .width = 8,
+                              .displayWidth = 8,
+                              .slot = kMainSlot})
+                .str(),
             "1990    ");
 }
 
 TEST_F(FieldTextTest, TheDeletionFlagIsFieldZero) {
-  EXPECT_EQ(FieldDisplayText('C', 0, 0, 1, 1, 0, kMainSlot, true).str(), " ");
+  EXPECT_EQ(FieldDisplayText({.kind = 'C', .width = 1, .displayWidth = 1, .slot = kMainSlot}).str(),
+            " ");
   Put("*", "*");
   EXPECT_EQ(SlotFieldText(kMainSlot, 0).str(), "*");
 }
@@ -153,7 +156,9 @@ TEST_F(FieldTextTest, TheDeletionFlagIsFieldZero) {
 TEST_F(FieldTextTest, EmptySlotsAndUnknownFieldsGiveNothing) {
   EXPECT_EQ(SlotFieldText(3, 1).str(), "");
   EXPECT_EQ(SlotFieldText(kMainSlot, 9).str(), "");
-  EXPECT_EQ(FieldDisplayText('C', 1, 0, 5, 5, 0, 3, true).str(), "     ");
+  EXPECT_EQ(
+      FieldDisplayText({.kind = 'C', .field = 1, .width = 5, .displayWidth = 5, .slot = 3}).str(),
+      "     ");
 }
 
 // A number too wide to be written in 80 characters shows as asterisks. A
@@ -164,11 +169,8 @@ TEST_F(FieldTextTest, AFormulaNumberTooWideStaysAsterisksAtEveryWidth) {
   const std::string big = "1" + std::string(59, '0');  // 1e59 squared: 119 digits
   DefineFormulaField("GROOT", 'N', 10, 2, big + " * " + big);
   const int n = FindField(formulaTable, "GROOT");
-  const FieldDef def = formulaTable.fields[n];
   auto shown = [&](int displayWidth, int decimals = 2) {
-    return FieldDisplayText('N', n, def.offset, def.width, displayWidth, decimals, kFormulaSlot,
-                            true)
-        .str();
+    return ShownText(kFormulaSlot, n, 'N', displayWidth, decimals);
   };
   const struct {
     int first;
@@ -186,11 +188,9 @@ TEST_F(FieldTextTest, AFormulaNumberTooWideStaysAsterisksAtEveryWidth) {
   // A number that fits is rewritten for each width from the record as before.
   DefineFormulaField("KLEIN", 'N', 10, 2, "12.5");
   const int k = FindField(formulaTable, "KLEIN");
-  const FieldDef small = formulaTable.fields[k];
   ClearFormulaResults();
-  EXPECT_EQ(FieldDisplayText('N', k, small.offset, 10, 10, 2, kFormulaSlot, true).str(),
-            "     12.50");
-  EXPECT_EQ(FieldDisplayText('N', k, small.offset, 10, 7, 1, kFormulaSlot, true).str(), "   12.5");
+  EXPECT_EQ(ShownText(kFormulaSlot, k, 'N', 10, 2), "     12.50");
+  EXPECT_EQ(ShownText(kFormulaSlot, k, 'N', 7, 1), "   12.5");
 }
 
 // A formula number shows its value at every display width, when it is
@@ -213,7 +213,6 @@ TEST_F(FieldTextTest, AFormulaNumberKeepsItsValueAtEveryWidth) {
     DefineFormulaField("WAARDE", 'N', c.fieldWidth, 2, c.formula);
     DefineFormulaField("TWEEMAAL", 'N', 70, 2, "6:WAARDE * 2");
     const int n = FindField(formulaTable, "WAARDE");
-    const FieldDef def = formulaTable.fields[n];
     ClearFormulaResults();
     EXPECT_EQ(SlotFieldText(kFormulaSlot, FindField(formulaTable, "TWEEMAAL")).str(),
               FixedNumberText(2 * c.value, 70, 2).str())
@@ -223,10 +222,7 @@ TEST_F(FieldTextTest, AFormulaNumberKeepsItsValueAtEveryWidth) {
       const std::string expected = FixedNumberText(c.value, width, 2).str();
       ClearFormulaResults();
       for (const char* use : {"computed", "from the record"}) {
-        EXPECT_EQ(
-            FieldDisplayText('N', n, def.offset, def.width, width, 2, kFormulaSlot, true).str(),
-            expected)
-            << use;
+        EXPECT_EQ(ShownText(kFormulaSlot, n, 'N', width, 2), expected) << use;
       }
     }
   }

@@ -385,10 +385,8 @@ TEST_F(FormulaFieldTest, ANumberShownWiderThanItsFieldKeepsItsValue) {
     DefineFormulaField("F", 'N', c.width, c.decimals, c.formula);
     DefineFormulaField("TWEEMAAL", 'N', 10, 2, "6:F * 2");
     const int f = Field("F");
-    const FieldDef def = formulaTable.fields[f];
     auto show = [&](int width, int decimals) {
-      return FieldDisplayText('N', f, def.offset, def.width, width, decimals, kFormulaSlot, true)
-          .str();
+      return ShownText(kFormulaSlot, f, 'N', width, decimals);
     };
     ClearFormulaResults();
     EXPECT_EQ(show(c.shownWidth, c.shownDecimals), c.shown);

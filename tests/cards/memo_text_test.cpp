@@ -145,7 +145,14 @@ class MemoFileTest : public CardsTest {
   std::string FirstLine(int record, int width) {
     currentRecord = record;
     EXPECT_TRUE(LoadCurrentRecord(table));
-    return FieldDisplayText('M', 2, 11, 10, width, 0, kMainSlot, true).str();
+    return FieldDisplayText({.kind = 'M',
+                             .field = 2,
+                             .offset = 11,
+                             .width = 10,
+                             .displayWidth = width,
+                             .slot = kMainSlot,
+                             .withDateForm = true})
+        .str();
   }
   void TearDown() override {
     CloseTable(table);

@@ -100,8 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int n = 1; n <= formulaTable.fieldCount; ++n) {
     Check(SlotFieldText(kFormulaSlot, n).view());
     const FieldDef& def = formulaTable.fields[n];
-    Check(
-        FieldDisplayText(type, n, def.offset, def.width, 80, decimals, kFormulaSlot, true).view());
+    Check(FieldDisplayText({.kind = type,
+                            .field = n,
+                            .offset = def.offset,
+                            .width = def.width,
+                            .displayWidth = 80,
+                            .decimals = decimals,
+                            .slot = kFormulaSlot,
+                            .withDateForm = true})
+              .view());
   }
   if (FormulaNestingDepth() != 0) std::abort();
   if (formulaTable.recordBuffer.size() != formulaTable.recordLength) std::abort();

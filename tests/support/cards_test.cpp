@@ -1,6 +1,7 @@
 #include "support/cards_test.h"
 
 #include "cards/cards_module.h"
+#include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/table_slots.h"
 #include "config/card_layout.h"
@@ -49,4 +50,18 @@ void CardsTest::UseFields(const std::vector<CardTableField>& fields) {
 
 void CardsTest::AnswerMessages(int n) {
   for (int i = 0; i < n; ++i) console().PushKey(13);
+}
+
+std::string CardsTest::ShownText(int slot, int field, char kind, int displayWidth, int decimals,
+                                 bool withDateForm) {
+  const FieldDef& def = SlotTable(slot)->fields[field];
+  return FieldDisplayText({.kind = kind,
+                           .field = field,
+                           .offset = def.offset,
+                           .width = def.width,
+                           .displayWidth = displayWidth,
+                           .decimals = decimals,
+                           .slot = slot,
+                           .withDateForm = withDateForm})
+      .str();
 }

@@ -19,6 +19,11 @@ class CardsTest : public FakeConsoleTest {
   void UseFields(const std::vector<CardTableField>& fields);
   void Put(const std::string& field, const std::string& text) { PutTestField(table, field, text); }
 
+  // The display text of field `field` of the table in slot `slot`, shown as
+  // kind in displayWidth columns with decimals (or date form).
+  static std::string ShownText(int slot, int field, char kind, int displayWidth, int decimals,
+                               bool withDateForm = true);
+
   // Queues n keys, one for each message the test expects to be answered.
   void AnswerMessages(int n = 1);
 
