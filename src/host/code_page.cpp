@@ -1,6 +1,8 @@
 #include "host/code_page.h"
 
 #include <iconv.h>
+#include <locale.h>
+#include <wchar.h>
 
 #include <array>
 #include <cctype>
@@ -182,6 +184,18 @@ size_t DecodeShown(CodePage page, std::string_view bytes, char32_t* out) {
   const PageChars& chars = CharsOf(page);
   for (size_t i = 0; i < bytes.size(); ++i) out[i] = ShownChar(chars, uint8_t(bytes[i]));
   return bytes.size();
+}
+
+bool TakesOneCell(char32_t ch) {
+  if (ch >= 32 && ch < 127) return true;
+  // Asked in UTF-8 whatever the process's own locale, which a run without a
+  // terminal leaves as "C".
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (utf8 == locale_t{}) return true;
+  const locale_t previous = uselocale(utf8);
+  const int width = wcwidth(static_cast<wchar_t>(ch));
+  uselocale(previous);
+  return width == 1;
 }
 
 bool EncodeInCodePage(CodePage page, char32_t ch, std::string& out) {

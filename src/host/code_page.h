@@ -46,6 +46,11 @@ std::string CodePageName(CodePage page);
 // characters into out and answers how many.
 size_t DecodeShown(CodePage page, std::string_view bytes, char32_t* out);
 
+// Whether the terminal shows ch in one column: not a wide (East Asian)
+// character, a combining mark or a control. A screen cell shows only such a
+// character; any other as U+FFFD, so that the rest of its row stays in place.
+bool TakesOneCell(char32_t ch);
+
 // Appends the bytes of ch in page to out; false (nothing appended) when the
 // page lacks ch.
 bool EncodeInCodePage(CodePage page, char32_t ch, std::string& out);

@@ -52,7 +52,7 @@ host::Cell TextCell(char32_t ch, uint8_t attribute) {
   uint8_t code = 0;
   if (host::UnicodeToCp437(ch, code) && host::Cp437ToUnicode(code) == ch)
     return host::Cell{code, attribute};
-  return host::Cell{'?', attribute, ch};
+  return host::Cell{'?', attribute, host::TakesOneCell(ch) ? ch : U'\uFFFD'};
 }
 
 }  // namespace

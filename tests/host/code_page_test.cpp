@@ -111,6 +111,14 @@ TEST(CodePageTest, BytesShowAsTheirCharacters) {
   for (const Case& c : cases) EXPECT_EQ(Shown(c.page, c.bytes), c.shown) << c.label;
 }
 
+TEST(CodePageTest, OnlyCharactersOfOneColumnFillACell) {
+  const std::pair<char32_t, bool> cases[] = {
+      {U'A', true},       {U'\u00D8', true},  {U'\u0416', true},  {U'\u20AC', true},
+      {U'\u65E5', false}, {U'\u0301', false}, {U'\u0E31', false}, {U'\u0007', false},
+  };
+  for (const auto& [ch, one] : cases) EXPECT_EQ(host::TakesOneCell(ch), one) << uint32_t(ch);
+}
+
 TEST(CodePageTest, CharactersBecomeTheBytesOfAPage) {
   struct Case {
     CodePage page;
