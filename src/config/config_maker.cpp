@@ -42,10 +42,13 @@ const char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomR
            kDouble = '\xCD', kSide = '\xBA';
 
 // The columns a field's value takes on the card.
+// A date and time: dd-mm-yyyy and its time.
+constexpr int kShownDateTimeWidth = 10 + kShownTimeWidth;
+
 int CardWidth(const FieldDef& field) {
   switch (field.type) {
     case 'D':
-      return 8;
+      return field.width == kDateTimeWidth ? kShownDateTimeWidth : 8;
     case 'L':
       return 3;
     case 'N':
@@ -60,6 +63,8 @@ int CardWidth(const FieldDef& field) {
 // The columns a field takes in the list (memos are left out of it).
 int ListWidth(const FieldDef& field) {
   switch (field.type) {
+    case 'D':  // a date and time shows dd-mm-yy and its time
+      return field.width == kDateTimeWidth ? 8 + kShownTimeWidth : field.width;
     case 'L':
       return 3;
     case 'N':

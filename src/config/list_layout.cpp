@@ -30,7 +30,11 @@ void AddColumn(const std::string& line, int slot) {
   column->kind = def.type;
   column->decimals = def.decimals;
   column->gap = first ? 0 : 1;
-  column->width = def.type == 'L' ? 3 : def.type == 'M' ? 40 : def.width;
+  column->width = def.type == 'L'   ? 3
+                  : def.type == 'M' ? 40
+                  // a date and time: dd-mm-yy and its time
+                  : def.type == 'D' && def.width == kDateTimeWidth ? 8 + kShownTimeWidth
+                                                                   : def.width;
   column->align = !first;
   column->slot = static_cast<uint8_t>(slot);
   NormaliseListColumn(*column);

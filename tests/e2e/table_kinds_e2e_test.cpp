@@ -132,7 +132,9 @@ std::vector<KindCase> Cases() {
            {" " + std::string("Jan\0\0\0\0\0\0\x03", 10) + dbf_writer::Integer32(0) +
             dbf_writer::Currency(25000) + dbf_writer::DateTime(1990, 10, 24, 8, 5, 0) + "\x05"}),
        {"NAAM      : Jan", "AANTAL    :            ", "SALDO     :         2.5000",
-        "STEMPEL   : 24-10-1990 08:05:00"},
+        "STEMPEL   : 24-10-1990 08:05:00",
+        // the list line
+        "  Jan                            2.5000 24-10-90 08:05:00"},
        ""},
       {"dBASE 7 (writer)",
        "",
@@ -183,7 +185,7 @@ TEST(TableKindsE2eTest, EachKindShowsItsCardAsDbfreadReadsItAndStaysAsItWas) {
     NolkRun run = dir.Run("Snap F7 F7", {"tabellen/T.DBF"});
     EXPECT_EQ(run.status, 0) << run.errors;
     std::string shown;
-    for (int row = 3; row <= 12; ++row) shown += run.Row(1, row) + "\n";
+    for (int row = 3; row <= 23; ++row) shown += run.Row(1, row) + "\n";
     for (const std::string& line : c.card)
       EXPECT_TRUE(CardShows(run, line)) << line << "\n" << shown;
     EXPECT_EQ(Directory(tables), before);
