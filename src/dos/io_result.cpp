@@ -4,11 +4,8 @@
 #include "host/console.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
-#include "screen/key_codes.h"
-#include "screen/keyboard.h"
 #include "screen/message_box.h"
 #include "screen/text_output.h"
-#include "screen/video.h"
 
 uint8_t lastError = 0;
 bool lastFailed = false;
@@ -60,7 +57,6 @@ bool AskRetry() {
   CursorState shape;
   SaveCursor(shape);
   NormalCursor();
-  bool retry = true;
   // Every blank of the question is character 0, a blank the word wrap
   // never breaks at: the question and its answer letter stay on one line,
   // moved to the next one whole when they do not fit.
@@ -75,45 +71,8 @@ bool AskRetry() {
   host::Console& console = host::TheConsole();
   int answerColumn = console.CursorColumn() - 1;
   int answerRow = console.CursorRow();
-  for (bool done = false; !done;) {
-    console.SetCursorPosition(answerColumn, answerRow);
-    ReadKeyUpper();
-    if (lastKey == 0) {
-      switch (lastExtKey) {
-        case kKeyUp:
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyDown:
-          retry = !retry;
-          break;
-        default:
-          break;
-      }
-    } else {
-      switch (lastKey) {
-        case kKeySpace:
-        case kKeyBackspace:
-        case kKeyTab:
-          retry = !retry;
-          break;
-        case 'A':
-          retry = false;
-          done = true;
-          break;
-        case 'O':
-        case 'R':
-          retry = true;
-          done = true;
-          break;
-        case kKeyEnter:
-          done = true;
-          break;
-        default:
-          break;
-      }
-    }
-    WriteAt(retry ? "O" : "A", answerColumn, answerRow);
-  }
+  // "O" (or "R") retries, "A" gives up; first shown: "O".
+  bool retry = ReadTwoWayAnswer({"O", "A", "OR", "A"}, true, answerColumn, answerRow);
   RestoreCursor(shape);
   CloseStatus();
   return retry;

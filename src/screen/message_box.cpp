@@ -134,8 +134,45 @@ void ShowMessageWait(const std::string& text) {
   CloseStatus();
 }
 
+bool ReadTwoWayAnswer(const TwoWayQuestion& question, bool answer, int column, int row) {
+  host::Console& console = host::TheConsole();
+  for (;;) {
+    WriteAt(answer ? question.yes : question.no, column, row);
+    console.SetCursorPosition(column, row);
+    ReadKeyUpper();
+    if (lastKey == 0) {
+      switch (lastExtKey) {
+        case kKeyUp:
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyDown:
+          answer = !answer;
+          break;
+        default:
+          if (question.noExtKey != 0 && lastExtKey == question.noExtKey) return false;
+          break;
+      }
+      continue;
+    }
+    switch (lastKey) {
+      case kKeyEnter:
+        return answer;
+      case kKeySpace:
+      case kKeyBackspace:
+      case kKeyTab:
+        answer = !answer;
+        break;
+      default:
+        if (question.yesKeys.find(static_cast<char>(lastKey)) != std::string_view::npos)
+          return true;
+        if (question.noKeys.find(static_cast<char>(lastKey)) != std::string_view::npos)
+          return false;
+        break;
+    }
+  }
+}
+
 bool AskYesNo(const std::string& question) {
-  bool answer = false;
   CursorState shape;
   SaveCursor(shape);
   NormalCursor();
@@ -146,45 +183,8 @@ bool AskYesNo(const std::string& question) {
   host::Console& console = host::TheConsole();
   int fieldColumn = console.CursorColumn();
   int fieldRow = console.CursorRow();
-  for (bool done = false; !done;) {
-    WriteAt(answer ? "Ja " : "Nee", fieldColumn, fieldRow);
-    console.SetCursorPosition(fieldColumn, fieldRow);
-    ReadKeyUpper();
-    if (lastKey == 0) {
-      switch (lastExtKey) {
-        case kKeyUp:
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyDown:
-          answer = !answer;
-          break;
-        case kKeyF1:
-          answer = false;
-          done = true;
-          break;
-      }
-      continue;
-    }
-    switch (lastKey) {
-      case 'J':
-        answer = true;
-        done = true;
-        break;
-      case 'N':
-      case kKeyEscape:
-        answer = false;
-        done = true;
-        break;
-      case kKeyEnter:
-        done = true;
-        break;
-      case kKeySpace:
-      case kKeyBackspace:
-      case kKeyTab:
-        answer = !answer;
-        break;
-    }
-  }
+  bool answer =
+      ReadTwoWayAnswer({"Ja ", "Nee", "J", "N\x1b", kKeyF1}, false, fieldColumn, fieldRow);
   RestoreCursor(shape);
   CloseStatus();
   return answer;

@@ -5,7 +5,9 @@
 // that is never a break, character 255 is a placeholder for an answer or a
 // counter. While the box is open the text output writes inside it.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 // The words "Druk", "op", "een", "toets." joined by character 0.
 extern const std::string keyPrompt;
@@ -48,6 +50,18 @@ void ShowMessageWait(const std::string& text);
 // Ja/Nee switch with Space, Backspace, Tab and the arrows, "J"/"N" answer,
 // Enter takes the shown answer (first Nee), Escape and F1 answer Nee.
 bool AskYesNo(const std::string& question);
+// The two answers of a question in the box and the keys that give them.
+struct TwoWayQuestion {
+  const char* yes;           // the answer shown for yes ("Ja ")
+  const char* no;            // and for no ("Nee"), as wide
+  std::string_view yesKeys;  // keys that answer yes (upper case)
+  std::string_view noKeys;   // keys that answer no (Escape among them where it does)
+  uint8_t noExtKey = 0;      // an extended key that answers no, 0 for none
+};
+// Reads the answer to a question of the open box, first answer, shown at
+// column, row (the cursor stands there): Space, Backspace, Tab and the arrows
+// switch it, Enter takes the one shown, question's keys answer at once.
+bool ReadTwoWayAnswer(const TwoWayQuestion& question, bool answer, int column, int row);
 // The console bell, then AskYesNo(name + " vervangen").
 bool AskReplace(const std::string& name);
 // Closes the box, restoring what it covered (or clearing it when it was
