@@ -1,10 +1,15 @@
 // Opening and closing a dBASE table.
 //
-// The .DBF file. All numbers little-endian, all field data text.
+// The .DBF file of dBASE III, as the program also writes it. All numbers
+// little-endian, all field data text. The later kinds differ in where they
+// keep their descriptors and in field types stored as binary numbers
+// (table_kind.h, table_fields.cpp).
 //
 //   Header, 32 bytes at offset 0:
-//     0   1  version; only bit 7 (0x80) matters: the table has a memo file.
-//            Written as 0x83 when a field has type M, else 0x03.
+//     0   1  version: the kind (table_kind.h). In dBASE III bit 7 (0x80)
+//            says the table has a memo file; a later kind has one when a
+//            field keeps its text there. Written as 0x83 when a field has
+//            type M, else 0x03; a kind not read is refused with a message.
 //     1   3  date of last update (Y, M, D); ignored, written as 0 0 0
 //     4   4  record count (signed 32-bit)
 //     8   2  header length = position of record 1; written 32*(fields+1)+1
@@ -16,9 +21,11 @@
 //            dropped. Written as the name, one NUL, blanks up to 10 bytes
 //            (a 10-character name fills all ten).
 //    10   1  eleventh name byte; ignored, written 0
-//    11   1  type: C, D, L, M or N (read as is)
+//    11   1  type: C, D, L, M or N (F is read as N; the other types of
+//            the later kinds: table_fields.cpp)
 //    12   4  field data address; ignored, written 0
-//    16   1  width in bytes (1..255)
+//    16   1  width in bytes (1..255; a wider C field keeps the high byte
+//            in the decimals byte, table_fields.cpp)
 //    17   1  decimals
 //    18  14  reserved (zeros)
 //
