@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   host::DosFileSystem fs("C=" + root, root);
   host::InstallFileSystem(&fs);
-  host::InstallConsole(std::make_unique<EnterConsole>());
+  host::Install(std::make_unique<EnterConsole>());
   ResetScreen();
   InitKeyboard();
   InitCards();

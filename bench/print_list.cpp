@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   host::InstallFileSystem(&fs);
   auto queue = std::make_unique<QueueConsole>();
   QueueConsole& console = *queue;
-  auto previous = host::InstallConsole(std::move(queue));
+  auto previous = host::Install(std::move(queue));
   bench::InitSessionModules();
 
   const struct {
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
   if (dbviewMissing) std::printf("dbview is niet beschikbaar\n");
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 
-  host::InstallConsole(std::move(previous));
+  host::Install(std::move(previous));
   host::InstallFileSystem(nullptr);
   if (!keepDir) std::filesystem::remove_all(dir);
   return 0;

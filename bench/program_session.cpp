@@ -184,13 +184,13 @@ int main(int argc, char** argv) {
   host::InstallFileSystem(&fs);
   auto queue = std::make_unique<QueueConsole>();
   console = queue.get();
-  auto previous = host::InstallConsole(std::move(queue));
+  auto previous = host::Install(std::move(queue));
   bench::InitSessionModules();
 
   Measure(dir, 10);
   Measure(dir, records);
 
-  host::InstallConsole(std::move(previous));
+  host::Install(std::move(previous));
   host::InstallFileSystem(nullptr);
   std::filesystem::remove_all(dir);
   return 0;

@@ -13,6 +13,7 @@
 #include "flow/break_guard.h"
 #include "flow/program.h"
 #include "flow/table_start.h"
+#include "host/clock.h"
 #include "host/console.h"
 #include "host/exit.h"
 #include "host/run_options.h"
@@ -101,6 +102,7 @@ void InitModules() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::InstallEnvironmentClock();
   host::RunOptions options = ParseHost(argc, argv);
   host::StartPath start = StartHost(options);
   programParameters = options.arguments;

@@ -200,7 +200,7 @@ int WriteNewConfiguration(const std::string& tablePath, bool cp437) {
 }
 
 void StartErrandConsole() {
-  host::InstallConsole(std::make_unique<host::ErrandConsole>([] {
+  host::Install(std::make_unique<host::ErrandConsole>([] {
     static int waits = 0;
     std::string line = MessageLine(messageText);
     if (!line.empty()) host::ReportErrand(line);

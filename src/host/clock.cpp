@@ -3,8 +3,8 @@
 // NOLK_CLOCK fixes the clock for tests and demonstrations:
 //   NOLK_CLOCK="1990-10-24 09:05:03"   (also "1990-10-24 09:05" and "1990-10-24")
 // Under NOLK_CLOCK the clock stands still. A value that is not a valid date
-// and time is ignored and the system clock is used.
-// The environment is read on every call, so a test may change it at any time.
+// and time is ignored and the system clock is used. The start-up reads it
+// once (InstallEnvironmentClock).
 
 #include "host/clock.h"
 
@@ -35,8 +35,9 @@ int DayOfWeek(int year, int month, int day) {
   return (year + year / 4 - year / 100 + year / 400 + kOffset[month - 1] + day) % 7;
 }
 
-// Reads "YYYY-MM-DD[ HH:MM[:SS]]"; false when the text is not such a moment.
-bool ParseFixedClock(const char* text, DateTime* out) {
+}  // namespace
+
+bool ParseMoment(const char* text, DateTime* out) {
   DateTime t;
   int used = 0;
   if (std::sscanf(text, "%4d-%2d-%2d%n", &t.year, &t.month, &t.day, &used) != 3) return false;
@@ -58,7 +59,14 @@ bool ParseFixedClock(const char* text, DateTime* out) {
   return true;
 }
 
-DateTime SystemClock() {
+namespace {
+
+class SystemClock : public Clock {
+ public:
+  DateTime Now() override;
+};
+
+DateTime SystemClock::Now() {
   timeval now{};
   gettimeofday(&now, nullptr);
   std::tm local{};
@@ -76,14 +84,29 @@ DateTime SystemClock() {
   return t;
 }
 
+std::unique_ptr<Clock>& Slot() {
+  static std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
+  return clock;
+}
+
 }  // namespace
 
-DateTime Now() {
+void InstallEnvironmentClock() {
   const char* fixed = std::getenv("NOLK_CLOCK");
-  DateTime t;
-  if (fixed != nullptr && ParseFixedClock(fixed, &t)) return t;
-  return SystemClock();
+  DateTime moment;
+  if (fixed != nullptr && ParseMoment(fixed, &moment))
+    Install(std::make_unique<FixedClock>(moment));
 }
+
+Clock& TheClock() { return *Slot(); }
+
+std::unique_ptr<Clock> Install(std::unique_ptr<Clock> clock) {
+  std::unique_ptr<Clock> previous = std::move(Slot());
+  Slot() = clock ? std::move(clock) : std::make_unique<SystemClock>();
+  return previous;
+}
+
+DateTime Now() { return TheClock().Now(); }
 
 void Delay(int ms) {
   if (ms <= 0) return;

@@ -41,7 +41,7 @@ char32_t CellGlyph(const Cell& cell) { return cell.glyph != 0 ? cell.glyph : Cp4
 
 Console& TheConsole() { return *Slot(); }
 
-std::unique_ptr<Console> InstallConsole(std::unique_ptr<Console> console) {
+std::unique_ptr<Console> Install(std::unique_ptr<Console> console) {
   std::unique_ptr<Console> previous = std::move(Slot());
   Slot() = console ? std::move(console) : std::make_unique<NoKeysConsole>();
   return previous;

@@ -117,7 +117,8 @@ class Console {
 // The console in use. Until one is installed a headless console without keys
 // is used (its ReadKey ends the run as when a key script runs out).
 Console& TheConsole();
-// Installs a console; returns the previous one (tests put theirs back).
-std::unique_ptr<Console> InstallConsole(std::unique_ptr<Console> console);
+// Installs a console (nullptr: the one without keys); returns the previous
+// one. A test swaps it for a scope with host::Scoped (host/seam.h).
+std::unique_ptr<Console> Install(std::unique_ptr<Console> console);
 
 }  // namespace host

@@ -89,7 +89,7 @@ HeadlessConsole* InstallHeadlessConsole(std::string_view script) {
   if (!ParseKeyScript(script, false, items, error)) return nullptr;
   auto console = std::make_unique<HeadlessConsole>(std::move(items));
   HeadlessConsole* raw = console.get();
-  InstallConsole(std::move(console));
+  Install(std::move(console));
   return raw;
 }
 

@@ -247,7 +247,7 @@ NetShell& TheNetShell() {
   return *Slot();
 }
 
-std::unique_ptr<NetShell> InstallNetShell(std::unique_ptr<NetShell> shell) {
+std::unique_ptr<NetShell> Install(std::unique_ptr<NetShell> shell) {
   std::unique_ptr<NetShell> previous = std::move(Slot());
   Slot() = std::move(shell);
   return previous;

@@ -51,9 +51,9 @@ class NetShell {
 
 // The shell in use; until one is installed, the one the environment describes.
 NetShell& TheNetShell();
-// Installs a shell (tests put a scripted one in); returns the previous one.
-// nullptr puts the environment's shell back.
-std::unique_ptr<NetShell> InstallNetShell(std::unique_ptr<NetShell> shell);
+// Installs a shell (nullptr: the environment's shell again); returns the
+// previous one. A test swaps it for a scope with host::Scoped (host/seam.h).
+std::unique_ptr<NetShell> Install(std::unique_ptr<NetShell> shell);
 // The shell NOLK_NETSHELL describes, as it is when this is called.
 std::unique_ptr<NetShell> MakeEnvironmentNetShell();
 

@@ -160,11 +160,11 @@ bool StartConsole(const RunOptions& options, std::string& error) {
       error = "Kan het schermbestand " + options.screenFile + " niet aanmaken.";
       return false;
     }
-    InstallConsole(std::move(console));
+    Install(std::move(console));
   } else {
     std::unique_ptr<TerminalConsole> console = TerminalConsole::Open(TerminalSetup{}, error);
     if (console == nullptr) return false;
-    InstallConsole(std::move(console));
+    Install(std::move(console));
   }
   static bool atExitRegistered = false;
   if (!atExitRegistered) {

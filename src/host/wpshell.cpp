@@ -132,7 +132,7 @@ std::unique_ptr<WpShell> MakeEnvironmentWpShell() {
 
 WpShell& TheWpShell() { return *Slot(); }
 
-std::unique_ptr<WpShell> InstallWpShell(std::unique_ptr<WpShell> shell) {
+std::unique_ptr<WpShell> Install(std::unique_ptr<WpShell> shell) {
   std::unique_ptr<WpShell> previous = std::move(Slot());
   Slot() = shell ? std::move(shell) : MakeEnvironmentWpShell();
   return previous;

@@ -46,8 +46,9 @@ class WpShell {
 
 // The shell in use; until one is installed, the one the environment describes.
 WpShell& TheWpShell();
-// Installs a shell (tests put a scripted one in); returns the previous one.
-std::unique_ptr<WpShell> InstallWpShell(std::unique_ptr<WpShell> shell);
+// Installs a shell (nullptr: the environment's shell again); returns the
+// previous one. A test swaps it for a scope with host::Scoped (host/seam.h).
+std::unique_ptr<WpShell> Install(std::unique_ptr<WpShell> shell);
 // The shell the environment describes (NOLK_WPSHELL, NOLK_WPSHELL_MENU).
 std::unique_ptr<WpShell> MakeEnvironmentWpShell();
 

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/clock.h"
+#include "host/seam.h"
+
 namespace {
 
 constexpr int32_t k24Oct1990 = 726763;
@@ -297,16 +300,11 @@ TEST_F(CalendarTest, TodayAndTimeComeFromTheClock) {
 }
 
 TEST_F(CalendarTest, InitTimeTextsReadsTheSystemClock) {
-  const char* old = std::getenv("NOLK_CLOCK");
-  std::string saved = old ? old : "";
-  setenv("NOLK_CLOCK", "1996-02-29 17:45:09", 1);
+  host::Scoped<host::FixedClock> clock(host::DateTime{
+      .year = 1996, .month = 2, .day = 29, .dayOfWeek = 4, .hour = 17, .minute = 45, .second = 9});
   InitTimeTexts();
   EXPECT_EQ(TodayDayNumber(), 728717);
   EXPECT_EQ(TimeText(), "17:45:09");
-  if (old)
-    setenv("NOLK_CLOCK", saved.c_str(), 1);
-  else
-    unsetenv("NOLK_CLOCK");
 }
 
 TEST_F(CalendarTest, NamesAreTheDutchOnes) {

@@ -14,6 +14,8 @@
 #include "config/output_layout.h"
 #include "dos/io_result.h"
 #include "dos/text_file.h"
+#include "host/clock.h"
+#include "host/seam.h"
 #include "support/cards_test.h"
 #include "support/clipboard_shell.h"
 #include "support/fault_fs.h"
@@ -230,7 +232,8 @@ TEST_F(CardTextTest, ACardThatCannotBeReadGivesNothing) {
 }
 
 TEST_F(CardTextTest, ControlDCodesAreReplacedWhenWritten) {
-  ::setenv("NOLK_CLOCK", "1990-10-24 09:05:03", 1);
+  host::Scoped<host::FixedClock> clock(host::DateTime{
+      .year = 1990, .month = 10, .day = 24, .dayOfWeek = 3, .hour = 9, .minute = 5, .second = 3});
   InitTimeTexts();
   pageNumber = 3;
   struct Case {
@@ -285,7 +288,6 @@ TEST_F(CardTextTest, ControlDCodesAreReplacedWhenWritten) {
                                                       After(" \x04"
                                                             "5\r\n")})}});
   EXPECT_EQ(Print(layout), "Pagina 3 Jansen 09:05\r\n");
-  ::unsetenv("NOLK_CLOCK");
 }
 
 TEST_F(CardTextTest, FooterTotalsSumTheNumericItems) {

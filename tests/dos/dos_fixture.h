@@ -64,7 +64,7 @@ class DosTest : public ::testing::Test {
   void SetUp() override {
     auto console = std::make_unique<RecordingConsole>();
     console_ = console.get();
-    previous_ = host::InstallConsole(std::move(console));
+    previous_ = host::Install(std::move(console));
     ResetScreen();
     InitKeyboard();
     ResetIoResult();
@@ -73,7 +73,7 @@ class DosTest : public ::testing::Test {
     ResetScreen();
     InitKeyboard();
     ResetIoResult();
-    host::InstallConsole(std::move(previous_));
+    host::Install(std::move(previous_));
   }
 
   RecordingConsole& console() { return *console_; }

@@ -38,7 +38,7 @@ class DosShellTest : public DosTest {
     DosTest::SetUp();
     auto console = std::make_unique<ShellConsole>();
     shell_ = console.get();
-    previous_ = host::InstallConsole(std::move(console));
+    previous_ = host::Install(std::move(console));
     ResetScreen();
     if (const char* old = std::getenv("COMSPEC")) oldComspec_ = old;
   }
@@ -48,7 +48,7 @@ class DosShellTest : public DosTest {
     } else {
       ::setenv("COMSPEC", oldComspec_.c_str(), 1);
     }
-    host::InstallConsole(std::move(previous_));
+    host::Install(std::move(previous_));
     DosTest::TearDown();
   }
   ShellConsole& shell() { return *shell_; }

@@ -43,7 +43,7 @@ void RunUntilFault(Fault fault) {
   auto console = std::make_unique<ReportingConsole>();
   reporting = console.get();
   console->PushKey(kKeyEnter);
-  host::InstallConsole(std::move(console));
+  host::Install(std::move(console));
   host::ResetExitSteps();
   host::AddExitStep(DumpEndState);
   InitScreen();

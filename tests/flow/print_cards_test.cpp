@@ -459,10 +459,10 @@ class NetworkPrintTest : public PrintCardsTest {
     std::filesystem::create_directories(server);
     ::setenv("NOLK_NETSHELL", server.c_str(), 1);
     ::setenv("NOLK_LPT1", "/nonexistent/nolk-lpt1", 1);  // only the capture makes LPT1 ready
-    previous = host::InstallNetShell(host::MakeEnvironmentNetShell());
+    previous = host::Install(host::MakeEnvironmentNetShell());
   }
   void TearDown() override {
-    host::InstallNetShell(std::move(previous));
+    host::Install(std::move(previous));
     ::unsetenv("NOLK_NETSHELL");
     PrintCardsTest::TearDown();
   }

@@ -33,7 +33,7 @@ class StartTest : public KlantTest {
     programParameters.clear();
     // The shell of this environment (none): a shell left installed by an
     // earlier test would make RunProgram end the whole test program.
-    host::InstallWpShell(nullptr);
+    host::Install(std::unique_ptr<host::WpShell>());
   }
   void TearDown() override {
     unsetenv("ZR");

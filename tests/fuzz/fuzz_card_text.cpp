@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "cards/card_text.h"
@@ -22,6 +23,7 @@
 #include "flow/current_card.h"
 #include "flow/session.h"
 #include "fuzz_card_file.h"
+#include "host/clock.h"
 #include "host/wpshell.h"
 #include "output/wpshell_link.h"
 #include "table/table.h"
@@ -51,10 +53,16 @@ std::string MemoBytes() {
 const FuzzDrive& TheDrive() {
   static const FuzzDrive* drive = [] {
     const FuzzDrive* d = &TheCardFileDrive("fuzz_card_text");
-    ::setenv("NOLK_CLOCK", "1990-10-24 09:05:03", 1);
+    host::Install(std::make_unique<host::FixedClock>(host::DateTime{.year = 1990,
+                                                                    .month = 10,
+                                                                    .day = 24,
+                                                                    .dayOfWeek = 3,
+                                                                    .hour = 9,
+                                                                    .minute = 5,
+                                                                    .second = 3}));
     ::setenv("NOLK_WPSHELL", (d->root + "/shell").c_str(), 1);
     std::filesystem::create_directories(d->root + "/shell");
-    host::InstallWpShell(host::MakeEnvironmentWpShell());
+    host::Install(host::MakeEnvironmentWpShell());
     InitShellLink();
     LinkToShell();
     return d;

@@ -49,7 +49,7 @@ inline FuzzDrive& TheFuzzDrive(const char* name) {
     drive->root = pattern;
     drive->fs = std::make_unique<host::DosFileSystem>("C=" + drive->root, drive->root);
     host::InstallFileSystem(drive->fs.get());
-    host::InstallConsole(std::make_unique<EnterConsole>());
+    host::Install(std::make_unique<EnterConsole>());
     ResetScreen();
     std::atexit([] {
       std::error_code ignored;

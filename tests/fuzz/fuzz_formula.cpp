@@ -43,7 +43,7 @@ void AddField(const char* name, char type, int width, int decimals) {
 }
 
 void SetUp() {
-  host::InstallConsole(std::make_unique<EnterConsole>());
+  host::Install(std::make_unique<EnterConsole>());
   ResetScreen();
   InitKeyboard();
   InitCards();

@@ -61,7 +61,7 @@ CountingConsole& TheConsole() {
     TheCardFileDrive("fuzz_made_config");
     auto owned = std::make_unique<CountingConsole>();
     CountingConsole* made = owned.get();
-    host::InstallConsole(std::move(owned));
+    host::Install(std::move(owned));
     return made;
   }();
   return *console;

@@ -5,14 +5,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
+
+#include "host/seam.h"
 
 namespace {
 
-// Sets NOLK_CLOCK for one test and puts the previous value back.
-class FixedClock {
+// Sets NOLK_CLOCK for one test and puts the previous value back, with the
+// clock it installs.
+class ClockSetting {
  public:
-  explicit FixedClock(const char* value) {
+  explicit ClockSetting(const char* value) {
     const char* old = std::getenv("NOLK_CLOCK");
     hadOld_ = old != nullptr;
     if (hadOld_) old_ = old;
@@ -20,8 +24,11 @@ class FixedClock {
       setenv("NOLK_CLOCK", value, 1);
     else
       unsetenv("NOLK_CLOCK");
+    previous_ = host::Install(std::unique_ptr<host::Clock>());
+    host::InstallEnvironmentClock();
   }
-  ~FixedClock() {
+  ~ClockSetting() {
+    host::Install(std::move(previous_));
     if (hadOld_)
       setenv("NOLK_CLOCK", old_.c_str(), 1);
     else
@@ -31,6 +38,7 @@ class FixedClock {
  private:
   bool hadOld_ = false;
   std::string old_;
+  std::unique_ptr<host::Clock> previous_;
 };
 
 struct FixedCase {
@@ -48,7 +56,7 @@ TEST(ClockTest, FixedClockGivesItsMoment) {
   };
   for (const FixedCase& c : cases) {
     SCOPED_TRACE(c.setting);
-    FixedClock fixed(c.setting);
+    ClockSetting fixed(c.setting);
     host::DateTime t = host::Now();
     EXPECT_EQ(t.year, c.year);
     EXPECT_EQ(t.month, c.month);
@@ -62,12 +70,30 @@ TEST(ClockTest, FixedClockGivesItsMoment) {
 }
 
 TEST(ClockTest, FixedClockStandsStill) {
-  FixedClock fixed("1990-10-24 09:05:03");
+  host::DateTime moment;
+  ASSERT_TRUE(host::ParseMoment("1990-10-24 09:05:03", &moment));
+  host::Scoped<host::FixedClock> fixed(moment);
   host::DateTime first = host::Now();
   host::Delay(20);
   host::DateTime second = host::Now();
   EXPECT_EQ(first.second, second.second);
   EXPECT_EQ(first.hundredths, second.hundredths);
+}
+
+// A scoped clock is in use for its scope; when it ends, the clock before it
+// is back, for nested scopes as for the outermost.
+TEST(ClockTest, AScopedClockPutsThePreviousOneBack) {
+  host::Clock* system = &host::TheClock();
+  {
+    host::Scoped<host::FixedClock> outer(host::DateTime{.year = 1990, .month = 10, .day = 24});
+    EXPECT_EQ(&host::TheClock(), &*outer);
+    {
+      host::Scoped<host::FixedClock> inner(host::DateTime{.year = 2000, .month = 1, .day = 1});
+      EXPECT_EQ(host::Now().year, 2000);
+    }
+    EXPECT_EQ(host::Now().year, 1990);
+  }
+  EXPECT_EQ(&host::TheClock(), system);
 }
 
 // The system clock as the C library tells it, to compare with.
@@ -86,7 +112,7 @@ TEST(ClockTest, UnusableSettingFallsBackToSystemClock) {
                             "1990-10-24x"};
   for (const char* setting : settings) {
     SCOPED_TRACE(setting == nullptr ? "(unset)" : setting);
-    FixedClock fixed(setting);
+    ClockSetting fixed(setting);
     std::tm before = LocalNow();
     host::DateTime t = host::Now();
     std::tm after = LocalNow();

@@ -17,7 +17,7 @@ TEST(ConDeviceTest, WritesOverACellOfTableTextWithTheProgramsOwn) {
   size_t done = 0;
   ASSERT_EQ(device->Write("A", 1, &done), host::kDosOk);
   EXPECT_EQ(host::CellGlyph(console.Video()[0]), U'A');
-  host::InstallConsole(nullptr);
+  host::Install(std::unique_ptr<host::Console>());
 }
 
 }  // namespace

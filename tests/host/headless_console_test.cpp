@@ -50,7 +50,7 @@ class HeadlessTest : public ::testing::Test {
     EXPECT_NE(console, nullptr);
     return *console;
   }
-  void TearDown() override { host::InstallConsole(nullptr); }
+  void TearDown() override { host::Install(std::unique_ptr<host::Console>()); }
 };
 
 TEST_F(HeadlessTest, SnapshotIs25LinesOf80GlyphsAndADashLine) {

@@ -246,12 +246,13 @@ TEST_F(NetShellTest, AStationThatGoesAwayQueuesItsCapture) {
 }
 
 TEST_F(NetShellTest, TheShellInUseCanBeReplaced) {
-  auto previous = host::InstallNetShell(host::MakeEnvironmentNetShell());
+  auto previous = host::Install(host::MakeEnvironmentNetShell());
   EXPECT_NE(host::TheNetShell().ConnectionNumber(), 0);
   unsetenv("NOLK_NETSHELL");
-  host::InstallNetShell(nullptr);  // back to the environment's shell, now without a directory
+  host::Install(std::unique_ptr<host::NetShell>());  // back to the environment's shell, now without
+                                                     // a directory
   EXPECT_EQ(host::TheNetShell().ConnectionNumber(), 0);
-  host::InstallNetShell(std::move(previous));
+  host::Install(std::move(previous));
 }
 
 }  // namespace

@@ -32,14 +32,14 @@ class PrinterPortsTest : public ::testing::Test {
   PrinterPortsTest() {
     auto console = std::make_unique<HeldKeysConsole>();
     console_ = console.get();
-    previousConsole_ = host::InstallConsole(std::move(console));
+    previousConsole_ = host::Install(std::move(console));
   }
   ~PrinterPortsTest() override {
     for (int n = 1; n <= 9; ++n) {
       ::unsetenv(("NOLK_LPT" + std::to_string(n)).c_str());
       host::SetPortCapture(n, nullptr);
     }
-    host::InstallConsole(std::move(previousConsole_));
+    host::Install(std::move(previousConsole_));
   }
   void SetPort(int n, const std::string& value) {
     ::setenv(("NOLK_LPT" + std::to_string(n)).c_str(), value.c_str(), 1);

@@ -143,7 +143,7 @@ class StartConsoleTest : public ::testing::Test {
  protected:
   void TearDown() override {
     host::CloseTrace();
-    host::InstallConsole(nullptr);
+    host::Install(std::unique_ptr<host::Console>());
   }
   std::string Temp(const std::string& name) { return ::testing::TempDir() + name; }
 };

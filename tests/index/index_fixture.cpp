@@ -14,7 +14,7 @@
 void IndexTest::SetUp() {
   auto fake = std::make_unique<RecordingConsole>();
   console_ = fake.get();
-  previous_ = host::InstallConsole(std::move(fake));
+  previous_ = host::Install(std::move(fake));
   ResetScreen();
   InitKeyboard();
   InitLineEditor();
@@ -64,7 +64,7 @@ void IndexTest::TearDown() {
   SetIndexBuildMemory(0);
   ResetScreen();
   InitKeyboard();
-  host::InstallConsole(std::move(previous_));
+  host::Install(std::move(previous_));
 }
 
 void IndexTest::MakeWithEntries(IndexFile& index, const std::string& name, int keyLength,

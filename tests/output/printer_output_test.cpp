@@ -106,12 +106,12 @@ class PrinterOutputTest : public FakeConsoleTest {
     for (int n = 1; n <= 9; ++n) unsetenv(PortVariable(n).c_str());
     setenv("NOLK_LPT1", "/nonexistent/nolk-lpt1", 1);  // only a capture makes port 1 ready
     unsetenv("NOLK_NETSHELL");
-    previousShell = host::InstallNetShell(nullptr);
+    previousShell = host::Install(std::unique_ptr<host::NetShell>());
   }
   void TearDown() override {
     if (printerOutput.open) CloseTextFile(printerOutput);
     printerOutput = TextFile{};
-    host::InstallNetShell(std::move(previousShell));
+    host::Install(std::move(previousShell));
     host::SetPortCapture(1, {});
     for (int n = 1; n <= 9; ++n) unsetenv(PortVariable(n).c_str());
     unsetenv("NOLK_NETSHELL");
@@ -146,7 +146,7 @@ class PrinterOutputTest : public FakeConsoleTest {
   RecordingNetShell& InstallRecordingShell() {
     auto shell = std::make_unique<RecordingNetShell>();
     RecordingNetShell& ref = *shell;
-    host::InstallNetShell(std::move(shell));
+    host::Install(std::move(shell));
     return ref;
   }
   // The environment's shell on a fresh directory.
@@ -154,7 +154,7 @@ class PrinterOutputTest : public FakeConsoleTest {
     std::string dir = drive.HostPath("server");
     fs::create_directories(dir);
     setenv("NOLK_NETSHELL", dir.c_str(), 1);
-    host::InstallNetShell(host::MakeEnvironmentNetShell());
+    host::Install(host::MakeEnvironmentNetShell());
     return dir;
   }
   static std::vector<std::string> Jobs(const std::string& queueDir) {

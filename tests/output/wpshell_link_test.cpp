@@ -71,15 +71,15 @@ class WpShellLinkTest : public ::testing::Test {
   void SetUp() override {
     auto c = std::make_unique<CountingConsole>();
     console = c.get();
-    previousConsole = host::InstallConsole(std::move(c));
+    previousConsole = host::Install(std::move(c));
     auto s = std::make_unique<ScriptedShell>();
     shell = s.get();
-    previousShell = host::InstallWpShell(std::move(s));
+    previousShell = host::Install(std::move(s));
     InitShellLink();
   }
   void TearDown() override {
-    host::InstallWpShell(std::move(previousShell));
-    host::InstallConsole(std::move(previousConsole));
+    host::Install(std::move(previousShell));
+    host::Install(std::move(previousConsole));
     InitShellLink();
   }
   CountingConsole* console = nullptr;
@@ -187,12 +187,12 @@ class EnvironmentShellTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     auto c = std::make_unique<CountingConsole>();
     console = c.get();
-    previousConsole = host::InstallConsole(std::move(c));
+    previousConsole = host::Install(std::move(c));
   }
   void TearDown() override {
     unsetenv("NOLK_WPSHELL");
     unsetenv("NOLK_WPSHELL_MENU");
-    host::InstallConsole(std::move(previousConsole));
+    host::Install(std::move(previousConsole));
     std::filesystem::remove_all(dir);
   }
   std::string Clipboard() {

@@ -95,7 +95,7 @@ class PickFromListTest : public ::testing::Test {
   void SetUp() override {
     auto fake = std::make_unique<RecordingConsole>();
     console_ = fake.get();
-    previous_ = host::InstallConsole(std::move(fake));
+    previous_ = host::Install(std::move(fake));
     ResetScreen();
     InitKeyboard();
     InitLineEditor();
@@ -110,7 +110,7 @@ class PickFromListTest : public ::testing::Test {
   std::string ShotText(size_t shot, int row) {
     return console().shots.at(shot).rows.at(row - 1).substr(66, 12);
   }
-  void TearDown() override { host::InstallConsole(std::move(previous_)); }
+  void TearDown() override { host::Install(std::move(previous_)); }
   RecordingConsole& console() { return *console_; }
   PickList list;
 

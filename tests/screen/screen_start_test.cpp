@@ -23,7 +23,7 @@ TEST_F(ScreenStartTest, StartUpLoadsThePaletteAndTheEndPutsTheStartStateBack) {
   EXPECT_EXIT(
       {
         host::ResetExitSteps();
-        host::InstallConsole(std::make_unique<ReportingConsole>());
+        host::Install(std::make_unique<ReportingConsole>());
         currentAttribute = 0x1E;
         host::TheConsole().SetCursorShape(2, 5);
         normalColour = 3;

@@ -51,7 +51,7 @@ host::KeyPress FakeConsole::ReadKey() {
 void FakeConsoleTest::SetUp() {
   auto fake = std::make_unique<FakeConsole>();
   console_ = fake.get();
-  previous_ = host::InstallConsole(std::move(fake));
+  previous_ = host::Install(std::move(fake));
   ResetScreen();
   InitKeyboard();
 }
@@ -59,6 +59,6 @@ void FakeConsoleTest::SetUp() {
 void FakeConsoleTest::TearDown() {
   ResetScreen();
   InitKeyboard();
-  host::InstallConsole(std::move(previous_));
+  host::Install(std::move(previous_));
   console_ = nullptr;
 }

@@ -61,7 +61,7 @@ std::string ScriptPath(const std::string& name) {
 void TableTest::SetUp() {
   auto fake = std::make_unique<MessageConsole>();
   console_ = fake.get();
-  previous_ = host::InstallConsole(std::move(fake));
+  previous_ = host::Install(std::move(fake));
   ResetScreen();
   InitKeyboard();
   ResetIoResult();
@@ -73,7 +73,7 @@ void TableTest::TearDown() {
   InitTables();
   ResetScreen();
   InitKeyboard();
-  host::InstallConsole(std::move(previous_));
+  host::Install(std::move(previous_));
   console_ = nullptr;
 }
 
