@@ -58,7 +58,11 @@ struct KindCase {
   // Or made by the writer: the table's bytes.
   std::string bytes;
   std::vector<std::string> card;  // "NAME      : value" as shown
-  std::string dbfread;            // the record as read_values.py prints it; empty: not read
+  // The record as read_values.py prints it, or (beginning with " | ") the
+  // part of it python3-dbfread reads as the program does (it takes no null
+  // flags or V lengths); empty
+  // when it does not read the kind (dBASE 7).
+  std::string dbfread;
 };
 
 std::string Hexed(const std::string& text) { return "\"" + Hex(text) + "\""; }
@@ -135,7 +139,7 @@ std::vector<KindCase> Cases() {
         "STEMPEL   : 24-10-1990 08:05:00",
         // the list line
         "  Jan                            2.5000 24-10-90 08:05:00"},
-       ""},
+       " | SALDO=2.5 | STEMPEL=1990-10-24 08:05:00 | "},
       {"dBASE 7 (writer)",
        "",
        "",
@@ -178,7 +182,11 @@ TEST(TableKindsE2eTest, EachKindShowsItsCardAsDbfreadReadsItAndStaysAsItWas) {
       const std::string read =
           Output(Script("read_values.py") + " '" + (tables / "T.DBF").string() + "' 2>&1", &status);
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(read, c.dbfread + "\n");
+      // A part of the record begins with " | ".
+      if (c.dbfread.rfind(" | ", 0) == 0)
+        EXPECT_NE(read.find(c.dbfread), std::string::npos) << read;
+      else
+        EXPECT_EQ(read, c.dbfread + "\n");
     }
     const auto before = Directory(tables);
 
