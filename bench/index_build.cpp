@@ -1,16 +1,21 @@
-// bench_index_build [RECORDS [CACHE_SLOTS [REPEATS]]]: BuildIndex over a
-// table of RECORDS (default 1,000,000) records whose key field holds random
-// keys of 1 to 30 characters, read through the table layer by a key source
-// like the card's (REPEATS builds, default 3: the machine may be shared, so
-// each time, the median and the best are shown); then 100,000 SearchKey
-// calls for keys of random records and a full NextKey walk. Prints each
-// time (wall clock, and the processor time of the build), the page reads
-// and writes of the cache, the file-system calls, the index file's size,
-// the most the scratch files of the sort held, and the peak resident memory
-// after a 10,000-record build and after the big one (which must not grow
-// with the table). The same keys then go REPEATS times through SQLite's
-// CREATE INDEX (the sqlite3 program, when installed) for comparison, in the
-// same run. Run it under /usr/bin/time -v for the peak of the whole process.
+// bench_index_build [RECORDS [CACHE_SLOTS [REPEATS [WORKERS [KEYS]]]]]:
+// BuildIndex over a table of RECORDS (default 1,000,000) records whose key
+// field holds random keys of 1 to 30 characters (KEYS "random", the
+// default) or one of 4,000 names (KEYS "names"), read through the table
+// layer by a key source like the card's; WORKERS is the sort's worker
+// threads (-1, the default: from the usable cores). REPEATS rounds
+// (default 3): the machine may be shared, so each time, the median and the
+// best are shown. After each build, in the same round, the same keys go
+// through the peers: SQLite's CREATE INDEX (the sqlite3 program) without
+// threads and with PRAGMA threads=4, and GNU sort --parallel=4 -S 64M in
+// the C locale; the peers' medians and Nolk's ratio to each are shown at
+// the end. Then 100,000 SearchKey calls for keys of random records and a
+// full NextKey walk. Prints each time (wall clock, and the processor time
+// of the build), the page reads and writes of the cache, the file-system
+// calls, the index file's size, the most the scratch files of the sort
+// held, and the peak resident memory after a 10,000-record build and after
+// the big one (which must not grow with the table). Run it under
+// /usr/bin/time -v for the peak of the whole process.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +47,23 @@ namespace {
 
 constexpr int kKeyLength = 30;
 
-// Key of record k: 1..30 letters, a pure function of k.
+bool nameKeys = false;
+
+// The name of number i (0..3999): 4 to 12 letters, a pure function of i.
+std::string NameOf(uint32_t i) {
+  uint32_t state = i * 2246822519u + 374761393u;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  std::string name(4 + next() % 9, ' ');
+  for (char& c : name) c = static_cast<char>('A' + next() % 26);
+  return name;
+}
+
+// Key of record k: 1..30 letters, or one of 4,000 names, a pure function of k.
 std::string KeyOf(uint32_t k) {
+  if (nameKeys) return NameOf((k * 2654435761u >> 7) % 4000);
   uint32_t state = k * 2654435761u + 0x9e3779b9u;
   auto next = [&state] {
     state = state * 1103515245u + 12345u;
@@ -149,7 +170,7 @@ struct Result {
 };
 
 Result Run(const std::string& dir, const std::string& name, uint32_t records, int searches,
-           int repeats) {
+           int repeats, const std::function<void()>& afterEachBuild = nullptr) {
   Result result;
   const std::string table = "C:\\" + name + ".DBF";
   const std::string index = "C:\\" + name + ".IX1";
@@ -182,6 +203,7 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
       result.build = took;
       result.buildProcessor = ProcessorSeconds() - processor;
     }
+    if (afterEachBuild) afterEachBuild();
   }
   result.buildPages = indexCacheCounters;
   result.buildReads = counter->reads;
@@ -241,49 +263,98 @@ void Report(const char* what, uint32_t records, const Result& r, int searches) {
               r.walk * 1e6 / (r.entries ? r.entries : 1), r.entries, long(r.walkPages.reads));
 }
 
-// SQLite's CREATE INDEX over the same keys, timed by the sqlite3 program.
-void CompareWithSqlite(const std::string& dir, uint32_t records, int repeats) {
-  if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) {
-    std::printf("sqlite3 not installed: no comparison\n");
-    return;
+double Median(std::vector<double> times) {
+  if (times.empty()) return 0;
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The peers over the same keys, one run each a round: SQLite's CREATE
+// INDEX (timed by the sqlite3 program) without and with threads, and GNU
+// sort of the same pairs.
+class Peers {
+ public:
+  Peers(const std::string& dir, uint32_t records) : dir_(dir) {
+    haveSqlite_ = std::system("command -v sqlite3 >/dev/null 2>&1") == 0;
+    if (!WriteCsv(Csv(), records)) return;
+    if (haveSqlite_) {
+      const std::string import = dir_ + "/import.sql";
+      FILE* sql = std::fopen(import.c_str(), "w");
+      std::fprintf(sql, "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n",
+                   Csv().c_str());
+      std::fclose(sql);
+      haveSqlite_ =
+          std::system(("sqlite3 " + Db() + " < " + import + " >/dev/null 2>&1").c_str()) == 0;
+      std::remove(import.c_str());
+    }
+    haveSort_ = std::system("sort --version 2>/dev/null | grep -q GNU") == 0;
   }
-  const std::string csv = dir + "/keys.csv";
-  const std::string db = dir + "/keys.db";
-  if (!WriteCsv(csv, records)) return;
-  const std::string script = dir + "/keys.sql";
-  FILE* sql = std::fopen(script.c_str(), "w");
-  std::fprintf(
-      sql, "CREATE TABLE cards(naam TEXT, nr INTEGER);\n.mode csv\n.import %s cards\n.timer on\n",
-      csv.c_str());
-  for (int r = 0; r < repeats; ++r) {
-    if (r > 0) std::fprintf(sql, ".timer off\nDROP INDEX naam;\n.timer on\n");
-    std::fprintf(sql, "CREATE INDEX naam ON cards(naam, nr);\n");
+  ~Peers() {
+    std::remove(Csv().c_str());
+    std::remove(Db().c_str());
   }
-  std::fclose(sql);
-  const std::string command = "sqlite3 " + db + " < " + script + " 2>&1";
-  FILE* out = popen(command.c_str(), "r");
-  char line[256];
-  double best = 0;
-  std::vector<double> times;
-  while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
-    double real = 0;
-    if (std::sscanf(line, "Run Time: real %lf", &real) == 1) {
-      line[std::strcspn(line, "\n")] = '\0';
-      std::printf("SQLite CREATE INDEX over the same %u records: %.3f s (%s)\n", records, real,
-                  line);
-      if (best == 0 || real < best) best = real;
-      times.push_back(real);
+
+  void RunRound() {
+    if (haveSqlite_) {
+      sqlite_.push_back(Sqlite(0));
+      sqliteThreads_.push_back(Sqlite(4));
+    }
+    if (haveSort_) {
+      const auto start = std::chrono::steady_clock::now();
+      const std::string command = "LC_ALL=C sort --parallel=4 -S 64M -t, -k1,1 -k2,2n " + Csv() +
+                                  " -o " + dir_ + "/sorted.csv";
+      if (std::system(command.c_str()) == 0) sort_.push_back(Seconds(start));
+      std::remove((dir_ + "/sorted.csv").c_str());
     }
   }
-  if (out != nullptr) pclose(out);
-  if (best > 0) {
-    std::sort(times.begin(), times.end());
-    std::printf("SQLite CREATE INDEX best: %.3f s  median %.3f s\n", best, times[times.size() / 2]);
+
+  void Report(double nolk) const {
+    auto line = [nolk](const char* what, const std::vector<double>& times) {
+      if (times.empty()) {
+        std::printf("  %-40s not installed\n", what);
+        return;
+      }
+      std::printf("  %-40s median %.3f s (", what, Median(times));
+      for (double t : times) std::printf(" %.3f", t);
+      std::printf(" )  Nolk/peer %.2fx\n", nolk / Median(times));
+    };
+    std::printf("peers in the same rounds (Nolk's median build %.3f s):\n", nolk);
+    line("SQLite CREATE INDEX", sqlite_);
+    line("SQLite CREATE INDEX, PRAGMA threads=4", sqliteThreads_);
+    line("GNU sort --parallel=4 -S 64M, C locale", sort_);
   }
-  std::remove(csv.c_str());
-  std::remove(db.c_str());
-  std::remove(script.c_str());
-}
+
+ private:
+  std::string Csv() const { return dir_ + "/keys.csv"; }
+  std::string Db() const { return dir_ + "/keys.db"; }
+
+  // One CREATE INDEX with the given threads, as the sqlite3 program times
+  // it; the index is dropped again.
+  double Sqlite(int threads) const {
+    const std::string script = dir_ + "/index.sql";
+    FILE* sql = std::fopen(script.c_str(), "w");
+    std::fprintf(sql,
+                 "PRAGMA threads=%d;\n.timer on\nCREATE INDEX naam ON cards(naam, nr);\n"
+                 ".timer off\nDROP INDEX naam;\n",
+                 threads);
+    std::fclose(sql);
+    FILE* out = popen(("sqlite3 " + Db() + " < " + script + " 2>&1").c_str(), "r");
+    char line[256];
+    double real = 0;
+    while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+      double seconds = 0;
+      if (std::sscanf(line, "Run Time: real %lf", &seconds) == 1) real = seconds;
+    }
+    if (out != nullptr) pclose(out);
+    std::remove(script.c_str());
+    return real;
+  }
+
+  std::string dir_;
+  bool haveSqlite_ = false;
+  bool haveSort_ = false;
+  std::vector<double> sqlite_, sqliteThreads_, sort_;
+};
 
 }  // namespace
 
@@ -292,6 +363,7 @@ int main(int argc, char** argv) {
   const int slots = argc > 2 ? std::atoi(argv[2]) : 0;
   const int repeats = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   SetIndexBuildThreads(argc > 4 ? std::atoi(argv[4]) : -1);
+  nameKeys = argc > 5 && std::strcmp(argv[5], "names") == 0;
   const int searches = 100000;
   char pattern[] = "/tmp/bench_index.XXXXXX";
   const std::string dir = mkdtemp(pattern);
@@ -309,13 +381,16 @@ int main(int argc, char** argv) {
   InitTables();
   InitIndexCache(slots);
   InstallKeySource(TableKeySource, [] { return keyTable.recordCount; });
-  std::printf("page cache: %d slots; a sort in memory of at most %zu MB\n", IndexCacheSlots(),
-              IndexBuildMemory() >> 20);
+  std::printf(
+      "page cache: %d slots; a sort in memory of at most %zu MB, %d worker thread(s); %s keys\n",
+      IndexCacheSlots(), IndexBuildMemory() >> 20, IndexBuildWorkers(),
+      nameKeys ? "name" : "random");
 
   const long atStart = PeakKilobytes();
   const Result small = Run(dir, "KLEIN", 10000, searches, 1);
   const long afterSmall = PeakKilobytes();
-  const Result big = Run(dir, "GROOT", records, searches, repeats);
+  Peers peers(dir, records);
+  const Result big = Run(dir, "GROOT", records, searches, repeats, [&] { peers.RunRound(); });
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);
@@ -323,8 +398,8 @@ int main(int argc, char** argv) {
       "peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records\n",
       atStart, afterSmall, afterBig, records);
 
+  peers.Report(Median(big.builds));
   host::InstallFileSystem(nullptr);
-  CompareWithSqlite(dir, records, repeats);
   for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "KLEIN.IX1", "GROOT.IX1"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());
