@@ -56,27 +56,32 @@ MadeNames NamesOf(const std::string& tablePath, const std::string& shown) {
   return names;
 }
 
-// The configuration of the table at tablePath, or false (message shown).
-bool MakeTableConfiguration(const std::string& tablePath, MadeNames names,
-                            MadeConfiguration& made) {
-  std::string dosPath = host::TheFileSystem().DosPathGivingDrive(tablePath);
+// The configuration of the table at tablePath, read from readFrom (the
+// table itself, or its link in the cache), or false (message shown).
+bool MakeTableConfiguration(const std::string& tablePath, const std::string& readFrom,
+                            MadeNames names, MadeConfiguration& made) {
+  host::FileSystem& fs = host::TheFileSystem();
+  std::string dosPath = fs.DosPathGivingDrive(readFrom);
+  std::string shown = fs.ShownHostPath(tablePath);
   if (dosPath.empty()) {
-    ShowMessageWait("Het bestand " + host::Utf8ToCp437(tablePath) + " ligt op geen enkele schijf.");
+    bool onADrive = !fs.DosPathGivingDrive(readFrom.substr(0, readFrom.rfind('/') + 1)).empty();
+    ShowMessageWait("Het bestand " + shown +
+                    (onADrive ? " heeft geen DOS naam (een spatie, een letter met accent, of een "
+                                "naam die alleen in hoofdletters van een andere verschilt)."
+                              : " ligt op geen enkele schijf."));
     return false;
   }
   // Only viewed: read, never written, and named as the user named it.
-  std::string shown = dosPath;
-  UpperCase(shown);
   ViewTable({dosPath}, shown);
   Table table;
   if (!OpenTable(table, dosPath)) {
     // A file error, and a file of a kind no table is read as, has had its
     // message; a table whose structure is unusable has none of its own.
     if (!TableKindRefused())
-      ShowMessageWait("Het dBASE bestand " + dosPath + " kan niet gebruikt worden.");
+      ShowMessageWait("Het dBASE bestand " + shown + " kan niet gebruikt worden.");
     return false;
   }
-  names.shown = dosPath;
+  names.shown = shown;
   made = MakeConfiguration(table, names);
   CloseTable(table);
   if (!made.refusal.empty()) ShowMessageWait(made.refusal);
@@ -118,12 +123,23 @@ std::string MessageLine(std::string text) {
 }  // namespace
 
 bool StartOnTable(const std::string& tablePath, std::string& name) {
+  host::FileSystem& fs = host::TheFileSystem();
   std::string program = ProgramName(Stem(FileName(tablePath)));
   MadeNames names = NamesOf(tablePath, std::string());
   names.mainFile = program + ".DEF";
-  MadeConfiguration made;
-  if (!MakeTableConfiguration(tablePath, names, made)) return false;
   std::string directory, error;
+  // A table whose own name is no DOS name is read through its link in the
+  // cache, made ready first.
+  std::string readFrom = tablePath;
+  if (fs.DosPathGivingDrive(tablePath).empty()) {
+    if (!host::PrepareTableConfigDir(tablePath, program, {}, directory, error)) {
+      ShowMessageWait(host::Utf8ToCp437(error));
+      return false;
+    }
+    readFrom = directory + "/" + program + ".DBF";
+  }
+  MadeConfiguration made;
+  if (!MakeTableConfiguration(tablePath, readFrom, names, made)) return false;
   if (!host::PrepareTableConfigDir(tablePath, program, FilesOf(made, names.mainFile), directory,
                                    error)) {
     ShowMessageWait(host::Utf8ToCp437(error));
@@ -133,7 +149,6 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   // print file of the made configuration goes, and reads the configuration
   // from the cache by its full name. A name too long for the program's
   // parameter is read from within the cache directory instead.
-  host::FileSystem& fs = host::TheFileSystem();
   std::string dos = fs.DosPathGivingDrive(directory);
   if (!dos.empty() && dos.back() != '\\') dos += '\\';
   name = dos + program + ".DEF";
@@ -148,7 +163,7 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   // with it, now that the directory is known, and kept there too.
   if (made.files.size() > 1) {
     names.mainName = name;
-    if (!MakeTableConfiguration(tablePath, names, made) ||
+    if (!MakeTableConfiguration(tablePath, readFrom, names, made) ||
         !host::PrepareTableConfigDir(tablePath, program, FilesOf(made, names.mainFile), directory,
                                      error)) {
       if (!error.empty()) ShowMessageWait(host::Utf8ToCp437(error));
@@ -158,17 +173,21 @@ bool StartOnTable(const std::string& tablePath, std::string& name) {
   // The link as the program names it once it has opened the configuration.
   cacheTable = fs.DosPathOf(directory + "/" + program + ".DBF");
   UpperCase(cacheTable);
-  shownTable = fs.DosPathGivingDrive(tablePath);
-  UpperCase(shownTable);
-  ViewTable({shownTable, cacheTable}, shownTable);
+  shownTable = fs.ShownHostPath(tablePath);
+  std::string tableDos = fs.DosPathOf(tablePath);
+  UpperCase(tableDos);
+  if (tableDos.empty())
+    ViewTable({cacheTable}, shownTable);
+  else
+    ViewTable({tableDos, cacheTable}, shownTable);
   return true;
 }
 
 std::string ShownTableName(const std::string& file) {
   std::string upper = file;
   UpperCase(upper);
-  return host::TheFileSystem().ShownPath(!cacheTable.empty() && upper == cacheTable ? shownTable
-                                                                                    : file);
+  return !cacheTable.empty() && upper == cacheTable ? shownTable
+                                                    : host::TheFileSystem().ShownPath(file);
 }
 
 int WriteNewConfiguration(const std::string& tablePath, bool cp437) {
@@ -181,7 +200,7 @@ int WriteNewConfiguration(const std::string& tablePath, bool cp437) {
   // starts in it ("nolk KLANT" there, or with the path of KLANT.DEF).
   names.mainName = names.mainFile;
   MadeConfiguration made;
-  if (!MakeTableConfiguration(tablePath, names, made)) return 2;
+  if (!MakeTableConfiguration(tablePath, tablePath, names, made)) return 2;
   ConfigForm form = !cp437 && host::LocaleIsUtf8() ? ConfigForm::kUtf8 : ConfigForm::kCp437;
   std::string directory = tablePath.substr(0, tablePath.rfind('/') + 1);
   std::vector<host::ConfigFile> files = FilesOf(made, names.mainFile, form, lower);

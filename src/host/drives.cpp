@@ -14,7 +14,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "host/cp437.h"
 #include "host/drives_devices.h"
 #include "host/drives_errors.h"
 #include "host/drives_host_names.h"
@@ -54,11 +53,6 @@ struct OpenEntry {
 bool FallBackToKernelPosition(OpenEntry& entry) {
   entry.positioned = false;
   return ::lseek(entry.fd, static_cast<off_t>(entry.position), SEEK_SET) >= 0;
-}
-
-bool EntryExists(const std::string& dir, const std::string& name) {
-  struct stat st;
-  return ::lstat(JoinHostPath(dir, name).c_str(), &st) == 0;
 }
 
 // Whether a file system of that statfs type is a network one: NFS, SMB and
@@ -122,6 +116,7 @@ std::map<char, std::string> ParseDriveMap(const std::string& drives) {
 struct DosFileSystem::Impl {
   std::map<char, std::string> roots;
   std::set<char> ownDrives;  // given to directories DOS cannot say (DosPathGivingDrive)
+  std::map<char, std::string> ConfiguredRoots() const;  // roots without ownDrives
   // Current directory of each drive as upper-case DOS components.
   std::map<char, std::vector<std::string>> currentDirs;
   char currentDrive = 'C';
@@ -153,42 +148,8 @@ struct DosFileSystem::Impl {
     r.components = NormaliseComponents(all);
     if (!parts.components.empty()) r.device = DeviceName(parts.components.back());
     if (!r.device.empty()) return r;
-    FindFrom(root->second, r.components, 0, &r);
+    r.code = FindBelow(root->second, r.components, &r.hostPath, &r.exists);
     return r;
-  }
-
-  // Finds components[i..] below the host directory dir: each by its name
-  // exactly as given, else by the one host name that differs from it only
-  // in case. Where two or more do and none is exact, the DOS name says none
-  // of them, and the path is refused rather than one of them picked. A
-  // missing last component gets the place where a new file would go.
-  static void FindFrom(std::string dir, const std::vector<std::string>& components, size_t i,
-                       Resolved* r) {
-    for (; i < components.size(); ++i) {
-      const bool last = i + 1 == components.size();
-      if (!IsHostDirectory(dir)) {
-        r->code = kDosPathNotFound;
-        return;
-      }
-      std::string entry = components[i];
-      if (!EntryExists(dir, entry)) {
-        std::vector<std::string> others = OtherCaseEntries(dir, entry);
-        if (others.size() > 1) {
-          r->code = last ? kDosAccessDenied : kDosPathNotFound;
-          return;
-        }
-        if (others.empty()) {
-          r->code = last ? kDosOk : kDosPathNotFound;
-          if (last) r->hostPath = JoinHostPath(dir, UpperAscii(entry));
-          return;
-        }
-        entry = others.front();
-      }
-      dir = JoinHostPath(dir, entry);
-    }
-    r->code = kDosOk;
-    r->hostPath = dir;
-    r->exists = true;
   }
 
   FileHandle NewHandle() {
@@ -683,25 +644,32 @@ std::string DosFileSystem::DosPathGivingDrive(const std::string& hostPath) {
   return SayHostPath(impl_->roots, path);
 }
 
+std::map<char, std::string> DosFileSystem::Impl::ConfiguredRoots() const {
+  std::map<char, std::string> configured = roots;
+  for (char own : ownDrives) configured.erase(own);
+  return configured;
+}
+
+std::string DosFileSystem::ShownHostPath(const std::string& hostPath) {
+  std::string path = AbsoluteHostPath(hostPath);
+  std::string dos = SayHostPath(impl_->roots, path);
+  if (!dos.empty() && impl_->ownDrives.count(dos[0]) == 0) return dos;
+  return ShownOnDrives(impl_->ConfiguredRoots(), path);
+}
+
 std::string DosFileSystem::ShownPath(const std::string& path) {
   DosPathParts parts = SplitDosPath(path);
   char drive = parts.drive != 0 ? parts.drive : impl_->currentDrive;
   if (impl_->ownDrives.count(drive) == 0) return path;
-  std::map<char, std::string> configured = impl_->roots;
-  for (char own : impl_->ownDrives) configured.erase(own);
-  std::string shown;
-  Utf8TextToCp437(ShownHostDirectory(configured, impl_->roots[drive]), shown);
-  const char separator = !shown.empty() && shown[0] == '/' ? '/' : '\\';
   std::vector<std::string> components = parts.components;
   if (!parts.absolute) {
     components = impl_->currentDirs[drive];
     components.insert(components.end(), parts.components.begin(), parts.components.end());
   }
-  for (const std::string& component : NormaliseComponents(components)) {
-    if (shown.back() != separator) shown += separator;
-    shown += component;
-  }
-  return shown;
+  std::string hostPath = impl_->roots[drive];
+  for (const std::string& component : NormaliseComponents(components))
+    hostPath = JoinHostPath(hostPath, component);
+  return ShownOnDrives(impl_->ConfiguredRoots(), hostPath);
 }
 
 }  // namespace host

@@ -56,6 +56,7 @@ class DosFileSystem : public FileSystem {
   std::string DosPathOf(const std::string& hostPath) override;
   std::string DosPathGivingDrive(const std::string& hostPath) override;
   std::string ShownPath(const std::string& path) override;
+  std::string ShownHostPath(const std::string& hostPath) override;
 
   // The host directory of a drive; empty when the letter is not mapped.
   std::string DriveRoot(char letter) const;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/cp437.h"
 #include "host/drives_names.h"
+#include "host/file_system.h"
 
 namespace host {
 namespace {
@@ -18,6 +20,9 @@ constexpr size_t kMaxDirectoryText = 66;
 // A file's own name as DOS opens it as given (see the header).
 bool IsFileNameAsGiven(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.back() == '.') return false;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) > 127) return false;
+  }
   if (name.find_first_of(" \\:") != std::string::npos || HasRefusedCharacter(name)) return false;
   return DeviceName(name).empty();
 }
@@ -105,6 +110,32 @@ std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::str
   return matches;
 }
 
+int FindBelow(const std::string& dir, const std::vector<std::string>& components,
+              std::string* hostPath, bool* exists) {
+  *exists = false;
+  std::string at = dir;
+  for (size_t i = 0; i < components.size(); ++i) {
+    const bool last = i + 1 == components.size();
+    if (!IsHostDirectory(at)) return kDosPathNotFound;
+    std::string entry = components[i];
+    struct stat st;
+    if (::lstat(JoinHostPath(at, entry).c_str(), &st) != 0) {
+      std::vector<std::string> others = OtherCaseEntries(at, entry);
+      if (others.size() > 1) return last ? kDosAccessDenied : kDosPathNotFound;
+      if (others.empty()) {
+        if (!last) return kDosPathNotFound;
+        *hostPath = JoinHostPath(at, UpperAscii(entry));
+        return kDosOk;
+      }
+      entry = others.front();
+    }
+    at = JoinHostPath(at, entry);
+  }
+  *hostPath = at;
+  *exists = true;
+  return kDosOk;
+}
+
 bool CanSayEntry(const std::string& dir, const std::string& name, bool directory) {
   if (directory ? !IsShortName(name) : !IsFileNameAsGiven(name)) return false;
   // A name that is not there says what DOS finds by it, as a new name does.
@@ -135,16 +166,22 @@ char FreeDriveLetter(const std::map<char, std::string>& roots) {
   return 0;
 }
 
-std::string ShownHostDirectory(const std::map<char, std::string>& roots, const std::string& dir) {
-  std::vector<std::string> components = HostComponents(dir);
+std::string ShownOnDrives(const std::map<char, std::string>& roots, const std::string& hostPath) {
+  std::vector<std::string> components = HostComponents(hostPath);
   auto drives = DrivesHolding(roots, components);
-  if (drives.empty()) return dir;
+  std::string shown;
+  if (drives.empty()) {
+    Utf8TextToCp437(hostPath, shown);
+    return shown;
+  }
   auto [depth, letter] = drives.front();
   std::string parent = HostPrefix(components, depth);
-  std::string shown = std::string(1, letter) + ":";
+  shown = std::string(1, letter) + ":";
   for (size_t i = depth; i < components.size(); ++i) {
+    std::string name;
+    Utf8TextToCp437(components[i], name);
     shown += '\\';
-    shown += CanSayEntry(parent, components[i], true) ? UpperAscii(components[i]) : components[i];
+    shown += CanSayEntry(parent, components[i], true) ? UpperAscii(name) : name;
     parent = JoinHostPath(parent, components[i]);
   }
   if (components.size() == depth) shown += '\\';

@@ -7,8 +7,9 @@
 // no other entry of its parent differs from it only in case, and when the
 // whole directory, written as a DOS path, leaves room for a file name in the
 // program's 80 characters. A file's own name may be longer than 8.3 (it is
-// opened by its name as given), but it holds no blank and no character DOS
-// refuses, and no other entry beside it differs from it only in case. A
+// opened by its name as given), but it holds no blank, no letter outside
+// ASCII and no character DOS refuses, and no other entry beside it differs
+// from it only in case. A
 // directory that DOS cannot say gets a drive of its own (host/drives.h).
 
 #include <map>
@@ -28,6 +29,16 @@ bool IsHostDirectory(const std::string& hostPath);
 // (ASCII) case, other than name itself, in name order.
 std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::string& name);
 
+// Finds DOS components below the host directory dir, each by its name
+// exactly as given, else by the one host name that differs from it only in
+// case. Where two or more do and none is exact, the DOS name names none of
+// them: the path is refused (path not found; access denied for the last
+// component) rather than one of them picked. hostPath gets the entry found,
+// or for a missing last component the place where a new file goes (upper
+// case); exists says which. Answers the DOS code.
+int FindBelow(const std::string& dir, const std::vector<std::string>& components,
+              std::string* hostPath, bool* exists);
+
 // Whether DOS can say the entry name of the host directory dir, as a
 // directory or as a file's own name (see above). A name that is not there
 // is said as DOS would find it.
@@ -46,10 +57,10 @@ bool AnyDriveHolds(const std::map<char, std::string>& roots, const std::string& 
 // when every one does.
 char FreeDriveLetter(const std::map<char, std::string>& roots);
 
-// How the screens name the host directory dir to the user: on the drive of
-// roots that holds it most closely, each component DOS can say upper-cased
-// and every other as it is on the host ("C:\HOME\A\KAART\a b"); the host
-// path itself when no drive holds it. UTF-8.
-std::string ShownHostDirectory(const std::map<char, std::string>& roots, const std::string& dir);
+// How the screens name the host path to the user: on the drive of roots
+// that holds it most closely, each component DOS can say upper-cased and
+// every other as it is on the host ("C:\\HOME\\A\\a b\\KLANT.DBF"); the host
+// path itself when no drive holds it. CP437.
+std::string ShownOnDrives(const std::map<char, std::string>& roots, const std::string& hostPath);
 
 }  // namespace host

@@ -193,6 +193,13 @@ class FileSystem {
   // names that drive's host directory ("C:\HOME\A\a b\KLANT.DBF"); any
   // other is shown as it is. CP437.
   virtual std::string ShownPath(const std::string& path) { return path; }
+  // How the screens name a host file to the user: its DOS path as ShownPath
+  // shows it, or for a file whose own name is no DOS name, its directory so
+  // and its name as on the host ("C:\\KAART\\a b.dbf"). CP437.
+  virtual std::string ShownHostPath(const std::string& hostPath) {
+    std::string dos = DosPathOf(hostPath);
+    return dos.empty() ? hostPath : ShownPath(dos);
+  }
 };
 
 // Passes every call on to a target file system. A file system that changes
@@ -257,6 +264,9 @@ class FileSystemWrapper : public FileSystem {
     return target_.DosPathGivingDrive(hostPath);
   }
   std::string ShownPath(const std::string& path) override { return target_.ShownPath(path); }
+  std::string ShownHostPath(const std::string& hostPath) override {
+    return target_.ShownHostPath(hostPath);
+  }
 
  private:
   FileSystem& target_;

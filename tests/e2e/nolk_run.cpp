@@ -69,6 +69,25 @@ bool NolkRun::Shows(const std::string& text) const {
   return false;
 }
 
+std::string NolkRun::Message(const std::string& text) const {
+  const std::string side = "\u2502";
+  for (const auto& snapshot : snapshots) {
+    std::string message;
+    for (const std::string& row : snapshot) {
+      size_t left = row.find(side + " "), right = row.rfind(side);
+      if (left == std::string::npos || right <= left) {
+        if (message.find(text) != std::string::npos) return message;
+        message.clear();
+        continue;
+      }
+      std::string line =
+          TrimRight(row.substr(left + side.size() + 1, right - left - side.size() - 1));
+      message += message.empty() ? line : " " + line;
+    }
+  }
+  return std::string();
+}
+
 bool NolkRun::Traced(const std::string& line) const {
   for (const std::string& t : trace) {
     if (t == line) return true;

@@ -20,6 +20,10 @@ struct NolkRun {
   // Whether any snapshot shows text (UTF-8).
   bool Shows(const std::string& text) const;
   bool Traced(const std::string& line) const;
+  // The text of the first message box that shows text, its rows joined by
+  // blanks without their frame (so that a line break does not hide it);
+  // empty when none shows it.
+  std::string Message(const std::string& text) const;
 };
 
 // Empty when both runs showed the same snapshots, else the first difference.

@@ -93,28 +93,6 @@ std::string RowShowing(const NolkRun& run, const std::string& text) {
   return std::string();
 }
 
-// The text of the first message box that shows text, its rows joined
-// without their frame; empty when none shows it.
-std::string MessageShowing(const NolkRun& run, const std::string& text) {
-  const std::string side = "\u2502";
-  for (const auto& snapshot : run.snapshots) {
-    std::string message;
-    for (const std::string& row : snapshot) {
-      size_t left = row.find(side + " "), right = row.rfind(side);
-      bool inside = left != std::string::npos && right > left;
-      if (!inside) {
-        if (message.find(text) != std::string::npos) return message;
-        message.clear();
-        continue;
-      }
-      std::string line = row.substr(left + side.size() + 1, right - left - side.size() - 1);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      message += line;
-    }
-  }
-  return std::string();
-}
-
 // Every file below the scratch directory but the run's own, relative.
 std::set<std::string> FilesBelow(const fs::path& root) {
   std::set<std::string> files;
@@ -174,8 +152,8 @@ TEST_F(StartPathTest, EveryHostDirectoryOpensItsOwnCardFile) {
                           "Snap F3 Snap Enter Snap Enter F7 F7", {start.parameter});
       EXPECT_EQ(run.status, 0) << run.errors;
       EXPECT_EQ(run.Row(1, 3), "Naam:    " + place.naam);
-      EXPECT_NE(MessageShowing(run, "Huidig bestand:").find(place.shown), std::string::npos)
-          << MessageShowing(run, "Huidig bestand:");
+      EXPECT_NE(run.Message("Huidig bestand:").find(place.shown), std::string::npos)
+          << run.Message("Huidig bestand:");
       if (!place.status.empty()) {
         EXPECT_NE(RowShowing(run, "\u2500Einde").find(place.status), std::string::npos)
             << RowShowing(run, "\u2500Einde");
@@ -188,6 +166,40 @@ TEST_F(StartPathTest, EveryHostDirectoryOpensItsOwnCardFile) {
       for (const std::string& file : made)
         EXPECT_EQ(fs::path(file).parent_path().string(), place.directory) << file;
     }
+  }
+}
+
+// Tables named directly whose own names are no DOS names, beside ones that
+// they would be mistaken for: each is read through its link in the cache,
+// shows its own cards and is named as the user named it, and nothing is
+// written beside it.
+TEST_F(StartPathTest, TableWhoseNameIsNoDosNameOpensThroughItsLink) {
+  struct Table {
+    std::string name;
+    std::string naam;
+    std::string shown;  // on the status line and by F3
+  };
+  const Table tables[] = {
+      {"a b.dbf", "Spatie", "a b.dbf"},
+      {"ab.dbf", "Aaneen", "AB.DBF"},
+      {"caf\u00e9.dbf", "Accent", "caf\u00e9.dbf"},
+      {"Klant.dbf", "Hoofd", "Klant.dbf"},
+      {"klant.dbf", "Kleine", "klant.dbf"},
+  };
+  for (const Table& table : tables)
+    dir.Write("tabellen/" + table.name,
+              DbfBytes(KlantFields(), {{{table.naam, "Plaats", "19900101", "1.00"}}}));
+  std::set<std::string> before = FilesBelow(dir.path() / "tabellen");
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    NolkRun run = RunIn("tabellen", "Snap F3 Snap Enter Snap Enter F7 F7", {table.name});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(run.Shows("NAAM      : " + table.naam)) << run.Row(1, 4);
+    EXPECT_NE(RowShowing(run, "\u2500Einde").find("\\" + table.shown), std::string::npos)
+        << RowShowing(run, "\u2500Einde");
+    EXPECT_NE(run.Message("Huidig bestand:").find("\\TABELLEN\\" + table.shown), std::string::npos)
+        << run.Message("Huidig bestand:");
+    EXPECT_EQ(FilesBelow(dir.path() / "tabellen"), before);
   }
 }
 

@@ -363,7 +363,9 @@ TEST_F(TableConfigTest, TableWithoutAFieldToShowIsRefused) {
   std::map<std::string, std::string> before = Contents(Tables());
   NolkRun run = RunIn("tabellen", "Snap Enter", {"RAAR.DBF"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.Shows("heeft geen veld dat Nolk kan tonen")) << run.Row(1, 3);
+  EXPECT_NE(run.Message("heeft geen veld").find("RAAR.DBF heeft geen veld dat Nolk kan tonen"),
+            std::string::npos)
+      << run.Row(1, 3);
   std::string error;
   EXPECT_EQ(RunPlain(Tables(), "--new-config RAAR.DBF", error, dir.CachePath().string()), 2);
   EXPECT_NE(error.find("RAAR.DBF heeft geen veld dat Nolk kan tonen."), std::string::npos) << error;

@@ -169,6 +169,7 @@ TEST_F(HostNamesTest, DosSaysOnlyWhatNamesThatOneHostPath) {
       {"kaart/ab/nieuw.ix1", "C:\\KAART\\AB\\NIEUW.IX1"},
       {"kaart/ab/../ab/KLANT.DEF", "C:\\KAART\\AB\\KLANT.DEF"},
       {"kaart/ab/a b.dbf", ""},
+      {"kaart/ab/caf\xC3\xA9.dbf", ""},
       {"kaart/a b", ""},
       {"kaart/a b/KLANT.DEF", ""},
       {"kaart/caf\xC3\xA9", ""},
@@ -223,6 +224,29 @@ TEST_F(HostNamesTest, ADirectoryDosCannotSayGetsADriveOfItsOwn) {
   EXPECT_EQ(fs().ChangeDirectory("Z:\\"), 0);
   EXPECT_EQ(fs().ShownPath("KLANT.DEF"), "C:\\KAART\\a b\\KLANT.DEF");
   EXPECT_EQ(fs().DosPathGivingDrive(drive_.HostPath("kaart/Kaartenbak-2027")), "V:\\");
+}
+
+TEST_F(HostNamesTest, HostFilesAreShownAsTheUserKnowsThem) {
+  drive_.WriteHostFile("kaart/Kaart/Klant.dbf", "");
+  drive_.WriteHostFile("kaart/Kaart/klant.dbf", "");
+  drive_.WriteHostFile("kaart/caf\xC3\xA9/caf\xC3\xA9.dbf", "");
+  struct Case {
+    const char* relative;
+    const char* shown;  // CP437
+  } cases[] = {
+      {"kaart/ab/KLANT.DEF", "C:\\KAART\\AB\\KLANT.DEF"},
+      {"kaart/ab/a b.dbf", "C:\\KAART\\AB\\a b.dbf"},
+      {"kaart/a b/KLANT.DEF", "C:\\KAART\\a b\\KLANT.DEF"},
+      {"kaart/caf\xC3\xA9/caf\xC3\xA9.dbf", "C:\\KAART\\caf\x82\\caf\x82.dbf"},
+      {"kaart/Kaart/Klant.dbf", "C:\\KAART\\Kaart\\Klant.dbf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(fs().ShownHostPath(drive_.HostPath(c.relative)), c.shown);
+    // The same once its directory has a drive of its own.
+    fs().DosPathGivingDrive(drive_.HostPath(c.relative));
+    EXPECT_EQ(fs().ShownHostPath(drive_.HostPath(c.relative)), c.shown);
+  }
 }
 
 TEST_F(HostNamesTest, StartingInADirectoryDosCannotSayStartsOnItsOwnDrive) {
