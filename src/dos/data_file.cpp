@@ -1,5 +1,7 @@
 #include "dos/data_file.h"
 
+#include "dos/shown_names.h"
+
 #include "dos/file_ops.h"
 #include "dos/io_loop.h"
 #include "host/clock.h"
@@ -55,7 +57,7 @@ uint16_t BlockLoop(DataFile& file, const char* prefix, Transfer transfer) {
       }
       ++attempts;
     }
-    std::string text = code == host::kDosOk ? std::string() : prefix + FileNameOf(file);
+    std::string text = code == host::kDosOk ? std::string() : prefix + ShownFileName(file.path);
     if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
   }
   return lastFailed ? 0 : moved;
@@ -75,7 +77,7 @@ namespace {
 
 bool OpenIn(DataFile& file, const std::string& name, uint16_t blockSize, host::OpenMode mode) {
   Assign(file, name, blockSize);
-  return RepeatOperation(FileNameOf(file), [&] {
+  return RepeatOperation(ShownFileName(file.path), [&] {
     return OpenAttempt(file, [&](host::FileHandle* handle) {
       return host::TheFileSystem().Open(file.path, mode, handle);
     });
@@ -94,7 +96,7 @@ bool OpenFileToRead(DataFile& file, const std::string& name, uint16_t blockSize)
 
 bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize) {
   Assign(file, name, blockSize);
-  return RepeatOperation(kCreatePrefix + FileNameOf(file), [&] {
+  return RepeatOperation(kCreatePrefix + ShownFileName(file.path), [&] {
     return OpenAttempt(file, [&](host::FileHandle* handle) {
       return host::TheFileSystem().Create(file.path, handle);
     });
@@ -156,7 +158,7 @@ bool FileStatusOf(const DataFile& file, host::FileStatus& status) {
 
 int64_t FileSizeOf(DataFile& file) {
   int64_t size = 0;
-  bool ok = RepeatOperation("Lezen " + FileNameOf(file), [&] {
+  bool ok = RepeatOperation("Lezen " + ShownFileName(file.path), [&] {
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     return host::TheFileSystem().Size(file.handle, &size);
   });
@@ -165,7 +167,7 @@ int64_t FileSizeOf(DataFile& file) {
 }
 
 bool TruncateFile(DataFile& file, int64_t blocks) {
-  return RepeatOperation("Schrijven naar " + FileNameOf(file), [&] {
+  return RepeatOperation("Schrijven naar " + ShownFileName(file.path), [&] {
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     if (blocks < 0 || blocks > INT64_MAX / file.blockSize) return int{host::kDosInvalidFunction};
     return host::TheFileSystem().Truncate(file.handle, blocks * file.blockSize);
@@ -181,7 +183,7 @@ bool FollowFileName(DataFile& file, bool* replaced) {
     int code = file.mode == FileMode::kClosed
                    ? host::kDosOk
                    : host::TheFileSystem().FollowName(file.handle, &followed);
-    std::string text = code == host::kDosOk ? std::string() : "Lezen " + FileNameOf(file);
+    std::string text = code == host::kDosOk ? std::string() : "Lezen " + ShownFileName(file.path);
     if (CheckIoResult(static_cast<uint8_t>(code), text)) break;
   }
   if (replaced != nullptr) *replaced = followed;
@@ -190,7 +192,7 @@ bool FollowFileName(DataFile& file, bool* replaced) {
 
 void CloseFile(DataFile& file) {
   if (file.mode == FileMode::kClosed) return;
-  if (!RepeatOperation("Sluit " + FileNameOf(file),
+  if (!RepeatOperation("Sluit " + ShownFileName(file.path),
                        [&] { return host::TheFileSystem().Close(file.handle); }))
     host::TheFileSystem().Abandon(file.handle);
   file.mode = FileMode::kClosed;

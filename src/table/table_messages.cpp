@@ -2,57 +2,29 @@
 
 #include "dos/data_file.h"
 #include "dos/error_text.h"
+#include "dos/shown_names.h"
 #include "table/table.h"
 #include "screen/text_utils.h"
 #include "table/table_bytes.h"
 
 namespace {
 
-// The table the user named directly: the paths it is opened by (upper-cased)
-// and the path shown for it, and the messages of the run given once.
-struct ViewedTable {
-  std::vector<std::string> paths;
-  std::string shown;
-};
-ViewedTable viewed;
+// The table the user named directly: the path shown for it, and the
+// messages of the run given once.
+std::string viewedShown;
 ViewedMessages viewedMessages;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(UpperChar(uint8_t(c)));
-  return text;
-}
-
-// The path without its extension.
-std::string Stem(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const size_t separator = path.find_last_of("\\:");
-  return dot == std::string::npos || (separator != std::string::npos && dot < separator)
-             ? path
-             : path.substr(0, dot);
-}
 
 }  // namespace
 
 void ViewTable(const std::vector<std::string>& paths, const std::string& shownPath) {
-  if (shownPath != viewed.shown) ResetViewedMessages();
-  viewed.paths.clear();
-  for (const std::string& path : paths) viewed.paths.push_back(Upper(Stem(path)));
-  viewed.shown = shownPath;
+  if (shownPath != viewedShown) ResetViewedMessages();
+  viewedShown = shownPath;
+  ShowFilesAs(paths, shownPath);
 }
 
-bool IsViewedTable(const std::string& path) {
-  const std::string stem = Upper(Stem(path));
-  for (const std::string& viewedStem : viewed.paths)
-    if (stem == viewedStem) return true;
-  return false;
-}
+bool IsViewedTable(const std::string& path) { return HasShownName(path); }
 
-std::string ShownTablePath(const std::string& path) {
-  if (!IsViewedTable(path)) return path;
-  const size_t dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-  return Stem(viewed.shown) + extension;
-}
+std::string ShownTablePath(const std::string& path) { return ShownFileName(path); }
 
 ViewedMessages& TheViewedMessages() { return viewedMessages; }
 void ResetViewedMessages() { viewedMessages = ViewedMessages{}; }

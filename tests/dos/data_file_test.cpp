@@ -4,6 +4,7 @@
 #include "dos/data_file.h"
 
 #include "dos/io_result.h"
+#include "dos/shown_names.h"
 #include "dos_fixture.h"
 #include "screen/colours.h"
 #include "screen/key_codes.h"
@@ -111,6 +112,33 @@ TEST_F(DataFileTest, AccessDeniedIsRetriedSilentlyTwice) {
   EXPECT_TRUE(lastFailed);
   EXPECT_EQ(faults.Calls(FsOp::kRead, "SHARED.DBF"), 3 + 3);
   CloseFile(file_);
+}
+
+// A file opened through a link under another name (a table named directly,
+// reached through its configuration directory) is named as the user's own
+// file in every dialog, and so is its memo file; other files keep theirs.
+TEST_F(DataFileTest, DialogsNameTheUsersOwnFile) {
+  MakeBlocks("data/cache/klant.dbf", 2);
+  ShowFilesAs({"C:\\DATA\\CACHE\\KLANT.DBF"}, "C:\\HOME\\KAART\\KLANT.DBF");
+  FaultFileSystem faults;
+  ScopedFileSystem use(faults);
+  ASSERT_TRUE(OpenFile(file_, "C:\\DATA\\CACHE\\KLANT.DBF", 10));
+  char buffer[20] = {};
+  faults.Fail(FsOp::kRead, "KLANT.DBF", 100);
+  console().PushKey(kKeyEnter);
+  EXPECT_EQ(ReadBlocks(file_, 0, 2, buffer), 0);
+  CloseFile(file_);
+  DataFile memo, other;
+  console().PushKey(kKeyEnter);
+  EXPECT_FALSE(OpenFile(memo, "c:\\data\\cache\\klant.dbt", 1));
+  console().PushKey(kKeyEnter);
+  EXPECT_FALSE(OpenFile(other, "C:\\DATA\\CACHE\\KLANT2.DBF", 1));
+  ShowFilesAs({}, "");
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                "Lezen C:\\HOME\\KAART\\KLANT.DBF: Fout bij lezen van schijf. " + Prompt(),
+                "C:\\HOME\\KAART\\KLANT.dbt: Bestand niet gevonden. " + Prompt(),
+                "C:\\DATA\\CACHE\\KLANT2.DBF: Bestand niet gevonden. " + Prompt()}));
 }
 
 TEST_F(DataFileTest, ShortReadsAndReadingOn) {

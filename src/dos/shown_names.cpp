@@ -1,0 +1,42 @@
+#include "dos/shown_names.h"
+
+#include "screen/text_utils.h"
+
+namespace {
+
+std::vector<std::string> stems;  // of the paths, upper-cased
+std::string shownStem;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(UpperChar(static_cast<uint8_t>(c)));
+  return text;
+}
+
+// The path without its extension.
+std::string Stem(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  const size_t separator = path.find_last_of("\\:");
+  return dot == std::string::npos || (separator != std::string::npos && dot < separator)
+             ? path
+             : path.substr(0, dot);
+}
+
+}  // namespace
+
+void ShowFilesAs(const std::vector<std::string>& paths, const std::string& shown) {
+  stems.clear();
+  for (const std::string& path : paths) stems.push_back(Upper(Stem(path)));
+  shownStem = Stem(shown);
+}
+
+bool HasShownName(const std::string& path) {
+  const std::string stem = Upper(Stem(path));
+  for (const std::string& known : stems)
+    if (stem == known) return true;
+  return false;
+}
+
+std::string ShownFileName(const std::string& path) {
+  if (!HasShownName(path)) return path;
+  return shownStem + path.substr(Stem(path).size());
+}
