@@ -30,6 +30,7 @@
 #include "config/list_layout.h"
 #include "host/console.h"
 #include "host/drives.h"
+#include "host/seam.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "table/table.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
   std::printf("table of %ld cards written in %.2f s\n", cards, Seconds(start));
 
   host::DosFileSystem fs("C=" + root, root);
-  host::InstallFileSystem(&fs);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(fs);
   host::Install(std::make_unique<EnterConsole>());
   ResetScreen();
   InitKeyboard();

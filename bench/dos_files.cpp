@@ -14,6 +14,7 @@
 #include "dos/data_file.h"
 #include "dos/text_file.h"
 #include "host/drives.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int main() {
   if (::mkdtemp(pattern.data()) == nullptr) return 1;
   const std::string root = pattern;
   host::DosFileSystem fs("C=" + root, root);
-  host::InstallFileSystem(&fs);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(fs);
 
   // A directory of 2000 lower-case names.
   constexpr int kFiles = 2000;
@@ -107,7 +108,6 @@ int main() {
     std::printf("WriteTextLine: %d lines, %.3f us each\n", kLines, Seconds(start) / kLines * 1e6);
   }
 
-  host::InstallFileSystem(nullptr);
   std::filesystem::remove_all(root);
   return 0;
 }

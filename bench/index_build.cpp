@@ -34,6 +34,7 @@
 #include "host/drives.h"
 #include "host/file_system.h"
 #include "host/temp_file.h"
+#include "host/seam.h"
 #include "index/index_build.h"
 #include "index/index_cursor.h"
 #include "index/key_sort.h"
@@ -375,7 +376,7 @@ int main(int argc, char** argv) {
   host::DosFileSystem fs("C=" + dir, dir);
   CountingFileSystem counting(fs);
   counter = &counting;
-  host::InstallFileSystem(&counting);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(counting);
   ResetScreen();
   ResetIoResult();
   InitTables();
@@ -399,7 +400,6 @@ int main(int argc, char** argv) {
       atStart, afterSmall, afterBig, records);
 
   peers.Report(Median(big.builds));
-  host::InstallFileSystem(nullptr);
   for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "KLEIN.IX1", "GROOT.IX1"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());

@@ -45,6 +45,7 @@
 #include "host/console.h"
 #include "host/drives.h"
 #include "host/file_system.h"
+#include "host/seam.h"
 #include "index/index_file.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   host::DosFileSystem fs("C=" + dir, dir);
-  host::InstallFileSystem(&fs);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(fs);
   auto queue = std::make_unique<QueueConsole>();
   QueueConsole& console = *queue;
   auto previous = host::Install(std::move(queue));
@@ -278,7 +279,6 @@ int main(int argc, char** argv) {
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 
   host::Install(std::move(previous));
-  host::InstallFileSystem(nullptr);
   if (!keepDir) std::filesystem::remove_all(dir);
   return 0;
 }

@@ -35,6 +35,7 @@
 #include "host/console.h"
 #include "host/drives.h"
 #include "host/file_system.h"
+#include "host/seam.h"
 #include "index/index_file.h"
 #include "screen/key_codes.h"
 #include "screen/keyboard.h"
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/nolk_bench_session_XXXXXX";
   std::string dir = mkdtemp(pattern);
   host::DosFileSystem fs("C=" + dir, dir);
-  host::InstallFileSystem(&fs);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(fs);
   auto queue = std::make_unique<QueueConsole>();
   console = queue.get();
   auto previous = host::Install(std::move(queue));
@@ -191,7 +192,6 @@ int main(int argc, char** argv) {
   Measure(dir, records);
 
   host::Install(std::move(previous));
-  host::InstallFileSystem(nullptr);
   std::filesystem::remove_all(dir);
   return 0;
 }

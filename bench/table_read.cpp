@@ -22,6 +22,7 @@
 #include "dos/io_result.h"
 #include "host/drives.h"
 #include "host/file_system.h"
+#include "host/seam.h"
 #include "table/memo.h"
 #include "table/table.h"
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
   host::DosFileSystem fs("C=" + dir, dir);
   CountingFileSystem counter(fs);
-  host::InstallFileSystem(&counter);
+  host::Scoped<host::BorrowedFileSystem> useFileSystem(counter);
   ResetIoResult();
   InitTables();
 
@@ -122,7 +123,6 @@ int main(int argc, char** argv) {
       "after memos\n",
       before, afterSmall, afterBig, records, afterMemo);
 
-  host::InstallFileSystem(nullptr);
   for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "MEMO.DBF", "MEMO.DBT"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());

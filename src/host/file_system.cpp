@@ -9,25 +9,31 @@
 namespace host {
 namespace {
 
-FileSystem& DefaultFileSystem() {
-  static DosFileSystem* fs = [] {
-    const char* drives = std::getenv("NOLK_DRIVES");
-    char buffer[4096];
-    const char* cwd = ::getcwd(buffer, sizeof buffer);
-    return new DosFileSystem(drives != nullptr ? drives : "", cwd != nullptr ? cwd : "/");
-  }();
-  return *fs;
+std::unique_ptr<FileSystem> MakeDefault() {
+  const char* drives = std::getenv("NOLK_DRIVES");
+  char buffer[4096];
+  const char* cwd = ::getcwd(buffer, sizeof buffer);
+  return std::make_unique<DosFileSystem>(drives != nullptr ? drives : "",
+                                         cwd != nullptr ? cwd : "/");
 }
 
-FileSystem* installed = nullptr;
+// Never destroyed: files are closed through it until the process ends.
+std::unique_ptr<FileSystem>& Slot() {
+  static auto* slot = new std::unique_ptr<FileSystem>();
+  return *slot;
+}
 
 }  // namespace
 
-FileSystem& TheFileSystem() { return installed != nullptr ? *installed : DefaultFileSystem(); }
+FileSystem& TheFileSystem() {
+  std::unique_ptr<FileSystem>& slot = Slot();
+  if (!slot) slot = MakeDefault();
+  return *slot;
+}
 
-FileSystem* InstallFileSystem(FileSystem* fs) {
-  FileSystem* previous = installed != nullptr ? installed : &DefaultFileSystem();
-  installed = fs == &DefaultFileSystem() ? nullptr : fs;
+std::unique_ptr<FileSystem> Install(std::unique_ptr<FileSystem> fs) {
+  std::unique_ptr<FileSystem> previous = std::move(Slot());
+  Slot() = std::move(fs);
   return previous;
 }
 

@@ -2,9 +2,9 @@
 // The DOS file namespace as the program sees it: every file operation of the
 // program goes through one FileSystem, which answers with DOS error codes
 // (0 = success). The default instance maps drive letters onto host
-// directories (host/drives.h); tests install another one, for instance a
-// fault-injecting wrapper around the default (tests/support/fault_fs.h),
-// built on FileSystemWrapper below.
+// directories (host/drives.h); tests install another one (a seam,
+// host/seam.h), for instance a fault-injecting wrapper around the default
+// (tests/support/fault_fs.h), built on FileSystemWrapper below.
 //
 // Paths are DOS paths: any case, "\" or "/" as separator, with or without a
 // drive ("C:"), absolute or relative to the current directory of their drive.
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,10 @@ class FileSystem {
 class FileSystemWrapper : public FileSystem {
  public:
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  // Not copied: a copy made from a derived wrapper would pass its calls on
+  // past it, to its target.
+  FileSystemWrapper(const FileSystemWrapper&) = delete;
+  FileSystemWrapper& operator=(const FileSystemWrapper&) = delete;
   FileSystem& target() const { return target_; }
 
   int Open(const std::string& path, OpenMode mode, FileHandle* handle) override {
@@ -272,10 +277,19 @@ class FileSystemWrapper : public FileSystem {
   FileSystem& target_;
 };
 
+// A file system kept elsewhere (a test's, on its stack), installed through
+// this wrapper, which the seam owns and which passes every call on to it.
+// REQUIRES: target outlives the wrapper.
+class BorrowedFileSystem final : public FileSystemWrapper {
+ public:
+  explicit BorrowedFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
+};
+
 // The file system in use; the default maps the drives of NOLK_DRIVES.
 FileSystem& TheFileSystem();
-// Installs fs (not owned; nullptr puts the default back); returns the
-// previous one so that a test can put it back.
-FileSystem* InstallFileSystem(FileSystem* fs);
+// Installs fs (nullptr: the default, made anew when next used); returns the
+// previous one. A test swaps it for a scope with host::Scoped (host/seam.h);
+// one that keeps its own file system installs a BorrowedFileSystem of it.
+std::unique_ptr<FileSystem> Install(std::unique_ptr<FileSystem> fs);
 
 }  // namespace host

@@ -19,7 +19,6 @@
 
 struct FuzzDrive {
   std::string root;  // the host directory of C:\, without a trailing "/"
-  std::unique_ptr<host::DosFileSystem> fs;
 
   // Writes a host file in the root anew.
   void Write(const std::string& name, const std::string& bytes) const {
@@ -47,8 +46,7 @@ inline FuzzDrive& TheFuzzDrive(const char* name) {
     std::string pattern = std::string("/tmp/") + name + ".XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     drive->root = pattern;
-    drive->fs = std::make_unique<host::DosFileSystem>("C=" + drive->root, drive->root);
-    host::InstallFileSystem(drive->fs.get());
+    host::Install(std::make_unique<host::DosFileSystem>("C=" + drive->root, drive->root));
     host::Install(std::make_unique<EnterConsole>());
     ResetScreen();
     std::atexit([] {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <string>
 
 #include "dos/io_result.h"
@@ -21,9 +23,11 @@ host::DosFileSystem& Drive() {
     std::string dir = (std::filesystem::temp_directory_path() / "nolk-fuzz-paths-XXXXXX").string();
     if (::mkdtemp(dir.data()) == nullptr) std::abort();
     std::filesystem::create_directories(dir + "/data/kaart");
-    auto* made = new host::DosFileSystem("C=" + dir + ",D=" + dir + "/data", dir + "/data/kaart");
-    host::InstallFileSystem(made);
-    return made;
+    auto made = std::make_unique<host::DosFileSystem>("C=" + dir + ",D=" + dir + "/data",
+                                                      dir + "/data/kaart");
+    host::DosFileSystem* fs = made.get();
+    host::Install(std::move(made));
+    return fs;
   }();
   return *fs;
 }

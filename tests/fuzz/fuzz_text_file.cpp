@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 
@@ -20,7 +21,7 @@ const std::string& Directory() {
   static std::string dir = [] {
     std::string made = (std::filesystem::temp_directory_path() / "nolk-fuzz-text-XXXXXX").string();
     if (::mkdtemp(made.data()) == nullptr) std::abort();
-    host::InstallFileSystem(new host::DosFileSystem("C=" + made, made));
+    host::Install(std::make_unique<host::DosFileSystem>("C=" + made, made));
     return made;
   }();
   return dir;

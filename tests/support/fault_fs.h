@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "host/seam.h"
 
 enum class FsOp {
   kOpen,
@@ -101,15 +102,7 @@ class FaultFileSystem : public host::FileSystemWrapper {
 // Whether a DOS wildcard pattern matches a path as FaultFileSystem rules do.
 bool FaultPatternMatches(const std::string& pattern, const std::string& path);
 
-// Installs a file system for the life of the object, then puts the previous
-// one back.
-class ScopedFileSystem {
- public:
-  explicit ScopedFileSystem(host::FileSystem& fs) : previous_(host::InstallFileSystem(&fs)) {}
-  ~ScopedFileSystem() { host::InstallFileSystem(previous_); }
-  ScopedFileSystem(const ScopedFileSystem&) = delete;
-  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
-
- private:
-  host::FileSystem* previous_;
-};
+// Installs a file system the test keeps for the life of the object, through
+// a wrapper the seam owns that passes every call on to it; then the
+// previous one is back.
+using ScopedFileSystem = host::Scoped<host::BorrowedFileSystem>;

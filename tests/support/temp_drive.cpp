@@ -14,12 +14,10 @@ TempDrive::TempDrive(const std::string& currentDirectory) {
     MakeHostDirectory(currentDirectory);
     cwd = HostPath(currentDirectory);
   }
-  fs_ = std::make_unique<host::DosFileSystem>("C=" + root_, cwd);
-  previous_ = host::InstallFileSystem(fs_.get());
+  fs_ = std::make_unique<host::Scoped<host::DosFileSystem>>("C=" + root_, cwd);
 }
 
 TempDrive::~TempDrive() {
-  host::InstallFileSystem(previous_);
   fs_.reset();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);

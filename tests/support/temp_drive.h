@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/drives.h"
+#include "host/seam.h"
 
 class TempDrive {
  public:
@@ -33,10 +34,9 @@ class TempDrive {
   // Makes a host directory relative to the root.
   void MakeHostDirectory(const std::string& relative) const;
 
-  host::DosFileSystem& fs() { return *fs_; }
+  host::DosFileSystem& fs() { return **fs_; }
 
  private:
   std::string root_;
-  std::unique_ptr<host::DosFileSystem> fs_;
-  host::FileSystem* previous_ = nullptr;
+  std::unique_ptr<host::Scoped<host::DosFileSystem>> fs_;
 };
