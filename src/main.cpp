@@ -73,6 +73,7 @@ host::StartPath StartHost(const host::RunOptions& options) {
   std::string error;
   if (options.newConfig && start.kind != host::StartPath::Kind::kTable)
     Fail(options.arguments[0] + " is geen bestaand dBASE bestand (.DBF).");
+  if (!start.refusal.empty()) Fail(start.refusal);
   if (options.newConfig)
     StartErrandConsole();
   else if (!host::StartConsole(options, error))

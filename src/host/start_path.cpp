@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/drives_host_names.h"
+#include "host/drives_names.h"
 #include "host/file_system.h"
 
 namespace host {
@@ -51,6 +53,17 @@ std::string FindFile(const std::string& path) {
   return std::string();
 }
 
+// Why the configuration start names cannot be opened by its name (see
+// StartPath::refusal); empty when it can.
+std::string Refusal(const StartPath& start) {
+  const bool blank = start.name.find(' ') != std::string::npos || HasRefusedCharacter(start.name);
+  if (!blank && OtherCaseEntries(start.directory, start.name).empty()) return std::string();
+  return "De naam van het configuratiebestand " + start.hostPath +
+         (blank ? " heeft een spatie of een teken dat DOS weigert"
+                : " verschilt alleen in hoofdletters van een ander bestand in die map") +
+         "; geef het een andere naam.";
+}
+
 }  // namespace
 
 StartPath ResolveStartPath(const std::string& parameter) {
@@ -72,6 +85,7 @@ StartPath ResolveStartPath(const std::string& parameter) {
     start.name = absolute.substr(slash + 1);
     start.kind =
         EndsWith(Upper(found), ".DBF") ? StartPath::Kind::kTable : StartPath::Kind::kConfiguration;
+    if (start.kind == StartPath::Kind::kConfiguration) start.refusal = Refusal(start);
     return start;
   }
   bool slashInside = parameter.find('/', 1) != std::string::npos;

@@ -26,6 +26,12 @@ struct StartPath {
   std::string hostPath;   // kConfiguration, kTable: the file, absolute
   std::string directory;  // kConfiguration, kTable: its directory, absolute
   std::string name;       // what the program is handed as its parameter
+  // kConfiguration: why it cannot be opened, empty when it can. Its own name
+  // must say that file to the program, which drops blanks and looks names
+  // up without regard to case: a name with a blank or a character DOS
+  // refuses, or one that another file beside it has in another case, is
+  // refused rather than another file opened.
+  std::string refusal;
 };
 
 // Looks parameter up as described above. Reads the file system only.

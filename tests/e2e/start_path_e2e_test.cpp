@@ -203,4 +203,20 @@ TEST_F(StartPathTest, TableWhoseNameIsNoDosNameOpensThroughItsLink) {
   }
 }
 
+// A configuration whose name has a blank would be read by the program as
+// the one beside it without the blank: it is refused, with a message that
+// names it, before any screen.
+TEST_F(StartPathTest, ConfigurationWithABlankInItsNameIsRefused) {
+  for (const char* name : {"a b", "ab"}) {
+    dir.Write(std::string(name) + ".DBF",
+              DbfBytes(KlantFields(), {{{name, "Plaats", "19900101", "1.00"}}}));
+    dir.Write(std::string(name) + ".DEF", CrLfLines(KlantDef(KlantOptions())));
+  }
+  NolkRun run = RunIn(".", "Snap F7 F7", {"a b.DEF"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.snapshots.empty());
+  EXPECT_NE(run.errors.find("a b.DEF heeft een spatie"), std::string::npos) << run.errors;
+  EXPECT_FALSE(dir.Exists("AB.IX1"));
+}
+
 }  // namespace

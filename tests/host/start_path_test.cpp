@@ -86,6 +86,37 @@ TEST_F(StartPathTest, MissingHostPathIsHandedOverInItsDosForm) {
   }
 }
 
+// A configuration whose own name would lead the program to another file,
+// or to none, is refused; names that it finds by themselves are not.
+TEST_F(StartPathTest, ConfigurationWhoseNameTheProgramCannotSayIsRefused) {
+  for (const char* name :
+       {"a b.def", "ab.def", "Klant.cfg", "klant.cfg", "caf\xC3\xA9.def", "Kaartenbestand.def"})
+    std::ofstream(dir_ / name) << "x";
+  struct Case {
+    const char* parameter;
+    const char* refusal;  // a part of it; "" = none
+  } cases[] = {
+      {"a b.def", "heeft een spatie"},
+      {"Klant", "verschilt alleen in hoofdletters"},
+      {"klant.cfg", "verschilt alleen in hoofdletters"},
+      {"ab.def", ""},
+      {"caf\xC3\xA9", ""},
+      {"Kaartenbestand", ""},
+      {"KLANT.DEF", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    host::StartPath start = host::ResolveStartPath(c.parameter);
+    EXPECT_EQ(start.kind, Kind::kConfiguration);
+    if (*c.refusal == 0) {
+      EXPECT_EQ(start.refusal, "");
+    } else {
+      EXPECT_NE(start.refusal.find(c.refusal), std::string::npos) << start.refusal;
+      EXPECT_NE(start.refusal.find(start.hostPath), std::string::npos) << start.refusal;
+    }
+  }
+}
+
 // A directory DOS names cannot say is entered on a drive of its own, and a
 // missing file in it is named on that drive, never as the directory whose
 // DOS name would be the same with its blank dropped.
