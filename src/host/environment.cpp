@@ -38,15 +38,16 @@ std::string Comspec() {
 
 }  // namespace
 
-std::string DosStyleValue(const std::string& value) {
+std::string DosStyleValue(const std::string& value, bool givingDrive) {
   // A list of directories ("/a/;/b/") is turned entry by entry.
   size_t semicolon = value.find(';');
   if (semicolon != std::string::npos) {
-    return DosStyleValue(value.substr(0, semicolon)) + ";" +
-           DosStyleValue(value.substr(semicolon + 1));
+    return DosStyleValue(value.substr(0, semicolon), givingDrive) + ";" +
+           DosStyleValue(value.substr(semicolon + 1), givingDrive);
   }
   if (value.empty() || value[0] != '/') return value;
-  std::string dos = TheFileSystem().DosPathOf(value);
+  FileSystem& fs = TheFileSystem();
+  std::string dos = givingDrive ? fs.DosPathGivingDrive(value) : fs.DosPathOf(value);
   return dos.empty() ? value : dos;
 }
 
@@ -62,7 +63,8 @@ std::string EnvironmentBlock() {
   // DOS-style (with ";") is kept as it is.
   std::string path = HostValue("PATH");
   add("PATH", path.find(';') == std::string::npos ? DosStylePath(path) : path);
-  add("ZR", DosStyleValue(HostValue("ZR")));
+  // The card files' own directories: one that DOS cannot say gets a drive.
+  add("ZR", DosStyleValue(HostValue("ZR"), true));
   block += '\0';
   return block;
 }

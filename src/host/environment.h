@@ -3,8 +3,9 @@
 // and ZR, in that order, taken from the host environment. Values written
 // host-style become DOS-style: "/" becomes "\" and the drive is put in front
 // ("/home/a/kaart/" -> "C:\HOME\A\KAART\"); the entries of a host PATH are
-// joined with ";". Without COMSPEC the command interpreter is $SHELL, else
-// /bin/sh.
+// joined with ";". A directory of ZR that DOS cannot say gets a drive of its
+// own ("/home/a/mijn kaarten/" -> "Z:\"). Without COMSPEC the command
+// interpreter is $SHELL, else /bin/sh.
 
 #include <string>
 
@@ -18,7 +19,9 @@ std::string EnvironmentBlock();
 std::string GetEnv(const std::string& name);
 
 // A host-style value turned DOS-style (a value that does not begin with "/"
-// is kept as it is).
-std::string DosStyleValue(const std::string& value);
+// is kept as it is, and so is one that no drive can say). givingDrive: a
+// directory that a drive holds but cannot say gets a drive of its own
+// (FileSystem::DosPathGivingDrive), as ZR's directories do.
+std::string DosStyleValue(const std::string& value, bool givingDrive = false);
 
 }  // namespace host

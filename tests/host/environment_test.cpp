@@ -9,6 +9,7 @@
 
 #include "host/drives.h"
 #include "support/fault_fs.h"
+#include "support/temp_drive.h"
 
 namespace {
 
@@ -60,6 +61,20 @@ TEST_F(EnvironmentTest, BlockHoldsComspecPathAndZrInThatOrder) {
   EXPECT_EQ(host::GetEnv("ZR"), "C:\\HOME\\A\\KAART\\");
   EXPECT_EQ(host::GetEnv("PATH"), "C:\\USR\\LOCAL\\BIN;C:\\USR\\BIN");
   EXPECT_EQ(host::GetEnv("HOME"), "");
+}
+
+// A directory of ZR that DOS cannot say is on a drive of its own, so that
+// the program searches that directory and no other; PATH gets none.
+TEST(EnvironmentDriveTest, ZrDirectoryDosCannotSayGetsADriveOfItsOwn) {
+  TempDrive drive;
+  drive.MakeHostDirectory("mijn kaarten");
+  drive.MakeHostDirectory("bin met spatie");
+  ScopedEnv zr("ZR", drive.HostPath("mijn kaarten") + "/;" + drive.HostPath("KAART/"));
+  ScopedEnv path("PATH", drive.HostPath("bin met spatie"));
+  EXPECT_EQ(host::GetEnv("ZR"), "Z:\\;C:\\KAART\\");
+  EXPECT_EQ(host::GetEnv("PATH"), drive.HostPath("bin met spatie"));
+  EXPECT_EQ(drive.fs().DriveRoot('Z'), drive.HostPath("mijn kaarten"));
+  EXPECT_EQ(drive.fs().DriveRoot('Y'), "");
 }
 
 TEST_F(EnvironmentTest, CommandInterpreterWithoutComspec) {
