@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "host/drives_errors.h"
@@ -17,7 +18,6 @@ namespace {
 
 // Scratch files may be written by the sort's worker threads at once: the
 // space is reserved before a write and given back when it fails.
-std::atomic<int64_t> spaceAllowed{-1};
 std::atomic<int64_t> spaceUsed{0};
 std::atomic<int64_t> spacePeak{0};
 
@@ -32,14 +32,27 @@ int CodeOfErrno(int error) {
                                                               : DosCodeOfErrno(error);
 }
 
+std::unique_ptr<TempSpace>& Slot() {
+  static std::unique_ptr<TempSpace> space = std::make_unique<TempSpace>();
+  return space;
+}
+
 }  // namespace
 
-std::string TempDirectory() {
+std::string TempSpace::Directory() const {
   const char* dir = std::getenv("TMPDIR");
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-void SetTempSpace(int64_t bytes) { spaceAllowed = bytes; }
+TempSpace& TheTempSpace() { return *Slot(); }
+
+std::unique_ptr<TempSpace> Install(std::unique_ptr<TempSpace> space) {
+  std::unique_ptr<TempSpace> previous = std::move(Slot());
+  Slot() = space ? std::move(space) : std::make_unique<TempSpace>();
+  return previous;
+}
+
+std::string TempDirectory() { return TheTempSpace().Directory(); }
 int64_t TempSpaceUsed() { return spaceUsed; }
 int64_t TempSpacePeak() { return spacePeak; }
 void ResetTempSpacePeak() { spacePeak = spaceUsed.load(); }
@@ -75,8 +88,8 @@ int TempFile::Append(const void* data, size_t count) {
   if (fd_ < 0) return kDosInvalidHandle;
   const auto wanted = static_cast<int64_t>(count);
   const int64_t used = spaceUsed.fetch_add(wanted) + wanted;
-  const int64_t allowed = spaceAllowed.load();
-  if (allowed >= 0 && used > allowed) {
+  const int64_t room = TheTempSpace().Room();
+  if (room >= 0 && used > room) {
     spaceUsed -= wanted;
     return kDosDiskWrite;
   }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace host {
@@ -24,7 +25,7 @@ class TempFile {
   // Makes the (empty) file. Answers a DOS code.
   int Create();
   // Appends count bytes. Answers a DOS code: kDosDiskWrite when the disk
-  // (or the space SetTempSpace allows) is full. After a failure the file is
+  // (or the room of the scratch space in use) is full. After a failure the file is
   // as before the call, so that the append can be tried again.
   int Append(const void* data, size_t count);
   // Reads up to count bytes at byte position; *done is how many (0 at the
@@ -40,11 +41,37 @@ class TempFile {
   int64_t size_ = 0;
 };
 
-// The directory scratch files are made in.
+// Where scratch files are made and how much they may hold together: a seam
+// (host/seam.h). The default is $TMPDIR (/tmp when it is not set) with the
+// room its disk has.
+class TempSpace {
+ public:
+  virtual ~TempSpace() = default;
+  // The directory scratch files are made in.
+  virtual std::string Directory() const;
+  // The bytes all scratch files together may hold; negative: as many as the
+  // disk takes.
+  virtual int64_t Room() const { return -1; }
+};
+
+// The default directory with a room of its own, as on a small disk
+// (negative: as many as the disk takes).
+class LimitedTempSpace : public TempSpace {
+ public:
+  explicit LimitedTempSpace(int64_t room) : room_(room) {}
+  int64_t Room() const override { return room_; }
+
+ private:
+  int64_t room_;
+};
+
+// The scratch space in use. Swap it only while no scratch file is written.
+TempSpace& TheTempSpace();
+// Installs space (nullptr: the default); returns the previous one.
+std::unique_ptr<TempSpace> Install(std::unique_ptr<TempSpace> space);
+
+// The directory scratch files are made in: TheTempSpace().Directory().
 std::string TempDirectory();
-// The bytes all scratch files together may hold from now on (as on a small
-// disk); negative: as many as the disk takes.
-void SetTempSpace(int64_t bytes);
 // The bytes the scratch files hold now, and the most they held since the
 // last ResetTempSpacePeak.
 int64_t TempSpaceUsed();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/file_system.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ class TempFileTest : public ::testing::Test {
     setenv("TMPDIR", dir_.c_str(), 1);
   }
   void TearDown() override {
-    host::SetTempSpace(-1);
     if (hadTmpdir_)
       setenv("TMPDIR", oldTmpdir_.c_str(), 1);
     else
@@ -58,7 +58,7 @@ TEST_F(TempFileTest, AScratchFileHasNoNameAndGivesBackWhatWasAppended) {
 TEST_F(TempFileTest, AFullDiskRefusesTheAppendAndLeavesTheFileAsItWas) {
   host::TempFile file;
   ASSERT_EQ(file.Create(), host::kDosOk);
-  host::SetTempSpace(10);
+  host::Scoped<host::LimitedTempSpace> space(10);
   ASSERT_EQ(file.Append("12345678", 8), host::kDosOk);
   EXPECT_EQ(file.Append("abc", 3), host::kDosDiskWrite);
   EXPECT_EQ(file.Size(), 8);

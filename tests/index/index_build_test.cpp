@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "index/index_build.h"
+#include "host/seam.h"
 #include "host/temp_file.h"
 #include "index/key_sort.h"
 #include "index/page_cache.h"
@@ -88,7 +89,6 @@ class IndexBuildTest : public IndexTest {
   void TearDown() override {
     watched = nullptr;
     countAsBig = false;
-    host::SetTempSpace(-1);
     InstallKeySource(nullptr);
     IndexTest::TearDown();
   }
@@ -287,7 +287,7 @@ TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
     SCOPED_TRACE(c.what);
     countAsBig = c.sorted;
     SetIndexBuildMemory(kSmallBuildMemory);
-    host::SetTempSpace(c.scratchSpace);
+    host::Scoped<host::LimitedTempSpace> space(c.scratchSpace);
     table.clear();
     for (int i = 0; i < c.records; ++i)
       table.push_back({"K" + std::to_string(i * 7919 % 100000) + std::string(i % 20, 'X')});
@@ -300,7 +300,6 @@ TEST_F(IndexBuildTest, AFailedTransferEndsTheBuildWithoutAFile) {
     IndexFile index;
     EXPECT_FALSE(BuildIndex(index, DosPath("W.IX1"), 30));
     faults = nullptr;
-    host::SetTempSpace(-1);
     EXPECT_FALSE(index.ok);
     EXPECT_FALSE(index.open);
     EXPECT_FALSE(drive_.HostFileExists("W.IX1"));
@@ -674,11 +673,10 @@ TEST_P(ThreadedBuildTest, AFullScratchDiskEndsTheBuildAsOnOneThread) {
   for (int i = 0; i < 9000; ++i) table.push_back({"K" + std::to_string(i * 7919 % 100000)});
   SetIndexBuildThreads(GetParam());
   SetIndexBuildMemory(kSmallBuildMemory);
-  host::SetTempSpace(20000);
+  host::Scoped<host::LimitedTempSpace> space(20000);
   console().Answer(13);
   IndexFile index;
   EXPECT_FALSE(BuildIndex(index, DosPath("W.IX1"), 30));
-  host::SetTempSpace(-1);
   EXPECT_TRUE(console().Showed("Schrijven naar " + host::TempDirectory() +
                                ": Fout bij schrijven naar schijf."));
   EXPECT_TRUE(console().answers.empty()) << "the question came more than once";
