@@ -54,5 +54,16 @@ for shot in "$tmp"/home/screen-*.txt; do
   grep -q "Bakker" "$shot" || fail "$(basename "$shot"): no card of KLANT shown"
 done
 
+# The field line the README quotes from KLANT.DEF is one the made file holds.
+quoted=$(grep -o 'as in `[^`]*`' "$source_dir/README.md" | head -1 | sed -E 's/^as in `(.*)`$/\1/')
+[ -n "$quoted" ] || fail "README quotes no field line of KLANT.DEF"
+grep -qxF "$quoted" "$kaart/KLANT.DEF" || fail "README quotes '$quoted', KLANT.DEF has no such line"
+
+# Every editor the README and the guide fall back on exists without EDITOR.
+for editor in $(grep -ohE '\$\{EDITOR:-[a-z]+\}' "$source_dir/README.md" "$source_dir/docs/guide.md" |
+                sed -E 's/.*:-([a-z]+)\}/\1/' | sort -u); do
+  command -v "$editor" >/dev/null || fail "the docs fall back on the editor $editor, which is not installed"
+done
+
 [ "$failures" = 0 ] && echo "README recipe: all checks passed"
 exit "$failures"
