@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "host/console.h"
@@ -54,6 +56,20 @@ bool CommandExists(const std::string& name) {
     start = colon + 1;
   }
   return false;
+}
+
+// Whether the shell runs a command beginning with that word without a
+// program of that name: a variable set for the command (`LC_ALL=C lp`), a
+// group (`(cd /x && lp)`), or one of the shell's own words (`exec lp`,
+// `trap '' TERM; lp`). Whatever the shell runs then decides the job.
+bool ShellRunsItself(const std::string& word) {
+  static const std::set<std::string> kShellWords = {
+      "!",   ".",  ":",   "{",    "case",   "cd",    "command", "eval",  "exec", "export",
+      "for", "if", "set", "trap", "ulimit", "umask", "unset",   "until", "while"};
+  if (word.empty()) return false;
+  size_t equals = word.find('=');
+  if (equals != std::string::npos && equals > 0 && word.find('/') > equals) return true;
+  return word[0] == '(' || kShellWords.count(word) != 0;
 }
 
 bool DirectoryWritable(const std::string& file) {
@@ -213,7 +229,10 @@ bool PrinterPortReady(int n) {
   if (capture != Captures().end() && capture->second) return true;
   std::string target = PrinterPortTarget(n);
   if (target.empty()) return false;
-  if (target[0] == '|') return CommandExists(CommandName(target.substr(1)));
+  if (target[0] == '|') {
+    std::string name = CommandName(target.substr(1));
+    return CommandExists(name) || ShellRunsItself(name);
+  }
   return DirectoryWritable(target);
 }
 

@@ -209,6 +209,33 @@ TEST_F(PrinterPortsTest, PortsThatAreNotReady) {
   }
 }
 
+// A command line the shell begins itself (a variable for the command, a
+// group, one of its own words) is ready and gets the job; a word that is
+// neither a program nor the shell's own is not.
+TEST_F(PrinterPortsTest, CommandsTheShellBeginsItself) {
+  const std::string out = "'" + drive_.HostPath("shell.out") + "'";
+  const struct {
+    std::string command;
+    bool ready;
+  } cases[] = {
+      {"|LC_ALL=C cat > " + out, true},     {"|(cat > " + out + ")", true},
+      {"|exec cat > " + out, true},         {"|trap '' TERM; cat > " + out, true},
+      {"|cd / && cat > " + out, true},      {"|=x cat > " + out, false},
+      {"|no/such=dir cat > " + out, false}, {"|trapp '' TERM; cat > " + out, false},
+  };
+  for (const auto& c : cases) {
+    SetPort(5, c.command);
+    EXPECT_EQ(host::PrinterPortReady(5), c.ready) << c.command;
+    if (!c.ready) continue;
+    drive_.WriteHostFile("shell.out", "");
+    auto port = host::OpenPrinterPort(5);
+    ASSERT_NE(port, nullptr) << c.command;
+    EXPECT_TRUE(port->Write("job", 3)) << c.command;
+    EXPECT_TRUE(port->Close()) << c.command;
+    EXPECT_EQ(drive_.ReadHostFile("shell.out"), "job") << c.command;
+  }
+}
+
 TEST_F(PrinterPortsTest, CaptureTakesThePortOver) {
   SetPort(1, drive_.HostPath("no/such/dir/out"));
   class Collect : public host::PortWriter {
