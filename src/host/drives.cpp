@@ -115,7 +115,9 @@ std::map<char, std::string> ParseDriveMap(const std::string& drives) {
 
 struct DosFileSystem::Impl {
   std::map<char, std::string> roots;
-  std::set<char> ownDrives;  // given to directories DOS cannot say (DosPathGivingDrive)
+  // The drives given to directories DOS cannot say (DosPathGivingDrive),
+  // with how the screens show each one's root (ShownOnDrives).
+  std::map<char, std::string> ownDrives;
   std::map<char, std::string> ConfiguredRoots() const;  // roots without ownDrives
   // Current directory of each drive as upper-case DOS components.
   std::map<char, std::vector<std::string>> currentDirs;
@@ -639,14 +641,15 @@ std::string DosFileSystem::DosPathGivingDrive(const std::string& hostPath) {
     return std::string();
   char letter = FreeDriveLetter(impl_->roots);
   if (letter == 0) return std::string();
+  // How its root is shown, worked out once: the status line asks often.
+  impl_->ownDrives[letter] = ShownOnDrives(impl_->ConfiguredRoots(), dir);
   impl_->roots[letter] = dir;
-  impl_->ownDrives.insert(letter);
   return SayHostPath(impl_->roots, path);
 }
 
 std::map<char, std::string> DosFileSystem::Impl::ConfiguredRoots() const {
   std::map<char, std::string> configured = roots;
-  for (char own : ownDrives) configured.erase(own);
+  for (const auto& [own, shown] : ownDrives) configured.erase(own);
   return configured;
 }
 
@@ -666,10 +669,14 @@ std::string DosFileSystem::ShownPath(const std::string& path) {
     components = impl_->currentDirs[drive];
     components.insert(components.end(), parts.components.begin(), parts.components.end());
   }
-  std::string hostPath = impl_->roots[drive];
-  for (const std::string& component : NormaliseComponents(components))
-    hostPath = JoinHostPath(hostPath, component);
-  return ShownOnDrives(impl_->ConfiguredRoots(), hostPath);
+  // The names below the root are DOS names: shown as they are.
+  std::string shown = impl_->ownDrives[drive];
+  const char separator = !shown.empty() && shown[0] == '/' ? '/' : '\\';
+  for (const std::string& component : NormaliseComponents(components)) {
+    if (shown.empty() || shown.back() != separator) shown += separator;
+    shown += component;
+  }
+  return shown;
 }
 
 }  // namespace host
