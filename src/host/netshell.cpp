@@ -194,15 +194,18 @@ class DirectoryNetShell : public NetShell {
     if (spool->file == nullptr) return kFailure;
     spool->open = true;
     spool_ = spool;
-    SetPortCapture(kCapturedPort, [spool]() -> std::unique_ptr<PortWriter> {
-      return std::make_unique<CaptureWriter>(spool);
-    });
+    // The ports in use stay alive in portsBefore_ while the capture is over them.
+    PrinterPorts& under = ThePrinterPorts();
+    portsBefore_ = Install(std::make_unique<CapturedPorts>(
+        kCapturedPort,
+        [spool]() -> std::unique_ptr<PortWriter> { return std::make_unique<CaptureWriter>(spool); },
+        under));
     return 0;
   }
 
   uint8_t EndCapture() override {
     if (!spool_ || !spool_->open) return kFailure;
-    SetPortCapture(kCapturedPort, {});
+    Install(std::move(portsBefore_));
     std::shared_ptr<Spool> spool = std::move(spool_);
     spool->open = false;
     bool written = std::fclose(spool->file) == 0;
@@ -220,6 +223,7 @@ class DirectoryNetShell : public NetShell {
   uint8_t connection_;
   uint8_t settings_[kSettingsRoom];
   std::shared_ptr<Spool> spool_;
+  std::unique_ptr<PrinterPorts> portsBefore_;  // while a capture runs
   DateTime loginTime_{};
   bool loggedIn_ = false;
 };

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,11 +19,6 @@
 
 namespace host {
 namespace {
-
-std::map<int, PortCapture>& Captures() {
-  static std::map<int, PortCapture> captures;
-  return captures;
-}
 
 // The first word of a command line.
 std::string CommandName(const std::string& command) {
@@ -223,37 +217,51 @@ std::string PrinterPortTarget(int n) {
   return CommandExists("lp") ? "|lp" : std::string();
 }
 
-bool PrinterPortReady(int n) {
-  if (n < 1 || n > 9) return false;
-  auto capture = Captures().find(n);
-  if (capture != Captures().end() && capture->second) return true;
-  std::string target = PrinterPortTarget(n);
-  if (target.empty()) return false;
-  if (target[0] == '|') {
-    std::string name = CommandName(target.substr(1));
-    return CommandExists(name) || ShellRunsItself(name);
+namespace {
+
+// The ports NOLK_LPTn describes (PrinterPortTarget), read at each call.
+class EnvironmentPorts : public PrinterPorts {
+ public:
+  bool Ready(int n) override {
+    std::string target = PrinterPortTarget(n);
+    if (target.empty()) return false;
+    if (target[0] == '|') {
+      std::string name = CommandName(target.substr(1));
+      return CommandExists(name) || ShellRunsItself(name);
+    }
+    return DirectoryWritable(target);
   }
-  return DirectoryWritable(target);
+
+  std::unique_ptr<PortWriter> Open(int n) override {
+    if (!Ready(n)) return nullptr;
+    std::string target = PrinterPortTarget(n);
+    if (target[0] == '|') return StartCommand(target.substr(1));
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FilePort>(fd);
+  }
+};
+
+std::unique_ptr<PrinterPorts>& Slot() {
+  static std::unique_ptr<PrinterPorts> ports = std::make_unique<EnvironmentPorts>();
+  return ports;
 }
+
+}  // namespace
+
+PrinterPorts& ThePrinterPorts() { return *Slot(); }
+
+std::unique_ptr<PrinterPorts> Install(std::unique_ptr<PrinterPorts> ports) {
+  std::unique_ptr<PrinterPorts> previous = std::move(Slot());
+  Slot() = ports ? std::move(ports) : std::make_unique<EnvironmentPorts>();
+  return previous;
+}
+
+bool PrinterPortReady(int n) { return n >= 1 && n <= 9 && ThePrinterPorts().Ready(n); }
 
 std::unique_ptr<PortWriter> OpenPrinterPort(int n) {
   if (n < 1 || n > 9) return nullptr;
-  auto capture = Captures().find(n);
-  if (capture != Captures().end() && capture->second) return capture->second();
-  if (!PrinterPortReady(n)) return nullptr;
-  std::string target = PrinterPortTarget(n);
-  if (target[0] == '|') return StartCommand(target.substr(1));
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FilePort>(fd);
-}
-
-void SetPortCapture(int n, PortCapture capture) {
-  if (capture) {
-    Captures()[n] = std::move(capture);
-  } else {
-    Captures().erase(n);
-  }
+  return ThePrinterPorts().Open(n);
 }
 
 }  // namespace host

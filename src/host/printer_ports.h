@@ -24,13 +24,16 @@
 // again runs the command again on the whole job; destroying the port drops
 // the job without running it.
 //
-// The network shell may capture a port (SetPortCapture): while captured, the
-// port is ready and its output goes wherever the capture puts it.
+// The ports are a seam (host/seam.h): the environment's ports unless others
+// are installed. The network shell captures a port by installing
+// CapturedPorts over the ports in use: while installed, that port is ready
+// and its output goes wherever the capture puts it.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/code_page.h"
 
@@ -51,19 +54,47 @@ class PortWriter {
   virtual void SetTextCodePage(CodePage page) { (void)page; }
 };
 
-// Whether port n (1..9) can take output now; false for other numbers.
-bool PrinterPortReady(int n);
+class PrinterPorts {
+ public:
+  virtual ~PrinterPorts() = default;
+  // Whether port n (1..9) can take output now; false for other numbers.
+  virtual bool Ready(int n) = 0;
+  // Opens port n (1..9) for output; nullptr when it is not ready.
+  virtual std::unique_ptr<PortWriter> Open(int n) = 0;
+};
 
-// Opens port n (1..9) for output; nullptr when it is not ready.
+// The ports in use; until others are installed, those of the environment
+// (NOLK_LPTn, as it is at each call).
+PrinterPorts& ThePrinterPorts();
+// Installs ports (nullptr: the environment's again); returns the previous.
+std::unique_ptr<PrinterPorts> Install(std::unique_ptr<PrinterPorts> ports);
+
+// ThePrinterPorts().Ready(n) and .Open(n).
+bool PrinterPortReady(int n);
 std::unique_ptr<PortWriter> OpenPrinterPort(int n);
 
 // What NOLK_LPTn (or the default) makes of port n: a host file path, or a
 // command after "|"; empty when the port has no destination.
 std::string PrinterPortTarget(int n);
 
-// Installs a capture of port n: while set, OpenPrinterPort(n) returns what
-// capture returns and the port is ready. An empty function ends the capture.
+// A capture of port n over other ports: port n is ready and opens as what
+// capture returns; every other port is passed on to under.
+// REQUIRES: under outlives the capture (its installer keeps the ports it
+// replaced, and puts them back to end the capture).
 using PortCapture = std::function<std::unique_ptr<PortWriter>()>;
-void SetPortCapture(int n, PortCapture capture);
+class CapturedPorts : public PrinterPorts {
+ public:
+  CapturedPorts(int n, PortCapture capture, PrinterPorts& under)
+      : port_(n), capture_(std::move(capture)), under_(under) {}
+  bool Ready(int n) override { return n == port_ || under_.Ready(n); }
+  std::unique_ptr<PortWriter> Open(int n) override {
+    return n == port_ ? capture_() : under_.Open(n);
+  }
+
+ private:
+  int port_;
+  PortCapture capture_;
+  PrinterPorts& under_;
+};
 
 }  // namespace host

@@ -1,8 +1,9 @@
 #pragma once
 // The seams of the machine underneath. Each part of it that tests replace
-// (the console, the clock, the network shell, WP-Shell) is one object
-// behind an interface, owned by its seam, which the program reaches as
-// TheConsole(), TheClock(), ... Every seam is installed the same way:
+// (the console, the file system, the clock, the scratch space, the printer
+// ports, the network shell, WP-Shell) is one object behind an interface,
+// owned by its seam, which the program reaches as TheConsole(),
+// TheFileSystem(), TheClock(), ... Every seam is installed the same way:
 //
 //   std::unique_ptr<Interface> Install(std::unique_ptr<Interface> object);
 //

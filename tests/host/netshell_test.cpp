@@ -32,7 +32,6 @@ class NetShellTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("NOLK_NETSHELL");
     unsetenv("NOLK_LPT1");
-    host::SetPortCapture(1, {});
     fs::remove_all(dir);
   }
 

@@ -14,6 +14,7 @@
 
 #include "support/fake_console.h"
 #include "support/temp_drive.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ class PrinterPortsTest : public ::testing::Test {
     previousConsole_ = host::Install(std::move(console));
   }
   ~PrinterPortsTest() override {
-    for (int n = 1; n <= 9; ++n) {
-      ::unsetenv(("NOLK_LPT" + std::to_string(n)).c_str());
-      host::SetPortCapture(n, nullptr);
-    }
+    for (int n = 1; n <= 9; ++n) ::unsetenv(("NOLK_LPT" + std::to_string(n)).c_str());
     host::Install(std::move(previousConsole_));
   }
   void SetPort(int n, const std::string& value) {
@@ -250,15 +248,25 @@ TEST_F(PrinterPortsTest, CaptureTakesThePortOver) {
    private:
     std::string* into_;
   };
+  SetPort(2, drive_.HostPath("LPT2.OUT"));
   std::string captured;
-  host::SetPortCapture(1, [&captured] { return std::make_unique<Collect>(&captured); });
-  EXPECT_TRUE(host::PrinterPortReady(1));
-  auto port = host::OpenPrinterPort(1);
-  ASSERT_NE(port, nullptr);
-  port->Write("job", 3);
-  port->Close();
-  EXPECT_EQ(captured, "job");
-  host::SetPortCapture(1, nullptr);
+  {
+    host::Scoped<host::CapturedPorts> capture(
+        1, [&captured] { return std::make_unique<Collect>(&captured); }, host::ThePrinterPorts());
+    EXPECT_TRUE(host::PrinterPortReady(1));
+    auto port = host::OpenPrinterPort(1);
+    ASSERT_NE(port, nullptr);
+    port->Write("job", 3);
+    port->Close();
+    EXPECT_EQ(captured, "job");
+    // The other ports are those it was installed over.
+    auto other = host::OpenPrinterPort(2);
+    ASSERT_NE(other, nullptr);
+    other->Write("2", 1);
+    other->Close();
+    EXPECT_EQ(drive_.ReadHostFile("LPT2.OUT"), "2");
+    EXPECT_FALSE(host::PrinterPortReady(3));
+  }
   EXPECT_FALSE(host::PrinterPortReady(1));
 }
 

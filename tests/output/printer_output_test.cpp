@@ -111,8 +111,7 @@ class PrinterOutputTest : public FakeConsoleTest {
   void TearDown() override {
     if (printerOutput.open) CloseTextFile(printerOutput);
     printerOutput = TextFile{};
-    host::Install(std::move(previousShell));
-    host::SetPortCapture(1, {});
+    host::Install(std::move(previousShell));  // ends a capture it runs
     for (int n = 1; n <= 9; ++n) unsetenv(PortVariable(n).c_str());
     unsetenv("NOLK_NETSHELL");
     ClearHotKeyProc();
