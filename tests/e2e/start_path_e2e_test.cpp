@@ -119,6 +119,8 @@ TEST_F(StartPathTest, EveryHostDirectoryOpensItsOwnCardFile) {
   const Place places[] = {
       {"kaart/a b", "Spatie", "\\KAART\\a b\\KLANT.DBF", "\\KAART\\a b\\KLANT.DBF"},
       {"kaart/ab", "Aaneen", "\\KAART\\AB\\KLANT.DBF", "\\KAART\\AB\\KLANT.DBF"},
+      // With no "xy" beside it to be mistaken for.
+      {"kaart/x y", "Alleen", "\\KAART\\x y\\KLANT.DBF", "\\KAART\\x y\\KLANT.DBF"},
       {"kaart/caf\u00e9", "Accent", "\\KAART\\caf\u00e9\\KLANT.DBF", "\\caf\u00e9\\KLANT.DBF"},
       {"kaart/Kaartenbak-2027", "Lang", "\\KAART\\Kaartenbak-2027\\KLANT.DBF", ""},
       {"kaart/Kaart", "Hoofdletter", "\\KAART\\Kaart\\KLANT.DBF", "\\Kaart\\KLANT.DBF"},
