@@ -16,6 +16,7 @@
 #include "host/console.h"
 #include "host/port_text.h"
 #include "host/process_group.h"
+#include "host/temp_file.h"
 
 namespace host {
 namespace {
@@ -187,11 +188,10 @@ class CommandPort : public PortWriter {
   off_t size_ = 0;
 };
 
-// A temporary file with no name: it goes when its descriptor is closed.
+// A temporary file with no name, in the scratch space's directory (or /tmp
+// when it cannot be made there): it goes when its descriptor is closed.
 int MakeJobFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/nolk-lpt-XXXXXX";
+  std::string pattern = TempDirectory() + "/nolk-lpt-XXXXXX";
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0 && pattern.rfind("/tmp/", 0) != 0) {
     pattern = "/tmp/nolk-lpt-XXXXXX";

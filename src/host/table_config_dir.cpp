@@ -1,6 +1,5 @@
 #include "host/table_config_dir.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/drives_host_names.h"
 #include "host/own_directory.h"
 
 namespace host {
@@ -40,26 +40,14 @@ std::string PathHash(const std::string& path) {
   return text;
 }
 
-// The names of directory, "." and ".." left out (for the user's own
-// table directory, where the memo file is looked for).
-std::vector<std::string> Entries(const std::string& directory) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
-  return names;
-}
-
-// The entry of directory whose name is name in any case; empty when none.
+// The entry of directory whose name is name in any case (name itself when
+// it is there, else the first other-case one by name); empty when none.
+// Names are found as the drives find them (host/drives_host_names.h).
 std::string EntryInAnyCase(const std::string& directory, const std::string& name) {
-  for (const std::string& entry : Entries(directory)) {
-    if (::strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
-  }
-  return std::string();
+  struct stat entry;
+  if (::lstat(JoinHostPath(directory, name).c_str(), &entry) == 0) return name;
+  std::vector<std::string> others = OtherCaseEntries(directory, name);
+  return others.empty() ? std::string() : others.front();
 }
 
 // Whether name is one of the index files of the table named stem: the
