@@ -9,8 +9,8 @@
 // program's 80 characters. A file's own name may be longer than 8.3 (it is
 // opened by its name as given), but it holds no blank, no letter outside
 // ASCII and no character DOS refuses, and no other entry beside it differs
-// from it only in case. A
-// directory that DOS cannot say gets a drive of its own (host/drives.h).
+// from it only in case. A directory that DOS cannot say gets a drive of its
+// own (host/drives.h).
 
 #include <map>
 #include <string>
@@ -59,7 +59,7 @@ char FreeDriveLetter(const std::map<char, std::string>& roots);
 
 // How the screens name the host path to the user: on the drive of roots
 // that holds it most closely, each component DOS can say upper-cased and
-// every other as it is on the host ("C:\\HOME\\A\\a b\\KLANT.DBF"); the host
+// every other as it is on the host ("C:\HOME\A\a b\KLANT.DBF"); the host
 // path itself when no drive holds it. CP437.
 std::string ShownOnDrives(const std::map<char, std::string>& roots, const std::string& hostPath);
 

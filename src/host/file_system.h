@@ -196,7 +196,7 @@ class FileSystem {
   virtual std::string ShownPath(const std::string& path) { return path; }
   // How the screens name a host file to the user: its DOS path as ShownPath
   // shows it, or for a file whose own name is no DOS name, its directory so
-  // and its name as on the host ("C:\\KAART\\a b.dbf"). CP437.
+  // and its name as on the host ("C:\KAART\a b.dbf"). CP437.
   virtual std::string ShownHostPath(const std::string& hostPath) {
     std::string dos = DosPathOf(hostPath);
     return dos.empty() ? hostPath : ShownPath(dos);
