@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "dos/io_result.h"
 #include "screen/keyboard.h"
@@ -15,6 +16,7 @@
 #include "screen/screen.h"
 #include "support/fake_console.h"
 #include "support/temp_drive.h"
+#include "host/seam.h"
 
 class RecordingConsole : public FakeConsole {
  public:
@@ -62,9 +64,7 @@ class DosTest : public ::testing::Test {
   DosTest() : drive_("data/kaart") {}
 
   void SetUp() override {
-    auto console = std::make_unique<RecordingConsole>();
-    console_ = console.get();
-    previous_ = host::Install(std::move(console));
+    console_.emplace();
     ResetScreen();
     InitKeyboard();
     ResetIoResult();
@@ -73,14 +73,14 @@ class DosTest : public ::testing::Test {
     ResetScreen();
     InitKeyboard();
     ResetIoResult();
-    host::Install(std::move(previous_));
+    console_.reset();
   }
 
-  RecordingConsole& console() { return *console_; }
+  RecordingConsole& console() { return **console_; }
   // The messages shown so far, one a key wait.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
-    for (const auto& wait : console_->waits) out.push_back(wait.message);
+    for (const auto& wait : (*console_)->waits) out.push_back(wait.message);
     return out;
   }
 
@@ -90,6 +90,5 @@ class DosTest : public ::testing::Test {
   TempDrive drive_;
 
  private:
-  RecordingConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<RecordingConsole>> console_;
 };

@@ -12,9 +12,7 @@
 #include "table/table.h"
 
 void IndexTest::SetUp() {
-  auto fake = std::make_unique<RecordingConsole>();
-  console_ = fake.get();
-  previous_ = host::Install(std::move(fake));
+  console_.emplace();
   ResetScreen();
   InitKeyboard();
   InitLineEditor();
@@ -64,7 +62,7 @@ void IndexTest::TearDown() {
   SetIndexBuildMemory(0);
   ResetScreen();
   InitKeyboard();
-  host::Install(std::move(previous_));
+  console_.reset();
 }
 
 void IndexTest::MakeWithEntries(IndexFile& index, const std::string& name, int keyLength,

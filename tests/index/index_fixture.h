@@ -10,11 +10,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <optional>
 
 #include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "support/recording_console.h"
 #include "support/temp_drive.h"
+#include "host/seam.h"
 
 using Entry = std::pair<std::string, int32_t>;
 using Entries = std::vector<Entry>;
@@ -42,7 +44,7 @@ class IndexTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  RecordingConsole& console() { return *console_; }
+  RecordingConsole& console() { return **console_; }
   static std::string DosPath(const std::string& name) { return "C:\\" + name; }
 
   // Makes name with the entries added in the given order, closes it and
@@ -60,6 +62,5 @@ class IndexTest : public ::testing::Test {
   TempDrive drive_;
 
  private:
-  RecordingConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<RecordingConsole>> console_;
 };

@@ -49,9 +49,7 @@ host::KeyPress FakeConsole::ReadKey() {
 }
 
 void FakeConsoleTest::SetUp() {
-  auto fake = std::make_unique<FakeConsole>();
-  console_ = fake.get();
-  previous_ = host::Install(std::move(fake));
+  console_.emplace();
   ResetScreen();
   InitKeyboard();
 }
@@ -59,6 +57,5 @@ void FakeConsoleTest::SetUp() {
 void FakeConsoleTest::TearDown() {
   ResetScreen();
   InitKeyboard();
-  host::Install(std::move(previous_));
-  console_ = nullptr;
+  console_.reset();
 }

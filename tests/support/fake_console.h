@@ -10,8 +10,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "host/console.h"
+#include "host/seam.h"
 
 class FakeConsole : public host::Console {
  public:
@@ -100,9 +102,8 @@ class FakeConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  FakeConsole& console() { return *console_; }
+  FakeConsole& console() { return **console_; }
 
  private:
-  FakeConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<FakeConsole>> console_;
 };

@@ -59,9 +59,7 @@ std::string ScriptPath(const std::string& name) {
 }
 
 void TableTest::SetUp() {
-  auto fake = std::make_unique<MessageConsole>();
-  console_ = fake.get();
-  previous_ = host::Install(std::move(fake));
+  console_.emplace();
   ResetScreen();
   InitKeyboard();
   ResetIoResult();
@@ -73,13 +71,12 @@ void TableTest::TearDown() {
   InitTables();
   ResetScreen();
   InitKeyboard();
-  host::Install(std::move(previous_));
-  console_ = nullptr;
+  console_.reset();
 }
 
 std::vector<std::string> TableTest::TakeMessages() {
   std::vector<std::string> taken;
-  taken.swap(console_->messages);
+  taken.swap(console().messages);
   return taken;
 }
 

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "support/fake_console.h"
 #include "support/temp_drive.h"
 #include "table/table.h"
+#include "host/seam.h"
 
 // Records what was on the screen each time the program waited for a key:
 // frame characters and runs of blanks become one blank, so a word-wrapped
@@ -51,8 +53,8 @@ class TableTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  MessageConsole& console() { return *console_; }
-  const std::vector<std::string>& Messages() const { return console_->messages; }
+  MessageConsole& console() { return **console_; }
+  const std::vector<std::string>& Messages() const { return (*console_)->messages; }
   // The messages shown so far, then forgets them.
   std::vector<std::string> TakeMessages();
 
@@ -65,8 +67,7 @@ class TableTest : public ::testing::Test {
   Table table;
 
  private:
-  MessageConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<MessageConsole>> console_;
 };
 
 // Skips the test when python3-dbf could not write its fixture.
