@@ -6,7 +6,10 @@
 // (the records read all over the file). Compared with dbview writing out
 // the same table ("dbview -b", the whole table into a file), when dbview
 // is installed: it runs after each print, so that both are timed under the
-// same load of a shared machine. Prints the medians of the times, cards per
+// same load of a shared machine. In name order the physical limit runs
+// after each print as well (ideal_print.h: the record numbers sorted
+// beforehand, the table mapped, the lines written through 1 MB). Prints
+// the medians of the times, cards per
 // second, the size of the output and the peak resident memory. With NR or
 // NAAM only that order is measured and dbview is left out, so that a
 // profile shows one order alone. With a directory DIR as well, the table
@@ -29,11 +32,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../tools/make_table_writer.h"
 #include "bench_modules.h"
+#include "ideal_print.h"
 #include "bench_support.h"
 #include "cards/cards_module.h"
 #include "config/config_reader.h"
@@ -229,6 +234,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kan de tabel in %s niet schrijven\n", dir.c_str());
     return 1;
   }
+  // The physical limit, beside the name order (its child process made
+  // before the bench's own memory grows).
+  std::unique_ptr<bench::IdealPrint> ideal;
+  if (only.empty() || only == "NAAM")
+    ideal = std::make_unique<bench::IdealPrint>(dir + "/KAART.DBF", dir + "/IDEAAL.TXT");
   host::DosFileSystem fs("C=" + dir, dir);
   host::Scoped<host::BorrowedFileSystem> useFileSystem(fs);
   auto queue = std::make_unique<QueueConsole>();
@@ -245,11 +255,16 @@ int main(int argc, char** argv) {
   bool dbviewMissing = false;
   for (const auto& order : orders) {
     if (!only.empty() && only != order.name) continue;
-    std::vector<double> dbviewTimes, dbviewCpu;
+    std::vector<double> dbviewTimes, dbviewCpu, idealTimes;
     long long dbviewBytes = 0;
+    const bool byName = order.field == 2 && ideal != nullptr;
     Result r = Measure(console, dir, order.field, runs, [&] {
       if ((only.empty() || keepDir) && !DbviewOnce(dir, dbviewTimes, dbviewCpu, dbviewBytes))
         dbviewMissing = true;
+      if (byName) {
+        const double seconds = ideal->Round();
+        if (seconds >= 0) idealTimes.push_back(seconds);
+      }
     });
     std::printf(
         "%u kaarten op volgorde van %-30s: afdrukken naar bestand %7.3f s (cpu %.3f s)  %10.0f "
@@ -274,11 +289,20 @@ int main(int argc, char** argv) {
           records, dbview, Median(dbviewCpu), records / dbview, dbviewBytes / 1e6,
           100 * r.print / dbview);
     }
+    if (!idealTimes.empty()) {
+      const double limit = Median(idealTimes);
+      std::printf(
+          "  fysieke grens (nummers al op naam, tabel in beeld, 1 MB buffer), in dezelfde rondes "
+          "%7.3f s  %6.1f MB; afdrukken duurt %.2fx die tijd\n",
+          limit, static_cast<double>(std::filesystem::file_size(dir + "/IDEAAL.TXT")) / 1e6,
+          r.print / limit);
+    }
   }
   if (dbviewMissing) std::printf("dbview is niet beschikbaar\n");
   std::printf("piekgeheugen (RSS) %ld kB\n", PeakKilobytes());
 
   host::Install(std::move(previous));
+  ideal.reset();
   if (!keepDir) std::filesystem::remove_all(dir);
   return 0;
 }
