@@ -1,5 +1,6 @@
 #include "dos/shown_names.h"
 
+#include "host/file_system.h"
 #include "screen/text_utils.h"
 
 namespace {
@@ -37,6 +38,6 @@ bool HasShownName(const std::string& path) {
 }
 
 std::string ShownFileName(const std::string& path) {
-  if (!HasShownName(path)) return path;
-  return shownStem + path.substr(Stem(path).size());
+  const std::string named = HasShownName(path) ? shownStem + path.substr(Stem(path).size()) : path;
+  return host::TheFileSystem().ShownPath(named);
 }

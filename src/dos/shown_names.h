@@ -2,7 +2,9 @@
 // The names files are given in messages. A table the user named directly
 // is opened through a link in its configuration directory; every message of
 // the file layer and the table names the user's own file instead, and so
-// does one about its memo file (the same name with its own extension).
+// does one about its memo file (the same name with its own extension). A
+// file on a drive of its own (a directory DOS names cannot say) is named
+// in the form the user knows it by (host::FileSystem::ShownPath).
 
 #include <string>
 #include <vector>

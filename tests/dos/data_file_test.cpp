@@ -141,6 +141,25 @@ TEST_F(DataFileTest, DialogsNameTheUsersOwnFile) {
                 "C:\\DATA\\CACHE\\KLANT2.DBF: Bestand niet gevonden. " + Prompt()}));
 }
 
+// A file on a drive of its own (a directory DOS names cannot say) is named
+// in its dialogs as the file system shows it to the user.
+TEST_F(DataFileTest, DialogsNameAFileOnADriveOfItsOwnAsTheUserKnowsIt) {
+  class OwnDrive : public host::FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    std::string ShownPath(const std::string& path) override {
+      return path.rfind("C:\\DATA\\", 0) == 0 ? "/home/ans/kaart/a b/" + path.substr(8) : path;
+    }
+  };
+  OwnDrive own(host::TheFileSystem());
+  ScopedFileSystem use(own);
+  console().PushKey(kKeyEnter);
+  EXPECT_FALSE(OpenFile(file_, "C:\\DATA\\KLANT.DBF", 1));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"/home/ans/kaart/a b/KLANT.DBF: Bestand niet "
+                                                  "gevonden. " +
+                                                  Prompt()}));
+}
+
 TEST_F(DataFileTest, ShortReadsAndReadingOn) {
   MakeBlocks("data/kaart/blocks.dat", 3);
   ASSERT_TRUE(OpenFile(file_, "BLOCKS.DAT", 10));
