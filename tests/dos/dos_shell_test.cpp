@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "dos_fixture.h"
 #include "host/drives.h"
@@ -13,6 +14,7 @@
 #include "screen/key_codes.h"
 #include "screen/video.h"
 #include "support/fault_fs.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -36,9 +38,7 @@ class DosShellTest : public DosTest {
  protected:
   void SetUp() override {
     DosTest::SetUp();
-    auto console = std::make_unique<ShellConsole>();
-    shell_ = console.get();
-    previous_ = host::Install(std::move(console));
+    shell_.emplace();
     ResetScreen();
     if (const char* old = std::getenv("COMSPEC")) oldComspec_ = old;
   }
@@ -48,13 +48,12 @@ class DosShellTest : public DosTest {
     } else {
       ::setenv("COMSPEC", oldComspec_.c_str(), 1);
     }
-    host::Install(std::move(previous_));
+    shell_.reset();
     DosTest::TearDown();
   }
-  ShellConsole& shell() { return *shell_; }
+  ShellConsole& shell() { return **shell_; }
 
-  ShellConsole* shell_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<ShellConsole>> shell_;
   std::string oldComspec_;
   host::Cell buffer_[host::kScreenColumns * host::kScreenRows];
 };

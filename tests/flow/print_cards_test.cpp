@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "cards/card_text.h"
 #include "config/index_defs.h"
@@ -26,6 +27,7 @@
 #include "support/card_file.h"
 #include "support/fault_fs.h"
 #include "table/table.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -459,10 +461,10 @@ class NetworkPrintTest : public PrintCardsTest {
     std::filesystem::create_directories(server);
     ::setenv("NOLK_NETSHELL", server.c_str(), 1);
     ::setenv("NOLK_LPT1", "/nonexistent/nolk-lpt1", 1);  // only the capture makes LPT1 ready
-    previous = host::Install(host::MakeEnvironmentNetShell());
+    shell.emplace(host::MakeEnvironmentNetShell());
   }
   void TearDown() override {
-    host::Install(std::move(previous));
+    shell.reset();
     ::unsetenv("NOLK_NETSHELL");
     PrintCardsTest::TearDown();
   }
@@ -485,7 +487,7 @@ class NetworkPrintTest : public PrintCardsTest {
     return jobs;
   }
   std::string server;
-  std::unique_ptr<host::NetShell> previous;
+  std::optional<host::Scoped<host::NetShell>> shell;
 };
 
 TEST_F(NetworkPrintTest, AQueuePrinterGetsOneJobARunWithoutFormFeed) {

@@ -30,14 +30,8 @@ class HeldKeysConsole : public FakeConsole {
 
 class PrinterPortsTest : public ::testing::Test {
  protected:
-  PrinterPortsTest() {
-    auto console = std::make_unique<HeldKeysConsole>();
-    console_ = console.get();
-    previousConsole_ = host::Install(std::move(console));
-  }
   ~PrinterPortsTest() override {
     for (int n = 1; n <= 9; ++n) ::unsetenv(("NOLK_LPT" + std::to_string(n)).c_str());
-    host::Install(std::move(previousConsole_));
   }
   void SetPort(int n, const std::string& value) {
     ::setenv(("NOLK_LPT" + std::to_string(n)).c_str(), value.c_str(), 1);
@@ -68,8 +62,7 @@ class PrinterPortsTest : public ::testing::Test {
     return false;
   }
   TempDrive drive_;
-  HeldKeysConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previousConsole_;
+  host::Scoped<HeldKeysConsole> console_;
 };
 
 TEST_F(PrinterPortsTest, FilePortAppendsItsOutput) {

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+#include <optional>
 
 #include "host/console.h"
 #include "host/wpshell.h"
 #include "output/wpshell_link.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -69,23 +71,19 @@ class ScriptedShell : public host::WpShell {
 class WpShellLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto c = std::make_unique<CountingConsole>();
-    console = c.get();
-    previousConsole = host::Install(std::move(c));
-    auto s = std::make_unique<ScriptedShell>();
-    shell = s.get();
-    previousShell = host::Install(std::move(s));
+    console = &*consoleSeam.emplace();
+    shell = &*shellSeam.emplace();
     InitShellLink();
   }
   void TearDown() override {
-    host::Install(std::move(previousShell));
-    host::Install(std::move(previousConsole));
+    shellSeam.reset();
+    consoleSeam.reset();
     InitShellLink();
   }
   CountingConsole* console = nullptr;
   ScriptedShell* shell = nullptr;
-  std::unique_ptr<host::Console> previousConsole;
-  std::unique_ptr<host::WpShell> previousShell;
+  std::optional<host::Scoped<CountingConsole>> consoleSeam;
+  std::optional<host::Scoped<ScriptedShell>> shellSeam;
 };
 
 TEST_F(WpShellLinkTest, UnlinkedCallsBehaveAsWithoutShell) {
@@ -185,14 +183,12 @@ class EnvironmentShellTest : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    auto c = std::make_unique<CountingConsole>();
-    console = c.get();
-    previousConsole = host::Install(std::move(c));
+    console = &*consoleSeam.emplace();
   }
   void TearDown() override {
     unsetenv("NOLK_WPSHELL");
     unsetenv("NOLK_WPSHELL_MENU");
-    host::Install(std::move(previousConsole));
+    consoleSeam.reset();
     std::filesystem::remove_all(dir);
   }
   std::string Clipboard() {
@@ -203,7 +199,7 @@ class EnvironmentShellTest : public ::testing::Test {
   }
   std::filesystem::path dir;
   CountingConsole* console = nullptr;
-  std::unique_ptr<host::Console> previousConsole;
+  std::optional<host::Scoped<CountingConsole>> consoleSeam;
 };
 
 TEST_F(EnvironmentShellTest, AbsentUnlessTheVariableNamesADirectory) {

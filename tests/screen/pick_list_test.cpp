@@ -1,6 +1,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <optional>
 
 #include "screen/pick_list.h"
 #include "screen/colours.h"
@@ -9,6 +10,7 @@
 #include "screen/line_editor.h"
 #include "screen/screen.h"
 #include "support/recording_console.h"
+#include "host/seam.h"
 
 namespace {
 
@@ -93,9 +95,7 @@ TEST(PickList, FullListsRefuseAndLongTextsAreCut) {
 class PickFromListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto fake = std::make_unique<RecordingConsole>();
-    console_ = fake.get();
-    previous_ = host::Install(std::move(fake));
+    console_.emplace();
     ResetScreen();
     InitKeyboard();
     InitLineEditor();
@@ -110,13 +110,12 @@ class PickFromListTest : public ::testing::Test {
   std::string ShotText(size_t shot, int row) {
     return console().shots.at(shot).rows.at(row - 1).substr(66, 12);
   }
-  void TearDown() override { host::Install(std::move(previous_)); }
-  RecordingConsole& console() { return *console_; }
+  void TearDown() override { console_.reset(); }
+  RecordingConsole& console() { return **console_; }
   PickList list;
 
  private:
-  RecordingConsole* console_ = nullptr;
-  std::unique_ptr<host::Console> previous_;
+  std::optional<host::Scoped<RecordingConsole>> console_;
 };
 
 TEST_F(PickFromListTest, TypingCompletesAndFreeTextClicks) {

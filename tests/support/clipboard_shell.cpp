@@ -17,7 +17,7 @@ ClipboardShell::ClipboardShell(const std::string& hostDirectory, const std::stri
     ::unsetenv("NOLK_WPSHELL_MENU");
   else
     ::setenv("NOLK_WPSHELL_MENU", menuCommand.c_str(), 1);
-  previous_ = host::Install(host::MakeEnvironmentWpShell());
+  shell_.emplace(host::MakeEnvironmentWpShell());
   InitShellLink();
   LinkToShell();
 }
@@ -25,7 +25,7 @@ ClipboardShell::ClipboardShell(const std::string& hostDirectory, const std::stri
 ClipboardShell::~ClipboardShell() {
   ::unsetenv("NOLK_WPSHELL");
   ::unsetenv("NOLK_WPSHELL_MENU");
-  host::Install(std::move(previous_));
+  shell_.reset();
   InitShellLink();
 }
 

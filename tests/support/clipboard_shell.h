@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <optional>
 
 #include "host/wpshell.h"
+#include "host/seam.h"
 
 class ClipboardShell {
  public:
@@ -27,5 +29,5 @@ class ClipboardShell {
 
  private:
   std::string clipboardPath_;
-  std::unique_ptr<host::WpShell> previous_;
+  std::optional<host::Scoped<host::WpShell>> shell_;
 };
