@@ -124,6 +124,18 @@ std::string OneLine(std::string text) {
 // "NAAM      ," as the layout lines name a field.
 std::string FieldItem(const FieldDef& field) { return Padded(LineName(field), 10) + ","; }
 
+// Whether the table's header describes more fields than the program reads
+// (kMaxFields): the fields read then end before the record does, and the
+// table is refused for that rather than for its record length.
+bool MoreFieldsThanRead(const Table& table) {
+  if (table.fieldCount < kMaxFields) return false;
+  const TableLayout& layout = LayoutOfKind(table.kind);
+  int tail = 1 + (table.kind == TableKind::kVisualFoxPro ? kVisualFoxProAreaBytes : 0);
+  int descriptors = (int(table.headerLength) - layout.descriptorsAt - tail) / layout.descriptorSize;
+  if (table.nullFlags.width > 0) --descriptors;
+  return descriptors > kMaxFields;
+}
+
 // The fields fill the record exactly: each begins where the one before it
 // ends, and the last ends with the record. A table whose fields are stored
 // in other forms (and its null flags) says where each lies as stored; else a
@@ -271,8 +283,11 @@ class Maker {
   MadeConfiguration Make() {
     MadeConfiguration made;
     if (table_.fieldCount == 0 || !FieldsMatchRecord(table_)) {
-      made.refusal = "De velden van het dBASE bestand " + names_.shown +
-                     " passen niet bij de lengte van een kaart.";
+      made.refusal = MoreFieldsThanRead(table_)
+                         ? "Het dBASE bestand " + names_.shown + " heeft meer velden dan de " +
+                               std::to_string(kMaxFields) + " die Nolk kan lezen."
+                         : "De velden van het dBASE bestand " + names_.shown +
+                               " passen niet bij de lengte van een kaart.";
       return made;
     }
     if (fields_.empty()) {

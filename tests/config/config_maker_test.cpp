@@ -198,11 +198,15 @@ TEST_F(ConfigMakerTest, FieldsTheLinesCannotNameAreLeftOutAndNamed) {
 TEST_F(ConfigMakerTest, TableWithoutAFieldToShowOrWithAWrongRecordLengthIsRefused) {
   std::string wrongLength = DbfBytes({{"NAAM", 'C', 10}, {"PLAATS", 'C', 10}}, {});
   wrongLength[10] = static_cast<char>(wrongLength[10] + 4);  // the record length
+  std::vector<TestField> eighty;
+  for (int i = 1; i <= 80; ++i) eighty.push_back({"V" + std::to_string(i), 'C', 2});
   const struct {
     const char* label;
     std::string table;
     std::string refusal;
   } cases[] = {
+      {"more fields than the program reads", DbfBytes(eighty, {}),
+       "Het dBASE bestand C:\\T.DBF heeft meer velden dan de 75 die Nolk kan lezen."},
       {"no name the lines can carry", DbfBytes({{"%", 'C', 5}, {"A B", 'C', 5}}, {}),
        "Het dBASE bestand C:\\T.DBF heeft geen veld dat Nolk kan tonen."},
       {"a record longer than its fields", wrongLength,
