@@ -61,6 +61,7 @@
 #include "dos/file_ops.h"
 #include "dos/io_result.h"
 #include "dos/paths.h"
+#include "dos/shown_names.h"
 #include "dos/text_file.h"
 #include "dos/write_rights.h"
 #include "host/cp437.h"
@@ -185,7 +186,7 @@ class ConfigurationReading {
     SetMessagePosition(3, 23);
     if (indexCount == 0) OpenProgressBox();
     if (isMain_) name_ = ForceExtension(name_, ".DEF");
-    ProgressLine("Inlezen " + ShortenPath(name_, 45) + ":");
+    ProgressLine("Inlezen " + ShortenPath(ShownFileName(name_), 45) + ":");
     TextFile file;
     if (OpenTextFile(file, name_)) {
       std::vector<std::string> lines;
@@ -261,8 +262,8 @@ class ConfigurationReading {
 
   void ReportLineError(int line) {
     lastError = 0;  // the configuration's own sentence, without an error text
-    ReportError("Regel " + std::to_string(line) + " van het configuratiebestand " + name_ +
-                " is onjuist.");
+    ReportError("Regel " + std::to_string(line) + " van het configuratiebestand " +
+                ShownFileName(name_) + " is onjuist.");
   }
 
   void OpenTableOfMain() {

@@ -44,6 +44,7 @@
 #include "dos/data_file.h"
 #include "dos/file_ops.h"
 #include "dos/paths.h"
+#include "dos/shown_names.h"
 #include "screen/message_box.h"
 #include "screen/text_utils.h"
 #include "table/memo.h"
@@ -148,7 +149,7 @@ bool OpenMemo(Table& table, const std::string& tablePath) {
                       " ontbreekt; de memovelden blijven leeg.");
   } else if (memo.style == MemoStyle::kDbase3) {
     open = CreateFileConfirm(memo.file, memoPath, 1);
-    if (open) ShowMessageWait("Memobestand " + memoPath + " aangemaakt.");
+    if (open) ShowMessageWait("Memobestand " + ShownFileName(memoPath) + " aangemaakt.");
   }
   if (!open) {
     table.memo.reset();

@@ -171,6 +171,21 @@ TEST_F(StartPathTest, EveryHostDirectoryOpensItsOwnCardFile) {
   }
 }
 
+// The messages about a configuration in a directory DOS cannot name say
+// where it is as the user knows it, not by the drive it was given.
+TEST_F(StartPathTest, AConfigurationsMessagesNameItsDirectoryAsTheUserKnowsIt) {
+  dir.Write("kaart/a b/KLANT.DBF",
+            DbfBytes(KlantFields(), {{{"Spatie", "P", "19900101", "1.00"}}}));
+  std::string def = CrLfLines(KlantDef(KlantOptions()));
+  const size_t indexes = def.find("@11\r\n");
+  ASSERT_NE(indexes, std::string::npos);
+  def.insert(indexes + 5, "99,N,N\r\n");  // an index on a field the table lacks
+  dir.Write("kaart/a b/KLANT.DEF", def);
+  NolkRun run = RunIn("kaart/a b", "Snap Enter Snap F7 F7", {"KLANT"});
+  const std::string message = run.Message("van het configuratiebestand");
+  EXPECT_NE(message.find("\\KAART\\a b\\KLANT.DEF"), std::string::npos) << message;
+}
+
 // Tables named directly whose own names are no DOS names, beside ones that
 // they would be mistaken for: each is read through its link in the cache,
 // shows its own cards and is named as the user named it, and nothing is
