@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/dbf_writer.h"
 #include "counting_fs.h"
 #include "dos/io_result.h"
 #include "host/drives.h"
@@ -75,23 +76,11 @@ std::string KeyOf(uint32_t k) {
   return key;
 }
 
-void PutLittle(std::string& bytes, size_t at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
 // A dBASE table with the one field NAAM C(30); every 97th record deleted.
 bool WriteTable(const std::string& path, uint32_t count) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  std::string header(65, '\0');
-  header[0] = 0x03;
-  PutLittle(header, 4, count, 4);
-  PutLittle(header, 8, 65, 2);
-  PutLittle(header, 10, 1 + kKeyLength, 2);
-  std::memcpy(&header[32], "NAAM", 4);
-  header[32 + 11] = 'C';
-  header[32 + 16] = kKeyLength;
-  header[64] = 0x0D;
+  const std::string header = dbf_writer::Structure({}, {{"NAAM", 'C', kKeyLength}}, count);
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
   std::string record;
   for (uint32_t k = 1; ok && k <= count; ++k) {
