@@ -201,6 +201,7 @@ class ConfigurationReading {
       }
       ReadLines(lines);
     }
+    if (isMain_ && openIndexes_ && !BuildPendingIndexes()) indexesOk_ = false;
     bool result = indexesOk_ && lineOk_;
     if (!writeAllowed) writeRights = false;
     if (isMain_) renewOtherConfigurations = true;

@@ -1,6 +1,7 @@
 #include "config/index_defs.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "cards/index_key.h"
 #include "cards/formula_fields.h"
@@ -46,6 +47,33 @@ void InstallIndexKeySource(int i) {
   SetIndexKeySource(mainTable, def.fieldNumber, def.formulaTable ? kFormulaSlot : 0, listLayout);
 }
 
+// Indexes found to need a build while a start defines them, built together
+// at the end of reading: each with its file as the open-or-build decision
+// left it (in multi-user mode, possibly held for this station).
+bool pendingBuild[kMaxIndexes + 1];
+IndexFile pendingFiles[kMaxIndexes + 1];
+
+// Whether index i, over a field of the main table too big for keys added
+// in place, is missing or unusable and to wait for the pass of several:
+// its file is then left in pendingFiles[i].
+bool DeferBuild(int i, int keyLength) {
+  const IndexDef& def = indexDefs[i];
+  if (def.formulaTable || def.fieldNumber == 0) return false;
+  if (mainTable.recordCount <= kMostRecordsAddedInPlace) return false;
+  IndexFile& index = pendingFiles[i];
+  const std::string path = IndexFileName(i);
+  bool open = FileExists(path) && OpenIndex(index, path, keyLength);
+  if (open && IndexOlderThanTable(index, mainTable.file)) open = false;
+  if (open) {
+    // Usable as it is: it is opened the usual way.
+    CloseIndex(index);
+    index = IndexFile{};
+    return false;
+  }
+  pendingBuild[i] = true;
+  return true;
+}
+
 }  // namespace
 
 void ResetIndexDefs() {
@@ -53,6 +81,11 @@ void ResetIndexDefs() {
   for (IndexDef& def : indexDefs) def = IndexDef();
   currentIndex = 1;
   startIndex = 1;
+  for (int i = 0; i <= kMaxIndexes; ++i) {
+    if (pendingFiles[i].open) CloseIndex(pendingFiles[i]);
+    pendingFiles[i] = IndexFile{};
+    pendingBuild[i] = false;
+  }
 }
 
 bool DefineIndex(const std::string& line, bool openIndexes) {
@@ -67,7 +100,31 @@ bool DefineIndex(const std::string& line, bool openIndexes) {
   // Every index is opened (or built) when it is defined; only the last stays open.
   if (indexCount > 1) CloseCurrentIndex();
   currentIndex = indexCount;
+  const int keyLength = IndexKeyLength(currentIndex);
+  if (keyLength > 0 && DeferBuild(currentIndex, keyLength)) return true;
   return OpenCurrentIndex(true);
+}
+
+bool BuildPendingIndexes() {
+  std::vector<IndexBuildJob> jobs;
+  bool currentPending = false;
+  for (int i = 1; i <= indexCount; ++i) {
+    if (!pendingBuild[i]) continue;
+    currentPending = currentPending || i == currentIndex;
+    jobs.push_back(IndexBuildJob{&pendingFiles[i], IndexFileName(i), IndexKeyLength(i),
+                                 [i] { InstallIndexKeySource(i); }});
+  }
+  if (jobs.empty()) return true;
+  BuildIndexes(jobs);
+  for (int i = 1; i <= indexCount; ++i) {
+    pendingBuild[i] = false;
+    pendingFiles[i] = IndexFile{};
+  }
+  // The index defined last is the open one, as when each was built at its
+  // definition; one the pass did not make is not built again here.
+  if (currentPending) return OpenCurrentIndex(false);
+  InstallIndexKeySource(currentIndex);
+  return true;
 }
 
 int IndexKeyLength(int i) {

@@ -33,6 +33,12 @@ void ResetIndexDefs();
 // definition succeeded (an eleventh definition defines nothing and succeeds).
 bool DefineIndex(const std::string& line, bool openIndexes);
 
+// With openIndexes, a definition over a field of a big table whose index
+// must be built leaves the build for BuildPendingIndexes, which the end of
+// reading calls: those indexes are then built with one read of the table.
+// Result: the index defined last is open (true when it was not pending).
+bool BuildPendingIndexes();
+
 // Opens the index currentIndex into mainIndex, building it from the table
 // when it is missing or unusable and buildAllowed. Installs its key source.
 // Result: the index is open.

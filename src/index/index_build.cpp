@@ -1,6 +1,7 @@
 // Building an index file anew from the table through the key source.
 #include "index/index_build.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -48,22 +49,53 @@ void Discard(IndexFile& index, const std::string& path) {
 // A build in progress: the counter box and the cancel question.
 class Build {
  public:
-  explicit Build(const std::string& path) : path_(path), counter_(ShowBuildProgress(path)) {}
+  explicit Build(const std::string& path, std::string question = std::string())
+      : path_(path),
+        question_(question.empty() ? "Opbouw " + path + " afbreken (bestand wordt verwijderd)"
+                                   : std::move(question)),
+        counter_(ShowBuildProgress(path)) {}
 
   void ShowCount(int32_t record) { WriteAt(std::to_string(record), counter_.column, counter_.row); }
 
   // Asks whether to break off when a cancel key was typed; true on Ja.
   bool BreakOff() {
     if (!PollCancel()) return false;
-    if (AskYesNo("Opbouw " + path_ + " afbreken (bestand wordt verwijderd)")) return true;
+    if (AskYesNo(question_)) return true;
     counter_ = ShowBuildProgress(path_);
     return false;
   }
 
  private:
   std::string path_;
+  std::string question_;
   Counter counter_;
 };
+
+// The merge and the load of a sorter whose adding is done, with the count
+// of the records read standing in the counter.
+LoadResult MergeAndLoad(IndexFile& index, KeySorter& sorter, Build& build, int32_t records) {
+  if (!sorter.Finish()) return LoadResult::kFailed;
+  return LoadTree(
+      index, sorter.Count(), [&](SortedKey* pair) { return sorter.Next(pair); },
+      [&] {
+        const bool stop = build.BreakOff();
+        build.ShowCount(records);
+        return !stop;
+      });
+}
+
+// The key of record for the installed source, upper-cased and cut to the
+// key length; empty beyond the last record.
+void ReadKey(int32_t& record, std::string& key, int keyLength) {
+  key.clear();
+  if (keySource != nullptr) keySource(record, key);
+  UpperCase(key);
+  if (key.size() > static_cast<size_t>(keyLength)) key.resize(static_cast<size_t>(keyLength));
+}
+
+bool SortedBuild() {
+  return keySourceRecords != nullptr && keySourceRecords() > kMostRecordsAddedInPlace;
+}
 
 }  // namespace
 
@@ -78,7 +110,7 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
     index.ok = false;
     return false;
   }
-  const bool sorted = keySourceRecords != nullptr && keySourceRecords() > kMostRecordsAddedInPlace;
+  const bool sorted = SortedBuild();
   std::unique_ptr<KeySorter> sorter;
   if (sorted) sorter = std::make_unique<KeySorter>(IndexBuildMemory());
   Build build(path);
@@ -92,11 +124,8 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   do {
     ++record;
     build.ShowCount(record);
-    key.clear();
-    if (keySource != nullptr) keySource(record, key);
-    UpperCase(key);
+    ReadKey(record, key, index.keyLength);
     if (keyValid && !key.empty()) {
-      if (key.size() > index.keyLength) key.resize(index.keyLength);
       if (sorted) {
         failed = !sorter->Add(key.data(), static_cast<int>(key.size()), record);
       } else {
@@ -113,20 +142,9 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   } while (!key.empty());
 
   if (sorted && !failed && !brokenOff) {
-    // The merge and the load, with the count of the records read standing.
-    const int32_t records = record;
-    failed = !sorter->Finish();
-    if (!failed) {
-      const LoadResult result = LoadTree(
-          index, sorter->Count(), [&](SortedKey* pair) { return sorter->Next(pair); },
-          [&] {
-            const bool stop = build.BreakOff();
-            build.ShowCount(records);
-            return !stop;
-          });
-      failed = result == LoadResult::kFailed;
-      brokenOff = result == LoadResult::kStopped;
-    }
+    const LoadResult result = MergeAndLoad(index, *sorter, build, record);
+    failed = result == LoadResult::kFailed;
+    brokenOff = result == LoadResult::kStopped;
   }
   sorter.reset();  // its scratch files go
   CloseStatus();
@@ -144,4 +162,114 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   }
   multiUser = savedMultiUser;
   return index.ok;
+}
+
+namespace {
+
+// One index of a pass while its keys are read.
+struct PassIndex {
+  IndexBuildJob* job;
+  std::unique_ptr<KeySorter> sorter;
+  bool valid = false;  // keyValid as its key source left it
+};
+
+// Makes each job's file; those that cannot be made are dropped.
+std::vector<PassIndex> MakeFiles(std::vector<IndexBuildJob>& jobs) {
+  std::vector<PassIndex> pass;
+  for (IndexBuildJob& job : jobs) {
+    job.built = false;
+    if (!MakeIndex(*job.index, job.path, job.keyLength)) {
+      if (job.index->open) Discard(*job.index, job.path);
+      job.index->ok = false;
+      continue;
+    }
+    pass.push_back(PassIndex{&job, nullptr});
+  }
+  const size_t memory = IndexBuildMemory() / std::max<size_t>(pass.size(), 1);
+  for (PassIndex& p : pass) p.sorter = std::make_unique<KeySorter>(memory);
+  return pass;
+}
+
+std::string PassQuestion(const std::vector<PassIndex>& pass) {
+  return "Opbouw " + pass.front().job->path + " en " + std::to_string(pass.size() - 1) +
+         " andere afbreken (bestanden worden verwijderd)";
+}
+
+// Reads every record once, its key of every index to that index's sort.
+// False when broken off or a run could not be written.
+bool ReadPass(std::vector<PassIndex>& pass, Build& build, int32_t& record) {
+  std::string key;
+  bool more = true;
+  while (more) {
+    ++record;
+    build.ShowCount(record);
+    more = false;
+    for (PassIndex& p : pass) {
+      p.job->select();
+      keyValid = p.valid;
+      int32_t number = record;
+      ReadKey(number, key, p.job->keyLength);
+      p.valid = keyValid;
+      if (key.empty()) continue;
+      more = true;
+      if (keyValid && !p.sorter->Add(key.data(), static_cast<int>(key.size()), record))
+        return false;
+    }
+    if (build.BreakOff()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void BuildIndexes(std::vector<IndexBuildJob>& jobs) {
+  if (jobs.empty()) return;
+  jobs.front().select();
+  if (jobs.size() == 1 || !SortedBuild()) {
+    for (IndexBuildJob& job : jobs) {
+      job.select();
+      job.built = BuildIndex(*job.index, job.path, job.keyLength);
+      CloseIndex(*job.index);
+    }
+    return;
+  }
+  std::vector<PassIndex> pass = MakeFiles(jobs);
+  if (pass.empty()) return;
+  const bool savedMultiUser = multiUser;
+  multiUser = false;
+  bool stopped = false;
+  int32_t record = 0;
+  {
+    Build build(pass.front().job->path, PassQuestion(pass));
+    stopped = !ReadPass(pass, build, record);
+  }
+  // Each index in turn: its merge and tree, then its file closed.
+  for (PassIndex& p : pass) {
+    IndexFile& index = *p.job->index;
+    bool failed = stopped;
+    if (!stopped) {
+      Build build(p.job->path, PassQuestion(pass));
+      const LoadResult result = MergeAndLoad(index, *p.sorter, build, record);
+      failed = result != LoadResult::kDone;
+      stopped = result == LoadResult::kStopped;
+    }
+    p.sorter.reset();
+    if (failed) {
+      Discard(index, p.job->path);
+      index.ok = false;
+      continue;
+    }
+    CloseIndex(index);
+    p.job->built = index.ok;
+    if (!index.ok) DeleteFile(p.job->path);
+  }
+  CloseStatus();
+  // A cancel drops the indexes already written as well.
+  if (stopped) {
+    for (PassIndex& p : pass) {
+      if (p.job->built) DeleteFile(p.job->path);
+      p.job->built = false;
+    }
+  }
+  multiUser = savedMultiUser;
 }

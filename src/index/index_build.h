@@ -11,7 +11,9 @@
 // before the first key is read.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "index/index_file.h"
 
@@ -41,3 +43,27 @@ inline constexpr int32_t kMostRecordsAddedInPlace = 5 * 32766 + 1;
 // file is open as with OpenIndex; a cancelled or failed build leaves no file
 // (and no scratch file).
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength);
+
+// One index of a pass over the table that builds several: select installs
+// its key source (called before each of its keys is read).
+struct IndexBuildJob {
+  IndexFile* index = nullptr;
+  std::string path;
+  int keyLength = 0;
+  std::function<void()> select;
+  bool built = false;  // the result: the file was made
+};
+
+// Builds the indexes of jobs with one read of the table: each record's key
+// of every index goes to a sort of its own (the memory of one build shared
+// out among them), then each index's merge and tree follow in turn. Each
+// file is byte for byte the one BuildIndex makes. The counter shows the
+// path of the first index while the table is read, then of the index whose
+// tree is being written; a cancel (the question names the index shown and
+// the others) drops every index of the pass, and a full or failing scratch
+// disk while reading does too. An index whose file cannot be made or
+// written is dropped alone. One job, or a table small enough for keys
+// added in place, goes through BuildIndex one index after the other. The
+// indexes are left closed; built tells which files were made. The key
+// source must not move the record number on.
+void BuildIndexes(std::vector<IndexBuildJob>& jobs);
