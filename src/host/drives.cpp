@@ -18,6 +18,7 @@
 #include "host/drives_errors.h"
 #include "host/drives_host_names.h"
 #include "host/drives_names.h"
+#include "host/mapped_window.h"
 #include "host/table_config_dir.h"
 
 namespace host {
@@ -46,6 +47,7 @@ struct OpenEntry {
   int writeRefusal = kDosOk;
   dev_t hostDevice = 0;  // the file held: its host device and inode
   ino_t inode = 0;
+  MappedWindow window;  // small reads stepping forward (host/mapped_window.h)
 };
 
 // Some files that look regular refuse pread and pwrite (ESPIPE); they go
@@ -295,6 +297,10 @@ int DosFileSystem::Read(FileHandle handle, void* buffer, size_t count, size_t* d
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->device) return entry->device->Read(buffer, count, done);
   auto* bytes = static_cast<char*>(buffer);
+  if (entry->positioned && entry->window.Read(entry->fd, entry->position, buffer, count, done)) {
+    entry->position += static_cast<int64_t>(count);
+    return kDosOk;
+  }
   while (*done < count) {
     ssize_t n = entry->positioned
                     ? ::pread(entry->fd, bytes + *done, count - *done, entry->position)
@@ -379,6 +385,7 @@ int DosFileSystem::Truncate(FileHandle handle, int64_t size) {
   if (entry->device) return kDosOk;
   if (entry->writeRefusal != kDosOk) return entry->writeRefusal;
   if (size < 0 || size > std::numeric_limits<off_t>::max()) return kDosInvalidFunction;
+  entry->window.Drop();
   while (::ftruncate(entry->fd, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return WriteRefusalCode(errno, entry->hostPath);
   }
@@ -405,6 +412,7 @@ int DosFileSystem::Close(FileHandle handle) {
   if (it->second.device) {
     code = it->second.device->Close();
   } else if (it->second.fd >= 0) {
+    it->second.window.Drop();
     int fd = it->second.fd;
     it->second.fd = -1;
     if (::close(fd) != 0 && errno != EINTR) code = DosCodeOfErrno(errno);
@@ -465,6 +473,7 @@ int DosFileSystem::FollowName(FileHandle handle, bool* replaced) {
   struct stat opened;
   if (::fstat(fd, &opened) == 0)
     named = opened;  // the file opened, should the name have moved on again
+  entry->window.Drop();
   ::close(entry->fd);
   entry->fd = fd;
   entry->writeRefusal = readWrite ? refusal : kDosAccessDenied;

@@ -23,9 +23,13 @@ namespace {
 constexpr size_t kExpectedBytes = 20 << 20;
 // A span read at once, at most; and the gap between two records expected
 // that is still read through rather than passed by a read of its own (a
-// read costs about as much as copying that many bytes).
-constexpr int64_t kSpanBytes = 256 << 10;
-constexpr int64_t kGapBytes = 4096;
+// read costs about as much as copying that many bytes). Records that lie
+// a few kilobytes apart are read one by one rather than with all of the
+// file between them: such reads, close together and stepping forward, come
+// out of a mapped window of the file (host/mapped_window.h), without a
+// system call each.
+constexpr int64_t kSpanBytes = 64 << 10;
+constexpr int64_t kGapBytes = 1024;
 // A card passed over without its record being asked for: the entries after
 // the one expected that are looked at for the record asked.
 constexpr size_t kPassOver = 16;
