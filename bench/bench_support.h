@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,21 @@ class ResidentParts {
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// Runs the sqlite3 program on db with the statements of script (a file,
+// removed after) and gives the last "Run Time: real" its timer printed.
+inline double SqliteTimed(const std::string& db, const std::string& script) {
+  FILE* out = popen(("sqlite3 " + db + " < " + script + " 2>&1").c_str(), "r");
+  char line[256];
+  double real = 0;
+  while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+    double seconds = 0;
+    if (std::sscanf(line, "Run Time: real %lf", &seconds) == 1) real = seconds;
+  }
+  if (out != nullptr) pclose(out);
+  std::remove(script.c_str());
+  return real;
 }
 
 }  // namespace bench

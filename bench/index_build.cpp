@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../tools/dbf_writer.h"
+#include "bench_support.h"
 #include "counting_fs.h"
 #include "dos/io_result.h"
 #include "host/drives.h"
@@ -328,16 +329,7 @@ class Peers {
                  ".timer off\nDROP INDEX naam;\n",
                  threads);
     std::fclose(sql);
-    FILE* out = popen(("sqlite3 " + Db() + " < " + script + " 2>&1").c_str(), "r");
-    char line[256];
-    double real = 0;
-    while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
-      double seconds = 0;
-      if (std::sscanf(line, "Run Time: real %lf", &seconds) == 1) real = seconds;
-    }
-    if (out != nullptr) pclose(out);
-    std::remove(script.c_str());
-    return real;
+    return bench::SqliteTimed(Db(), script);
   }
 
   std::string dir_;
