@@ -70,21 +70,21 @@ double Start(const std::string& dir, const std::vector<std::string>& indexLines)
 }
 
 // The NAAM keys as the index holds them (trailing blanks dropped) with
-// their record numbers, as CSV, read from the table file itself.
+// their record numbers, as CSV, read from the table file itself a record
+// at a time.
 void WriteKeys(const std::string& table, const std::string& csv) {
   std::ifstream in(table, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto word = [&](size_t at) {
-    return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
-  };
-  const size_t header = word(8), length = word(10);
+  unsigned char head[12] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  const size_t header = head[8] | size_t{head[9]} << 8, length = head[10] | size_t{head[11]} << 8;
+  in.seekg(static_cast<std::streamoff>(header));
+  std::string bytes(length, ' ');
   FILE* out = std::fopen(csv.c_str(), "w");
   int32_t record = 0;
-  for (size_t at = header; at + length <= bytes.size(); at += length) {
+  while (in.read(bytes.data(), static_cast<std::streamsize>(length))) {
     ++record;
-    if (bytes[at] == '*') continue;
-    std::string key(&bytes[at + 1 + 8], 30);  // NR N(8) comes first
+    if (bytes[0] == '*') continue;
+    std::string key = bytes.substr(1 + 8, 30);  // NR N(8) comes first
     key.erase(key.find_last_not_of(' ') + 1);
     std::fprintf(out, "\"%s\",%d\n", key.c_str(), record);
   }
