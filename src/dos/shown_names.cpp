@@ -8,11 +8,6 @@ namespace {
 std::vector<std::string> stems;  // of the paths, upper-cased
 std::string shownStem;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(UpperChar(static_cast<uint8_t>(c)));
-  return text;
-}
-
 // The path without its extension.
 std::string Stem(const std::string& path) {
   const size_t dot = path.rfind('.');
@@ -22,16 +17,22 @@ std::string Stem(const std::string& path) {
              : path.substr(0, dot);
 }
 
+std::string UpperStem(const std::string& path) {
+  std::string stem = Stem(path);
+  UpperCase(stem);
+  return stem;
+}
+
 }  // namespace
 
 void ShowFilesAs(const std::vector<std::string>& paths, const std::string& shown) {
   stems.clear();
-  for (const std::string& path : paths) stems.push_back(Upper(Stem(path)));
+  for (const std::string& path : paths) stems.push_back(UpperStem(path));
   shownStem = Stem(shown);
 }
 
 bool HasShownName(const std::string& path) {
-  const std::string stem = Upper(Stem(path));
+  const std::string stem = UpperStem(path);
   for (const std::string& known : stems)
     if (stem == known) return true;
   return false;
