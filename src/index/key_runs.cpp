@@ -68,12 +68,7 @@ int SortRun::Write(const SortPairs& pairs) {
     }
     buffer_.resize(kRunWriteBytes);
     while (written_ < pairs.pairs.size() && end_ + kStoredPairBytes <= kRunWriteBytes) {
-      const uint8_t* stored = pairs.keys.data() + pairs.pairs[written_].key;
-      uint8_t* out = buffer_.data() + end_;
-      out[0] = stored[0];
-      std::memcpy(out + 1, &pairs.pairs[written_].record, 4);
-      std::memcpy(out + 5, stored + 1, stored[0]);
-      end_ += 5 + size_t{stored[0]};
+      end_ += PutStoredPair(buffer_.data() + end_, pairs.At(written_));
       ++written_;
     }
   }
@@ -109,12 +104,8 @@ int SortRun::Step(bool* has) {
     file_.Close();  // the space goes back as soon as the run is merged to its end
     return host::kDosOk;
   }
-  const uint8_t* stored = buffer_.data() + at_;
-  pair_.length = stored[0];
-  std::memcpy(&pair_.record, stored + 1, 4);
-  pair_.key = reinterpret_cast<const char*>(stored + 5);
-  prefix_ = KeyPrefix(stored + 5, pair_.length);
-  at_ += 5 + size_t{stored[0]};
+  at_ += ReadStoredPair(buffer_.data() + at_, &pair_);
+  prefix_ = KeyPrefix(reinterpret_cast<const uint8_t*>(pair_.key), pair_.length);
   return host::kDosOk;
 }
 

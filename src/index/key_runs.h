@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,22 @@ struct SortPairs {
 // The first eight bytes of a key as a number that orders as the bytes do;
 // equal numbers say nothing (a shorter key is padded with zeros).
 uint64_t KeyPrefix(const uint8_t* key, int length);
+
+// A pair as a run stores it (the layout above), written at out; the bytes
+// it takes. out has room for 5 + 30 bytes.
+inline size_t PutStoredPair(uint8_t* out, const SortedKey& pair) {
+  out[0] = static_cast<uint8_t>(pair.length);
+  std::memcpy(out + 1, &pair.record, 4);
+  std::memcpy(out + 5, pair.key, static_cast<size_t>(pair.length));
+  return 5 + static_cast<size_t>(pair.length);
+}
+// The pair stored at stored (its key pointing into it); the bytes it takes.
+inline size_t ReadStoredPair(const uint8_t* stored, SortedKey* pair) {
+  pair->length = stored[0];
+  std::memcpy(&pair->record, stored + 1, 4);
+  pair->key = reinterpret_cast<const char*>(stored + 5);
+  return 5 + size_t{stored[0]};
+}
 
 // Pairs in index order, taken one at a time: a run, or the merge of some.
 class PairSource {

@@ -1,6 +1,5 @@
 #include "index/merge_feed.h"
 
-#include <cstring>
 #include <utility>
 
 #include "host/file_system.h"
@@ -65,11 +64,7 @@ void MergeFeed::Work() {
         chunk->end = true;
         break;
       }
-      uint8_t* out = chunk->bytes.data() + chunk->used;
-      out[0] = static_cast<uint8_t>(pair.length);
-      std::memcpy(out + 1, &pair.record, 4);
-      std::memcpy(out + 5, pair.key, static_cast<size_t>(pair.length));
-      chunk->used += 5 + static_cast<size_t>(pair.length);
+      chunk->used += PutStoredPair(chunk->bytes.data() + chunk->used, pair);
     }
     const bool failed = chunk->code != 0;
     const bool end = chunk->end;
@@ -96,12 +91,8 @@ int MergeFeed::Step(bool* has) {
   for (;;) {
     if (current_ != nullptr) {
       if (current_->at < current_->used) {
-        const uint8_t* stored = current_->bytes.data() + current_->at;
-        pair_.length = stored[0];
-        std::memcpy(&pair_.record, stored + 1, 4);
-        pair_.key = reinterpret_cast<const char*>(stored + 5);
-        prefix_ = KeyPrefix(stored + 5, pair_.length);
-        current_->at += 5 + size_t{stored[0]};
+        current_->at += ReadStoredPair(current_->bytes.data() + current_->at, &pair_);
+        prefix_ = KeyPrefix(reinterpret_cast<const uint8_t*>(pair_.key), pair_.length);
         *has = true;
         return host::kDosOk;
       }
