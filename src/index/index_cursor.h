@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -108,7 +109,16 @@ class IndexCursor {
   int32_t ReadAhead(int leaves);
 
   // The key and record to find again (FindKey()), the position untouched.
-  void Remember(std::string_view key, int32_t record);
+  // A walk hands every card's entry over this way: a key as long as the
+  // one held (as the keys of one index mostly are) is copied over it in
+  // place, without the string's general replace.
+  void Remember(std::string_view key, int32_t record) {
+    if (key.size() == key_.size() && !key.empty())
+      std::memcpy(key_.data(), key.data(), key.size());
+    else
+      key_.assign(key);
+    SetRecord(record);
+  }
   // Only the key: the one a search starts from.
   void Remember(std::string_view key) { key_.assign(key); }
   // Stands where other stands, with its key, record and outcome.

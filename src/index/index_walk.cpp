@@ -169,11 +169,6 @@ void IndexCursor::ClearKey() {
   NoPosition();
 }
 
-void IndexCursor::Remember(std::string_view key, int32_t record) {
-  key_.assign(key);
-  SetRecord(record);
-}
-
 void IndexCursor::StandOn(const IndexCursor& other) {
   Sync();
   if (other.generation_ == other.index_->generation) {
