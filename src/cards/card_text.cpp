@@ -187,22 +187,24 @@ __attribute__((noinline)) FieldText TotalText(const OutputItem& item, const Colu
   return FieldTextOf(item);
 }
 
-// OutputItemText of an item as a display value (FieldDisplayValue), text
-// holding it where it is not a view of the record.
+// OutputItemText of an item, its field shown by plan (PlanDisplay of its
+// ShownColumn), as a display value (FieldDisplayValue), text holding it
+// where it is not a view of the record.
 [[gnu::always_inline]] inline DisplayValue ItemValue(const OutputItem& item,
+                                                     const DisplayPlan& plan,
                                                      const ColumnTotals& totals, bool useTotals,
                                                      FieldText& text) {
   if (useTotals && item.kind == 'N') {
     text = TotalText(item, totals);
     return {text.view(), 0};
   }
-  return FieldDisplayValue(text, ShownColumn(item));
+  return PlannedDisplayValue(text, plan);
 }
 
 // OutputItemText of an item.
 inline FieldText ItemText(const OutputItem& item, const ColumnTotals& totals, bool useTotals) {
   FieldText text;
-  HoldDisplayValue(text, ItemValue(item, totals, useTotals, text));
+  HoldDisplayValue(text, ItemValue(item, PlanDisplay(ShownColumn(item)), totals, useTotals, text));
   return text;
 }
 
@@ -284,7 +286,7 @@ class CardRender {
   // text holds it where it is not a view of the record.
   DisplayValue ValueOf(const PreparedItem& prepared, FieldText& text) const {
     if (prepared.memo || prepared.item->width == 0) return {};
-    return ItemValue(*prepared.item, totals_, useTotals_, text);
+    return ItemValue(*prepared.item, prepared.value, totals_, useTotals_, text);
   }
 
   // The text with its control-D codes replaced; a text without any is

@@ -101,6 +101,7 @@ PreparedLayout::PreparedLayout(const OutputLayout& layout) : layout_(layout) {
     prepared.number = i;
     prepared.memo = item.kind == 'M';
     hasMemo_ |= prepared.memo;
+    prepared.value = PlanDisplay(ShownColumn(item));
     prepared.before = Prepare(item.textBefore);
     prepared.after = Prepare(item.textAfter);
   }

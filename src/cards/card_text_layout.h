@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/field_text.h"
+
 struct OutputLayout;
 struct OutputItem;
 
@@ -38,6 +40,7 @@ struct PreparedItem {
   const OutputItem* item = nullptr;
   int number = 0;  // in the layout, from 1
   bool memo = false;
+  DisplayPlan value;  // how its field is shown (ShownColumn of the item)
   PreparedText before;
   PreparedText after;
 };

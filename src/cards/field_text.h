@@ -2,6 +2,7 @@
 // The one path by which a stored field value becomes the text that is shown,
 // printed, copied, used in a formula or put into an index key.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,24 @@ struct DisplayValue {
   std::size_t blanks = 0;
 };
 inline DisplayValue FieldDisplayValue(FieldText& text, ShownField shown);
+
+// FieldDisplayValue in two steps, for a column that shows the same field
+// of card after card: what depends only on how the field is shown (its kind
+// and display width put within their bounds, and whether its values are
+// views of the record) is worked out once, and each card's value then
+// takes only the steps that depend on the record.
+struct DisplayPlan {
+  enum Way : uint8_t {
+    kNone,       // a slot that does not exist: the text as given
+    kAsStored,   // a view of the slot's record
+    kConverted,  // made in the text (field_text_steps::ConvertedText)
+  };
+  ShownField shown;
+  Way way = kNone;
+};
+inline DisplayPlan PlanDisplay(ShownField shown);
+// The value of the current record (as FieldDisplayValue) shown by plan.
+inline DisplayValue PlannedDisplayValue(FieldText& text, const DisplayPlan& plan);
 // Makes text the display text value stands for (value a view of text, or
 // of a record).
 inline void HoldDisplayValue(FieldText& text, DisplayValue value) {
@@ -132,25 +151,39 @@ void MemoFirstLine(FieldText& text, int slot, int field, int displayWidth);
 void ConvertedText(FieldText& text, const ShownField& shown);
 }  // namespace field_text_steps
 
-[[gnu::always_inline]] inline DisplayValue FieldDisplayValue(FieldText& text, ShownField shown) {
+[[gnu::always_inline]] inline DisplayPlan PlanDisplay(ShownField shown) {
   shown.kind = DisplayKind(shown.kind);
   constexpr int kMaxWidth = static_cast<int>(FieldText::kCapacity);
   if (shown.displayWidth > kMaxWidth) shown.displayWidth = kMaxWidth;
   if (shown.displayWidth < 0) shown.displayWidth = 0;
-  if (shown.slot < 0 || shown.slot >= kSlotCount) return {text.view(), 0};
+  DisplayPlan plan{.shown = shown};
+  if (shown.slot < 0 || shown.slot >= kSlotCount) return plan;
   const char kind = shown.kind;
-  if (shown.slot != kFormulaSlot &&
-      (kind == 'C' || kind == 'L' || (kind == 'N' && shown.displayWidth == shown.width) ||
-       (kind == 'D' && !shown.withDateForm))) {
+  plan.way = shown.slot != kFormulaSlot && (kind == 'C' || kind == 'L' ||
+                                            (kind == 'N' && shown.displayWidth == shown.width) ||
+                                            (kind == 'D' && !shown.withDateForm))
+                 ? DisplayPlan::kAsStored
+                 : DisplayPlan::kConverted;
+  return plan;
+}
+
+[[gnu::always_inline]] inline DisplayValue PlannedDisplayValue(FieldText& text,
+                                                               const DisplayPlan& plan) {
+  const ShownField& shown = plan.shown;
+  if (plan.way == DisplayPlan::kAsStored) {
     // Shown as stored: the stored text cut or padded to displayWidth.
     const std::string* record = tableSlots[shown.slot].slotRecordBuffer;
     std::string_view held;
-    if (record != nullptr) held = FieldTextIn(*record, kind, shown.offset, shown.width).held;
+    if (record != nullptr) held = FieldTextIn(*record, shown.kind, shown.offset, shown.width).held;
     held = held.substr(0, static_cast<std::size_t>(shown.displayWidth));
     return {held, static_cast<std::size_t>(shown.displayWidth) - held.size()};
   }
-  field_text_steps::ConvertedText(text, shown);
+  if (plan.way == DisplayPlan::kConverted) field_text_steps::ConvertedText(text, shown);
   return {text.view(), 0};
+}
+
+[[gnu::always_inline]] inline DisplayValue FieldDisplayValue(FieldText& text, ShownField shown) {
+  return PlannedDisplayValue(text, PlanDisplay(shown));
 }
 
 inline FieldText FieldDisplayText(ShownField shown) {
