@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/field_text.h"
 #include "cards/short_text.h"
 
 struct OutputLayout;
@@ -33,6 +34,9 @@ struct TotalEntry {
   double sum = 0;
   uint8_t fieldNumber = 0;
   uint8_t slot = 0;
+  // How the field's value is read (SlotFieldPlan), worked out when the
+  // sums start: the slot keeps its table while they run.
+  DisplayPlan plan;
 };
 struct ColumnTotals {
   int count = 0;

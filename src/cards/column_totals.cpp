@@ -97,7 +97,8 @@ void StartTotals(ColumnTotals& totals, const OutputLayout& layout) {
   for (int i = 1; i <= layout.items.count; ++i) {
     const OutputItem& item = layout.items[i];
     if (item.kind != 'N') continue;
-    totals.entries.push_back(TotalEntry{0, item.fieldNumber, item.slot});
+    totals.entries.push_back(
+        TotalEntry{0, item.fieldNumber, item.slot, SlotFieldPlan(item.slot, item.fieldNumber)});
   }
   totals.count = static_cast<int>(totals.entries.size());
 }
@@ -110,8 +111,7 @@ void AddCardToTotals(ColumnTotals& totals) {
     // The value as the record holds it (a number is shown at its own
     // width); the blanks after it count for nothing.
     FieldText text;
-    const std::string_view value =
-        TrimmedBelow33(SlotFieldValue(text, entry.slot, entry.fieldNumber).held);
+    const std::string_view value = TrimmedBelow33(PlannedDisplayValue(text, entry.plan).held);
     if (!value.empty() && value.front() == '*' && IsAsterisks(value))
       entry.sum = std::numeric_limits<double>::quiet_NaN();
     else

@@ -187,22 +187,26 @@ void ConvertedText(FieldText& text, const ShownField& shown) {
 
 }  // namespace field_text_steps
 
-DisplayValue SlotFieldValue(FieldText& text, int slot, int field) {
+DisplayPlan SlotFieldPlan(int slot, int field) {
   const Table* table = SlotTable(slot);
   if (table == nullptr || field < 0 || field > table->fieldCount ||
-      field >= static_cast<int>(table->fields.size())) {
-    text.clear();
-    return {text.view(), 0};
-  }
+      field >= static_cast<int>(table->fields.size()))
+    return {};
   const FieldDef& def = table->fields[field];
   int displayWidth = def.type == 'M' ? kMaxDisplayWidth : def.width;
-  return FieldDisplayValue(text, {.kind = def.type,
-                                  .field = field,
-                                  .offset = def.offset,
-                                  .width = def.width,
-                                  .displayWidth = displayWidth,
-                                  .decimals = def.decimals,
-                                  .slot = slot});
+  return PlanDisplay({.kind = def.type,
+                      .field = field,
+                      .offset = def.offset,
+                      .width = def.width,
+                      .displayWidth = displayWidth,
+                      .decimals = def.decimals,
+                      .slot = slot});
+}
+
+DisplayValue SlotFieldValue(FieldText& text, int slot, int field) {
+  const DisplayPlan plan = SlotFieldPlan(slot, field);
+  if (plan.way == DisplayPlan::kNone) text.clear();
+  return PlannedDisplayValue(text, plan);
 }
 
 FieldText SlotFieldText(int slot, int field) {

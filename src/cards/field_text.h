@@ -106,6 +106,10 @@ FieldText SlotFieldText(int slot, int field);
 // SlotFieldText as a display value (FieldDisplayValue): a view of the slot's
 // record where the value is shown as stored, else of text, which holds it.
 DisplayValue SlotFieldValue(FieldText& text, int slot, int field);
+// How SlotFieldText shows the field (PlanDisplay), for showing it card after
+// card while the slot keeps its table: kNone when the slot has no table or
+// the field number is not one of its fields (the value then is empty).
+DisplayPlan SlotFieldPlan(int slot, int field);
 
 // Rewrites a number text in fixed-point notation with decimals, right-aligned
 // in displayWidth (a number that needs more room is written in full). A text
