@@ -1,8 +1,12 @@
 #include "cards/index_key.h"
 
+#include <algorithm>
+
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/list_lines.h"
+#include "cards/short_text.h"
+#include "cards/table_slots.h"
 #include "index/index_build.h"
 #include "layout/list_columns.h"
 #include "table/table.h"
@@ -15,6 +19,37 @@ Table* keyTable = nullptr;
 int keyField = 0;
 int keySlot = 0;
 const ListLayout* keyList = nullptr;
+
+// The key of a field of the main table whose text is its stored bytes (C,
+// L, N and D fields of a table that stores every field as text): cut from
+// the record buffer without making its display text. False for any other
+// key, which goes the general way. The result is the general way's:
+// keyValid is false only for a record loaded with the deletion mark, and a
+// record that could not be loaded leaves its key to what the buffer holds.
+bool StoredFieldKey(std::string& text) {
+  Table& table = *keyTable;
+  if (keyField == 0 || keySlot != kMainSlot || tableSlots[kMainSlot].slotTable != &table ||
+      tableSlots[kMainSlot].slotRecordBuffer != &table.recordBuffer || !table.stored.empty() ||
+      keyField > table.fieldCount || static_cast<size_t>(keyField) >= table.fields.size())
+    return false;
+  const FieldDef& def = table.fields[static_cast<size_t>(keyField)];
+  if (def.type != 'C' && def.type != 'L' && def.type != 'N' && def.type != 'D') return false;
+  const bool loaded = table.bufferedRecord == currentRecord || LoadCurrentRecord(table);
+  const FieldDef& flag = table.fields[0];
+  const StoredFieldText mark = FieldTextIn(table.recordBuffer, flag.type, flag.offset, flag.width);
+  keyValid = !loaded || mark.held != "*" || mark.blanks != 0;
+  std::string_view held = FieldTextIn(table.recordBuffer, def.type, def.offset, def.width).held;
+  // Shown in the field's own width: a logical field as its first letter.
+  held = held.substr(0, std::min<size_t>(def.width, FieldText::kCapacity));
+  held = held.substr(0, TrimmedSize(held.data(), held.size()));
+  if (held.size() > kKeyLength) held = held.substr(0, kKeyLength);
+  text.assign(held);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  if (text.empty()) text.push_back(' ');
+  return true;
+}
 
 }  // namespace
 
@@ -42,6 +77,10 @@ void IndexKeyOfCard(int32_t record, std::string& text) {
   // for as long as the key is read.
   const int32_t current = currentRecord;
   currentRecord = record;
+  if (StoredFieldKey(text)) {
+    currentRecord = current;
+    return;
+  }
   // Deleted records are not indexed.
   keyValid = ReadField(*keyTable, 0) != "*";
 

@@ -20,12 +20,17 @@ class IndexKeyTest : public CardsTest {
   void SetUp() override {
     CardsTest::SetUp();
     drive_.WriteHostFile(
-        "KAART.DBF",
-        DbfBytes({{"NAAM", 'C', 20}, {"PLAATS", 'C', 15}, {"NR", 'N', 6}, {"GEBDAT", 'D', 8}},
-                 {{" ", "Jansen", "Utrecht", "    42", "19901024"},
-                  {"*", "de Vries", "Assen", "     7", "19890101"},
-                  {" ", "", "", "", ""}},
-                 false));
+        "KAART.DBF", DbfBytes({{"NAAM", 'C', 20},
+                               {"PLAATS", 'C', 15},
+                               {"NR", 'N', 6},
+                               {"GEBDAT", 'D', 8},
+                               {"LID", 'L', 1},
+                               {"NOTITIE", 'C', 40}},
+                              {{" ", "Jansen", "Utrecht", "    42", "19901024", "J",
+                                "caf\x82 op de hoek, met een lange naam erbij"},
+                               {"*", "de Vries", "Assen", "     7", "19890101", "F", "tab\t\x01"},
+                               {" ", "", "", "", "", "", "  a  b  "}},
+                              false));
     ASSERT_TRUE(OpenTable(table, "C:\\KAART.DBF"));
     SetMainTableSlot(table);
   }
@@ -52,6 +57,34 @@ TEST_F(IndexKeyTest, KeysOfFields) {
   EXPECT_EQ(Key(1, "GEBDAT"), "19901024");  // dates sort as stored
   EXPECT_EQ(Key(3, "NAAM"), " ");           // an empty key is one blank
   EXPECT_TRUE(keyValid);
+}
+
+TEST_F(IndexKeyTest, KeysAreTheStoredBytesCutAndUpperCased) {
+  struct Case {
+    int record;
+    const char* field;
+    const char* key;
+  } const cases[] = {
+      {1, "LID", "J"},                                      // a logical field as shown in its width
+      {2, "LID", "N"},                                      // F is no
+      {3, "LID", " "},                                      // unknown: blanks, one left
+      {1, "NOTITIE", "CAF\x82 OP DE HOEK, MET EEN LANGE"},  // 30 kept; bytes above z stay
+      {2, "NOTITIE", "TAB"},                                // control characters end it too
+      {3, "NOTITIE", "  A  B"},                             // leading blanks stay
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Key(c.record, c.field), c.key) << c.field << " of record " << c.record;
+    EXPECT_EQ(keyValid, c.record != 2) << c.field << " of record " << c.record;
+  }
+}
+
+TEST_F(IndexKeyTest, AKeyLeavesTheCurrentRecordAsItWas) {
+  currentRecord = 3;
+  EXPECT_EQ(Key(1, "NAAM"), "JANSEN");
+  EXPECT_EQ(currentRecord, 3);
+  // Each key comes from its own record, whichever was read before it.
+  EXPECT_EQ(Key(3, "NAAM"), " ");
+  EXPECT_EQ(Key(1, "PLAATS"), "UTRECHT");
 }
 
 TEST_F(IndexKeyTest, DeletedRecordsAreNotIndexed) {
