@@ -96,10 +96,13 @@ class PrinterSink {
     return SendOtherwise(std::string(n, ' '));
   }
   bool SendLineEnd() { return Send(kLineEnd); }
+  // What is gathered goes to the file layer with the write that reports on
+  // it.
   bool Finish() {
     if (!held_) return true;
-    Hand();
-    return WriteText(file_, "");
+    const bool written = WriteText(file_, std::string_view(gathered_, used_));
+    used_ = 0;
+    return written;
   }
 
  private:
