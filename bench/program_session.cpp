@@ -102,6 +102,14 @@ void ShowFirstCard() {
   RedrawMainScreen(true);
 }
 
+// One open of the timed loop, kept out of line so that a profiler can collect
+// it alone (callgrind --toggle-collect), apart from the first open's build.
+[[gnu::noinline]] bool OpenAndShowFirstCard() {
+  bool usable = Open();
+  ShowFirstCard();
+  return usable;
+}
+
 void Measure(const std::string& dir, uint32_t records) {
   std::string table = dir + "/KAART.DBF";
   if (!sample_table::Write(table, records, false)) {
@@ -119,8 +127,7 @@ void Measure(const std::string& dir, uint32_t records) {
   std::vector<double> opens;
   for (int i = 0; i < 20 && usable; ++i) {
     start = Clock::now();
-    usable = Open();
-    ShowFirstCard();
+    usable = OpenAndShowFirstCard();
     opens.push_back(Seconds(start));
     AbandonConfiguration();
   }
