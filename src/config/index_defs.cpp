@@ -55,21 +55,21 @@ IndexFile pendingFiles[kMaxIndexes + 1];
 
 // Whether index i, over a field of the main table too big for keys added
 // in place, is missing or unusable and to wait for the pass of several:
-// its file is then left in pendingFiles[i].
-bool DeferBuild(int i, int keyLength) {
+// its file is then left in pendingFiles[i]. It is looked at as the current
+// index, in mainIndex, so that one found usable stays open there without a
+// second open (*usable).
+bool DeferBuild(int i, int keyLength, bool* usable) {
+  *usable = false;
   const IndexDef& def = indexDefs[i];
   if (def.formulaTable || def.fieldNumber == 0) return false;
   if (mainTable.recordCount <= kMostRecordsAddedInPlace) return false;
-  IndexFile& index = pendingFiles[i];
   const std::string path = IndexFileName(i);
-  bool open = FileExists(path) && OpenIndex(index, path, keyLength);
-  if (open && IndexOlderThanTable(index, mainTable.file)) open = false;
-  if (open) {
-    // Usable as it is: it is opened the usual way.
-    CloseIndex(index);
-    index = IndexFile{};
+  bool open = FileExists(path) && OpenIndex(mainIndex, path, keyLength);
+  if (open && !IndexOlderThanTable(mainIndex, mainTable.file)) {
+    *usable = true;
     return false;
   }
+  MoveIndexFile(mainIndex, pendingFiles[i]);
   pendingBuild[i] = true;
   return true;
 }
@@ -101,7 +101,12 @@ bool DefineIndex(const std::string& line, bool openIndexes) {
   if (indexCount > 1) CloseCurrentIndex();
   currentIndex = indexCount;
   const int keyLength = IndexKeyLength(currentIndex);
-  if (keyLength > 0 && DeferBuild(currentIndex, keyLength)) return true;
+  bool usable = false;
+  if (keyLength > 0 && DeferBuild(currentIndex, keyLength, &usable)) return true;
+  if (usable) {
+    InstallIndexKeySource(currentIndex);
+    return true;
+  }
   return OpenCurrentIndex(true);
 }
 

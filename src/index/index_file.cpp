@@ -222,6 +222,18 @@ void CloseIndex(IndexFile& index) {
   index.ok = ok;
 }
 
+void MoveIndexFile(IndexFile& from, IndexFile& to) {
+  if (&from == &to) return;
+  if (to.open) CloseIndex(to);
+  DropPages(from);
+  const uint32_t toGeneration = to.generation + 1;
+  const uint32_t fromGeneration = from.generation + 1;
+  to = from;
+  to.generation = toGeneration;
+  from = IndexFile{};
+  from.generation = fromGeneration;
+}
+
 void RefreshIndex(IndexCursor& cursor, bool refind) {
   IndexFile& index = cursor.index();
   cursor.SetOk(true);

@@ -100,6 +100,12 @@ bool IndexOlderThanTable(IndexFile& index, const DataFile& table);
 // Writes the changed pages and, for a file made or given keys since it was
 // opened, the header (unless multiUser); then closes.
 void CloseIndex(IndexFile& index);
+// Hands the file of from, open or not, to `to` as it is (its handle, any
+// lock on it, its header and state), `to` being closed first when open.
+// The pages cached for from are dropped, not written: only a file that was
+// read is handed on. from is left closed without closing the handle. The
+// positions in both lose their meaning.
+void MoveIndexFile(IndexFile& from, IndexFile& to);
 
 // Adds (key, record), the key cut to the key length. REQUIRES: a file just
 // made by MakeIndex.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "config/config_reader.h"
 #include "config/index_defs.h"
 #include "index/index_build.h"
+#include "index/index_cursor.h"
 #include "index/index_file.h"
 #include "support/card_file.h"
 
@@ -29,15 +32,25 @@ class IndexPassStartTest : public CardFileTest {
     }
     WriteFile("KLANT.DBF", DbfBytes({{"NAAM", 'C', 10}, {"PLAATS", 'C', 4}}, records));
   }
-  bool Read(const std::vector<std::string>& indexLines) {
+  // A start with those index lines; the index it goes on with stays open.
+  bool Start(const std::vector<std::string>& indexLines) {
     std::vector<std::string> lines = {"@1", "2.10", "@11"};
     lines.insert(lines.end(), indexLines.begin(), indexLines.end());
     WriteLines("KLANT.DEF", lines);
     ResetConfiguration();
     std::string name = "KLANT";
-    const bool read = ReadConfiguration(name, true, true);
+    return ReadConfiguration(name, true, true);
+  }
+  bool Read(const std::vector<std::string>& indexLines) {
+    const bool read = Start(indexLines);
     CloseCurrentIndex();
     return read;
+  }
+  // The host file's modification time in nanoseconds.
+  int64_t Modified(const std::string& relative) {
+    struct stat info {};
+    if (::stat(drive().HostPath(relative).c_str(), &info) != 0) return -1;
+    return int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
   }
 };
 
@@ -53,10 +66,7 @@ TEST_F(IndexPassStartTest, TheFilesAreThoseOfBuildingEachAlone) {
   std::remove(drive().HostPath("KLANT.IX2").c_str());
 
   ASSERT_FALSE(FileThere("KLANT.IX1"));
-  WriteLines("KLANT.DEF", {"@1", "2.10", "@11", "1,J,N", "2,J,N"});
-  ResetConfiguration();
-  std::string name = "KLANT";
-  ASSERT_TRUE(ReadConfiguration(name, true, true));
+  ASSERT_TRUE(Start({"1,J,N", "2,J,N"}));
   EXPECT_EQ(currentIndex, 1);
   EXPECT_TRUE(mainIndex.open);
   CloseCurrentIndex();
@@ -76,6 +86,40 @@ TEST_F(IndexPassStartTest, ACancelDropsBothIndexes) {
   EXPECT_EQ(AnswersLeft(), 0u);
   EXPECT_TRUE(FileThere("KLANT.IX1"));
   EXPECT_FALSE(FileThere("KLANT.IX2"));
+}
+
+// Indexes that are there are looked at once each: one no older than its
+// table is opened as it is, one older is built again by the pass, as a
+// missing one is; the start goes on with its start index either way.
+TEST_F(IndexPassStartTest, OnlyIndexesOlderThanTheTableAreBuiltAgain) {
+  WriteBigTable();
+  const std::vector<std::string> both = {"1,J,N", "2,J,N"};
+  ASSERT_TRUE(Read(both));
+  const std::string naam = ReadFile("KLANT.IX1");
+  const std::string plaats = ReadFile("KLANT.IX2");
+  struct Case {
+    bool ageNaam;
+    bool agePlaats;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ageNaam ? "IX1 ouder" : "IX1 nieuw") +
+                 (c.agePlaats ? ", IX2 ouder" : ", IX2 nieuw"));
+    if (c.ageNaam) AgeFile("KLANT.IX1", 3600);
+    if (c.agePlaats) AgeFile("KLANT.IX2", 3600);
+    const int64_t naamBefore = Modified("KLANT.IX1");
+    const int64_t plaatsBefore = Modified("KLANT.IX2");
+    ASSERT_TRUE(Start(both));
+    EXPECT_EQ(currentIndex, 1);
+    ASSERT_TRUE(mainIndex.open);
+    IndexCursor cursor(mainIndex);
+    cursor.SeekToFirst();
+    EXPECT_TRUE(cursor.ok());
+    CloseCurrentIndex();
+    EXPECT_EQ(Modified("KLANT.IX1") != naamBefore, c.ageNaam);
+    EXPECT_EQ(Modified("KLANT.IX2") != plaatsBefore, c.agePlaats);
+    EXPECT_TRUE(ReadFile("KLANT.IX1") == naam) << "the name index differs";
+    EXPECT_TRUE(ReadFile("KLANT.IX2") == plaats) << "the place index differs";
+  }
 }
 
 }  // namespace
