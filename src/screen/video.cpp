@@ -40,11 +40,11 @@ void CopyRow(host::Cell* video, int from, int to, int x1, int x2) {
   std::copy(video + Offset(x1, from), video + Offset(x2, from) + 1, video + Offset(x1, to));
 }
 
-// The cursor to the cell at offset behind (wrapping past the last one);
-// the console learns of the change.
-void PlaceCursorBehind(int behind) {
-  host::TheConsole().SetCursorPosition(behind % kScreenColumns + 1,
-                                       (behind / kScreenColumns) % kScreenRows + 1);
+// The cursor of console to the cell at offset behind (wrapping past the
+// last one); the console learns of the change.
+void PlaceCursorBehind(host::Console& console, int behind) {
+  console.SetCursorPosition(behind % kScreenColumns + 1,
+                            (behind / kScreenColumns) % kScreenRows + 1);
 }
 
 // The cell that shows character ch: its CP437 code where CP437 has it.
@@ -73,7 +73,7 @@ void WriteAt(std::string_view text, int column, int row) {
   // it would be read again for every cell.
   const uint8_t attribute = currentAttribute;
   for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), attribute};
-  PlaceCursorBehind(start + length);
+  PlaceCursorBehind(console, start + length);
 }
 
 void WriteTableText(std::string_view bytes, host::CodePage page, int column, int row) {
@@ -87,11 +87,12 @@ void WriteTableText(std::string_view bytes, host::CodePage page, int column, int
   const int shown = static_cast<int>(host::DecodeShown(page, bytes, chars));
   const int start = Offset(column, row);
   const int count = std::min(static_cast<int>(bytes.size()), kScreenCells - start);
-  host::Cell* cell = host::TheConsole().Video() + start;
+  host::Console& console = host::TheConsole();
+  host::Cell* cell = console.Video() + start;
   const uint8_t attribute = currentAttribute;
   for (int i = 0; i < count; ++i)
     cell[i] = i < shown ? TextCell(chars[i], attribute) : host::Cell{' ', attribute};
-  PlaceCursorBehind(start + static_cast<int>(bytes.size()));
+  PlaceCursorBehind(console, start + static_cast<int>(bytes.size()));
 }
 
 void WriteRowText(const std::string& text, int row) {
