@@ -29,11 +29,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "index/index_file.h"
+#include "index/index_format.h"
 
 struct IndexPage;
 
@@ -113,10 +113,13 @@ class IndexCursor {
   // one held (as the keys of one index mostly are) is copied over it in
   // place, without the string's general replace.
   void Remember(std::string_view key, int32_t record) {
-    if (key.size() == key_.size() && !key.empty())
-      std::memcpy(key_.data(), key.data(), key.size());
-    else
+    if (key.data() == key_.data()) {
+      key_.resize(key.size());
+    } else if (key.size() == key_.size() && key.size() <= static_cast<std::size_t>(kMaxKeyLength)) {
+      CopyKeyBytes(key_.data(), key.data(), static_cast<int>(key.size()));
+    } else {
       key_.assign(key);
+    }
     SetRecord(record);
   }
   // Only the key: the one a search starts from.
