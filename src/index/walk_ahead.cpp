@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "index/page_cache.h"
 #include "table/table.h"
@@ -30,6 +31,7 @@ void WalkAhead::Start(const IndexCursor& cursor, Table* table) {
   records_.resize(1 + static_cast<size_t>(taken));
   givingOut_ = taken > 0;
   next_ = 1;
+  if (!planned_ && records_.size() == room) Plan(*table, room);
   ExpectRecords(*table, records_.data(), static_cast<int>(records_.size()));
 }
 
@@ -55,7 +57,28 @@ void WalkAhead::Stop(IndexCursor& cursor, Table* table) {
   Forget(table);
 }
 
+void WalkAhead::Plan(Table& table, size_t room) {
+  planned_ = true;
+  const int batch = static_cast<int>(room);
+  PlanRecords(table, batch, records_.data(), static_cast<int>(records_.size()));
+  // The entries after those looked ahead, a few thousand at a time; the
+  // keys are not kept.
+  constexpr int kEntries = 4096;
+  std::vector<char> keys(size_t{kEntries} * kMaxKeyLength);
+  std::vector<uint8_t> keyLengths(kEntries);
+  std::vector<int32_t> records(kEntries);
+  const EntryList entries{keys.data(), kMaxKeyLength, keyLengths.data(), records.data()};
+  IndexCursor planner(ahead_.index(), CursorOptions{.quiet = true});
+  planner.StandOn(ahead_);
+  for (int taken = kEntries; taken == kEntries;) {
+    taken = planner.NextKeys(kEntries, entries);
+    PlanRecords(table, batch, records.data(), taken);
+  }
+  ReadPlannedRecords(table);
+}
+
 void WalkAhead::Forget(Table* table) {
+  planned_ = false;
   givingOut_ = false;
   next_ = 0;
   records_.clear();

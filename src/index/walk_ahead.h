@@ -5,8 +5,11 @@
 // index by a quiet cursor (which reads the pages ahead of itself when they
 // lie all over the file), and the table reads their records in file order
 // before they are asked for (ExpectRecords). The walk then takes the
-// entries one by one. Whatever a step would show (the end of the index,
-// damage, a read failure) is left to the walk's own step when it comes to
+// entries one by one. A walk longer than a few look-aheads says the
+// records of all its entries to the table beforehand (PlanRecords), learnt
+// by a second quiet cursor going through the index once, so that the table
+// is read once for the whole walk and not once for every look-ahead. Whatever a step would show
+// (the end of the index, damage, a read failure) is left to the walk's own step when it comes to
 // it, so the cards, messages and questions come as without looking ahead.
 // In multi-user mode nothing is looked ahead: every step goes to the index
 // and every record to the file when it is needed.
@@ -44,6 +47,10 @@ class WalkAhead {
   void Forget(Table* table);
 
  private:
+  // Says the records of the entries looked ahead and of all entries after
+  // them to table (PlanRecords), in looks ahead of room entries.
+  void Plan(Table& table, size_t room);
+
   IndexCursor ahead_;  // on the last entry looked ahead
   // The entries looked ahead are given out: the walk's cursor has the key
   // and record of its entry, its position is ahead_'s.
@@ -53,4 +60,6 @@ class WalkAhead {
   std::string keys_;  // kMaxKeyLength characters an entry
   std::vector<uint8_t> keyLengths_;
   size_t next_ = 0;
+  // The records of the walk were said beforehand (or could not be).
+  bool planned_ = false;
 };

@@ -61,6 +61,15 @@ void SortByNumber(std::vector<uint64_t>& keys) {
   }
 }
 
+// Forgets the records expected (not those planned).
+void ForgetExpected(Table& table) {
+  if (!table.ahead) return;
+  ExpectedRecords& expected = table.ahead->expected;
+  expected.numbers.clear();
+  expected.complete.clear();
+  expected.next = 0;
+}
+
 size_t EntryOf(uint64_t key) { return static_cast<size_t>(key & 0xFFFFFFFFu); }
 
 int64_t PositionOf(const Table& table, int32_t n) {
@@ -100,10 +109,11 @@ int ExpectedRecordRoom(const Table& table) {
 }
 
 void ExpectRecords(Table& table, const int32_t* numbers, int count) {
-  DropExpectedRecords(table);
+  ForgetExpected(table);
   if (count <= 0) {
     // The walk has ended: its memory goes as well.
     if (table.ahead) table.ahead->expected = ExpectedRecords();
+    DropRecordPlan(table);
     return;
   }
   if (multiUser || table.recordLength == 0) return;
@@ -113,6 +123,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count) {
   expected.numbers.assign(numbers, numbers + count);
   expected.complete.assign(size_t(count), 0);
   expected.bytes.resize(size_t(count) * length);
+  if (GatherPlannedBatch(table, numbers, count)) return;
 
   std::vector<uint64_t> order;
   order.reserve(size_t(count));
@@ -165,11 +176,8 @@ bool TakeExpectedRecord(Table& table, int32_t n) {
 }
 
 void DropExpectedRecords(Table& table) {
-  if (!table.ahead) return;
-  ExpectedRecords& expected = table.ahead->expected;
-  expected.numbers.clear();
-  expected.complete.clear();
-  expected.next = 0;
+  ForgetExpected(table);
+  DropRecordPlan(table);
 }
 
 RecordsAhead& AheadOf(Table& table) {

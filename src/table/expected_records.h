@@ -4,9 +4,11 @@
 // those read with a record that follows the one read before in the file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "table/record_plan.h"
 #include "table/table.h"
 
 // Records fetched ahead for a walk through the cards in an order known
@@ -30,6 +32,9 @@ struct RecordsAhead {
   int32_t count = 0;
   // The records a walk will ask for next (ExpectRecords).
   ExpectedRecords expected;
+  // The records of the whole walk, when it said them beforehand
+  // (PlanRecords).
+  std::unique_ptr<RecordPlan> plan;
 };
 
 // The records ahead of table, made when it has none yet.
@@ -39,5 +44,5 @@ RecordsAhead& AheadOf(Table& table);
 // (or one of the few after it, when a card was passed over without being
 // read); false when it is not among them or was not read completely.
 bool TakeExpectedRecord(Table& table, int32_t n);
-// Forgets the records expected.
+// Forgets the records expected, and those planned.
 void DropExpectedRecords(Table& table);

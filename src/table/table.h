@@ -184,6 +184,20 @@ int ExpectedRecordRoom(const Table& table);
 // that moment. Nothing is read in multi-user mode, where every record comes
 // from the file when it is needed (another station may have changed it).
 void ExpectRecords(Table& table, const int32_t* numbers, int count);
+// A walk that will expect its records batch after batch, each of `batch`
+// records but the last (ExpectRecords), can say them all beforehand, so
+// that however large the table is, it is read once for the whole walk
+// rather than once a batch: PlanRecords appends numbers[0 .. count) to the
+// walk's order (the first call begins it), ReadPlannedRecords then reads
+// the table once and keeps the records in a scratch file
+// (host/temp_file.h), batch by batch; each batch then expected in that
+// order comes from there. False (the plan forgotten) when the walk is too
+// short to gain by it, or the scratch space does not take it: the batches
+// are then read as without a plan. Reading shows nothing, as ExpectRecords;
+// a batch expected out of the order planned forgets the plan, and so do
+// ExpectRecords with count 0, ForgetRecord and multi-user mode.
+void PlanRecords(Table& table, int batch, const int32_t* numbers, int count);
+bool ReadPlannedRecords(Table& table);
 // The text of field n of record currentRecord (field 0: the deletion flag);
 // empty on failure ("Veldnummer n van path buiten bereik." when n is too big).
 std::string ReadField(Table& table, int n);

@@ -19,6 +19,8 @@
 #include "raw_table.h"
 #include "screen/text_utils.h"
 #include "support/fault_fs.h"
+#include "host/seam.h"
+#include "host/temp_file.h"
 #include "table/table.h"
 #include "table_test_support.h"
 
@@ -342,6 +344,94 @@ TEST_F(ExpectedRecordsTest, ARecordChangedAfterItWasExpectedIsSeenByTheNextExpec
     EXPECT_EQ(TrimRight(ReadField(table, 2)), NameOf(k));
   }
   multiUser = false;
+}
+
+// A walk that says all its records beforehand (PlanRecords) has the table
+// read once, not once a batch: each batch then comes with each record's own
+// bytes, also for records the walk comes to twice, and records that cannot
+// be read are read (with their message) when asked for. Without scratch
+// space, or with the batches in another order than planned, each batch is
+// read from the table as without a plan.
+class PlannedRecordsTest : public ReadAheadTest {
+ protected:
+  static constexpr int kBatch = 100;
+  // Plans numbers (in pieces, as a walk learns them), then expects them
+  // batch by batch and asks for each in turn; the reads of the table
+  // meanwhile.
+  int PlanAndTake(const std::vector<int32_t>& planned, const std::vector<int32_t>& taken,
+                  bool expectPlan) {
+    const int before = Reads();
+    for (size_t from = 0; from < planned.size(); from += 37) {
+      const size_t count = std::min<size_t>(37, planned.size() - from);
+      PlanRecords(table, kBatch, planned.data() + from, static_cast<int>(count));
+    }
+    EXPECT_EQ(ReadPlannedRecords(table), expectPlan);
+    for (size_t from = 0; from < taken.size(); from += kBatch) {
+      const size_t count = std::min<size_t>(kBatch, taken.size() - from);
+      ExpectRecords(table, taken.data() + from, static_cast<int>(count));
+      for (size_t i = from; i < from + count; ++i) {
+        if (taken[i] >= 1 && taken[i] <= kRecords) ExpectRecord(taken[i]);
+      }
+    }
+    ExpectRecords(table, nullptr, 0);
+    return Reads() - before;
+  }
+};
+
+TEST_F(PlannedRecordsTest, ThePlannedRecordsComeFromOneReadOfTheTable) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  std::vector<int32_t> numbers = Shuffled(5);
+  numbers.insert(numbers.begin() + 250, {17, 3001, 17, -3, 2999});  // twice, and outside
+  const int reads = PlanAndTake(numbers, numbers, true);
+  EXPECT_LE(reads, 3) << "the 81 KB of records with one read, 17 and 2999 the second time";
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(PlannedRecordsTest, WithoutAPlanEachBatchIsReadFromTheTable) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  const std::vector<int32_t> numbers = Shuffled(9);
+  std::vector<int32_t> other = numbers;
+  std::swap(other[kBatch], other[kBatch + 1]);  // the second batch begins elsewhere
+  const std::vector<int32_t> few(numbers.begin(), numbers.begin() + 7 * kBatch);
+  struct Case {
+    const char* what;
+    int64_t room;  // of the scratch space (negative: the disk's)
+    const std::vector<int32_t>& planned;
+    const std::vector<int32_t>& taken;
+    bool plan;
+  } cases[] = {{"no scratch space", 1000, numbers, numbers, false},
+               {"another order", -1, numbers, other, true},
+               {"a walk of seven batches", -1, few, few, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetRecord(table);
+    host::Scoped<host::LimitedTempSpace> space(c.room);
+    const int reads = PlanAndTake(c.planned, c.taken, c.plan);
+    EXPECT_GE(reads, static_cast<int>(c.taken.size()) / kBatch - 1) << "a read a batch";
+    EXPECT_EQ(host::TempSpaceUsed(), 0);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Records planned are the file's bytes of the moment the table was read for
+// the plan; ForgetRecord forgets the plan, and the next records expected
+// are read afresh.
+TEST_F(PlannedRecordsTest, ForgetRecordForgetsThePlan) {
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  std::vector<int32_t> numbers = Shuffled(3);
+  std::partition(numbers.begin(), numbers.end(), [](int32_t n) { return n == 3 || n == 4; });
+  PlanRecords(table, kBatch, numbers.data(), static_cast<int>(numbers.size()));
+  ASSERT_TRUE(ReadPlannedRecords(table));
+  EXPECT_GT(host::TempSpaceUsed(), 0);
+  ChangeRecordsInTheFile();  // records 3 and 4
+  ForgetRecord(table);
+  EXPECT_EQ(host::TempSpaceUsed(), 0);
+  ExpectRecords(table, numbers.data(), kBatch);
+  for (int k : {3, 4}) {
+    currentRecord = k;
+    ASSERT_TRUE(LoadCurrentRecord(table));
+    EXPECT_NE(TrimRight(ReadField(table, 2)), NameOf(k));
+  }
 }
 
 }  // namespace
