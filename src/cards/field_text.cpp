@@ -60,17 +60,29 @@ const FormOfDate& FormOf(int form, int width) {
 // stored digits as they stand. They are moved into place within one word
 // and written with one store: characters written one by one and read back
 // as a word at once make the read wait until they have all been written.
-void ShortDate(bool fullYear, FieldText& text) {
+void ShortDate(bool fullYear, const char* digits, FieldText& text) {
   static_assert(std::endian::native == std::endian::little, "the first character is the low byte");
   uint64_t stored;
-  std::memcpy(&stored, text.data(), 8);
+  std::memcpy(&stored, digits, 8);
   auto pair = [&](int at) { return (stored >> (8 * at)) & 0xFFFF; };  // characters at, at + 1
   constexpr uint64_t kDashes = (uint64_t{'-'} << 16) | (uint64_t{'-'} << 40);
   const uint64_t shown = pair(6) | pair(4) << 24 | pair(fullYear ? 0 : 2) << 48 | kDashes;
   char chars[10];
   std::memcpy(chars, &shown, 8);
-  std::memcpy(chars + 8, text.data() + 2, 2);  // the year's last two, after its first two
+  std::memcpy(chars + 8, digits + 2, 2);  // the year's last two, after its first two
   text.assign(std::string_view(chars, fullYear ? 10 : 8));
+}
+
+// The date that eight digits (yyyymmdd) name, when they name one.
+bool DateOfDigits(const char* digits, CalendarDate& date) {
+  auto number = [&](int at, int n) {
+    int value = 0;
+    for (int i = at; i < at + n; ++i) value = value * 10 + (digits[i] - '0');
+    return value;
+  };
+  date = CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
+  return date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= DaysInMonth(date.year, date.month);
 }
 
 }  // namespace
@@ -92,21 +104,12 @@ void DateText(int form, int width, FieldText& text) {
   const bool digits = stored.size() == 8 && EightDigits(stored.data());
   if (!digits && IsBlank(stored)) return;
   CalendarDate date;
-  if (digits && form >= 0 && form <= kMaxForm &&
-      (form <= 2 || !FormOf(form, width).usesDayNumber)) {
-    auto number = [&](std::size_t at, std::size_t n) {
-      int value = 0;
-      for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (stored[i] - '0');
-      return value;
-    };
-    date = CalendarDate{number(0, 4), number(4, 2), number(6, 2)};
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > DaysInMonth(date.year, date.month))
-      return;
-    if (form <= 2) {
-      ShortDate(width - form >= 10, text);
-      return;
-    }
+  if (digits && form >= 0 && form <= 2) {
+    ShortFormDate(stored.data(), form, width, text);
+    return;
+  }
+  if (digits && form > 2 && form <= kMaxForm && !FormOf(form, width).usesDayNumber) {
+    if (!DateOfDigits(stored.data(), date)) return;
     // The day number is not shown; any number that is no blank date will do.
     FormatDate(0, date, FormOf(form, width).format, text);
     return;
@@ -118,6 +121,13 @@ void DateText(int form, int width, FieldText& text) {
     return;
   }
   FormatDate(day, date, FormOf(form, width).format, text);
+}
+
+bool ShortFormDate(const char* stored, int form, int width, FieldText& text) {
+  CalendarDate date;
+  if (!EightDigits(stored) || !DateOfDigits(stored, date)) return false;
+  ShortDate(width - form >= 10, stored, text);
+  return true;
 }
 
 void DateTimeText(int form, int width, FieldText& text) {

@@ -85,6 +85,10 @@ struct DisplayPlan {
     kNone,       // a slot that does not exist: the text as given
     kAsStored,   // a view of the slot's record
     kConverted,  // made in the text (field_text_steps::ConvertedText)
+    // A date of eight characters in a short form (0 to 2): made in the
+    // text from the record's digits when they are a date's, else as
+    // kConverted.
+    kShortDate,
   };
   ShownField shown;
   Way way = kNone;
@@ -144,6 +148,11 @@ bool FormulaText(FieldText& text, const ShownField& shown);
 // (YYYYMMDDHHMMSS, kDateTimeWidth) shows the date in its form followed by a
 // blank and HH:MM:SS, when width leaves room for both.
 void DateText(int form, int width, FieldText& text);
+// The eight characters at stored shown in date form 0, 1 or 2 in width as
+// DateText shows them, into text: false, text untouched, when they are not
+// the digits of a date (DateText then shows them as they are or as a date
+// of another kind).
+bool ShortFormDate(const char* stored, int form, int width, FieldText& text);
 // The date and time in text (kDateTimeWidth) so, as DateText shows it.
 void DateTimeText(int form, int width, FieldText& text);
 // The first line of a memo into text.
@@ -168,6 +177,9 @@ void ConvertedText(FieldText& text, const ShownField& shown);
                                             (kind == 'D' && !shown.withDateForm))
                  ? DisplayPlan::kAsStored
                  : DisplayPlan::kConverted;
+  if (plan.way == DisplayPlan::kConverted && shown.slot != kFormulaSlot && kind == 'D' &&
+      shown.width == 8 && shown.decimals >= 0 && shown.decimals <= 2)
+    plan.way = DisplayPlan::kShortDate;
   return plan;
 }
 
@@ -182,7 +194,17 @@ void ConvertedText(FieldText& text, const ShownField& shown);
     held = held.substr(0, static_cast<std::size_t>(shown.displayWidth));
     return {held, static_cast<std::size_t>(shown.displayWidth) - held.size()};
   }
-  if (plan.way == DisplayPlan::kConverted) field_text_steps::ConvertedText(text, shown);
+  if (plan.way == DisplayPlan::kShortDate) {
+    const std::string* record = tableSlots[shown.slot].slotRecordBuffer;
+    if (record != nullptr && shown.offset >= 0 &&
+        static_cast<std::size_t>(shown.offset) + 8 <= record->size() &&
+        field_text_steps::ShortFormDate(record->data() + shown.offset, shown.decimals,
+                                        shown.displayWidth, text)) {
+      text.resize(static_cast<std::size_t>(shown.displayWidth));
+      return {text.view(), 0};
+    }
+  }
+  if (plan.way != DisplayPlan::kNone) field_text_steps::ConvertedText(text, shown);
   return {text.view(), 0};
 }
 

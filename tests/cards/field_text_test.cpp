@@ -133,17 +133,34 @@ TEST_F(FieldTextTest, TextsAreCutOrPadded) {
 }
 
 TEST_F(FieldTextTest, ReadsStopAtTheEndOfTheRecord) {
-  // KORT is the last field; read as a date it would reach past the record.
-  Put("KORT", "1990");
+  // KORT is the last field; read as a date it would reach past the record,
+  // as stored and in the short date forms, the digits there being those of
+  // a date or not.
   int n = FindField(table, "KORT");
-  EXPECT_EQ(FieldDisplayText({.kind = 'D',
-                              .field = n,
-                              .offset = table.fields[n].offset,
-                              .width = 8,
-                              .displayWidth = 8,
-                              .slot = kMainSlot})
-                .str(),
-            "1990    ");
+  for (const char* stored : {"1990", "1024"}) {
+    Put("KORT", stored);
+    for (bool withDateForm : {false, true}) {
+      for (int form = 0; form <= 2; ++form) {
+        SCOPED_TRACE(std::string(stored) + " form " + std::to_string(form) +
+                     (withDateForm ? " in date form" : ""));
+        EXPECT_EQ(FieldDisplayText({.kind = 'D',
+                                    .field = n,
+                                    .offset = table.fields[n].offset,
+                                    .width = 8,
+                                    .displayWidth = 10,
+                                    .decimals = form,
+                                    .slot = kMainSlot,
+                                    .withDateForm = withDateForm})
+                      .str(),
+                  std::string(stored) + "      ");
+      }
+    }
+  }
+  // A record that ends inside the field: what it holds, as stored.
+  Put("GEBDAT", "19901024");
+  const int date = FindField(table, "GEBDAT");
+  table.recordBuffer.resize(static_cast<size_t>(table.fields[date].offset) + 6);
+  EXPECT_EQ(Show("GEBDAT", 'D', 10, 1), "199010    ");
 }
 
 TEST_F(FieldTextTest, TheDeletionFlagIsFieldZero) {
