@@ -166,7 +166,7 @@ IndexPage* GetPage(IndexFile& file, int32_t page, bool quiet) {
     NoteIndexDamage(file, quiet);
     return nullptr;
   }
-  s.passing = quiet && record != cache->run.get();
+  s.passing = quiet;
   if (s.passing && s.page.leftmost == 0) {
     cache->passedLeaves[1] = cache->passedLeaves[0];
     cache->passedLeaves[0] = slot;

@@ -26,8 +26,8 @@ inline constexpr int kDefaultCacheSlots = 65536;
 // Asked quietly (a walk ahead of what is shown), a page is read with one
 // attempt and no message, damage is noted in file.ok and indexFaults
 // without its message, and no changed page is written to make room: the
-// page is not had instead. The pages a quiet walk brings in from the pages
-// read ahead or beforehand leave the cache sooner (page_cache.cpp).
+// page is not had instead. The pages a quiet walk brings in leave the cache
+// sooner (page_cache.cpp).
 IndexPage* GetPage(IndexFile& file, int32_t page, bool quiet = false);
 // GetPage for a page got before that may since have left its slot: had
 // itself when it is still the page there.

@@ -36,9 +36,10 @@ struct Slot {
   int32_t number = 0;
   bool dirty = false;
   bool used = false;  // used since the clock hand last passed
-  // Brought in by a walk ahead from the pages read ahead or beforehand: a
-  // page such a walk passes once, which leaves the cache when its slot is
-  // wanted instead of moving to the ring (it is read from memory again).
+  // Brought in by a walk ahead: a page such a walk passes once, which
+  // leaves the cache when its slot is wanted instead of moving to the ring
+  // (it is read again when wanted), so that a walk through a big index does
+  // not fill the cache's memory.
   bool passing = false;
   // The slots the children of the page were found in last (item 0 the
   // leftmost child), so that a descent finds a child without the table;

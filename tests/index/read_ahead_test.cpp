@@ -238,7 +238,7 @@ TEST_F(IndexAheadTest, QuietStepsFindWhatTheCacheHoldsAndLeaveRecordZero) {
 // Pages that lie all over the file (keys added in random order) are read
 // ahead of the walk, in file order: the walk reads far fewer times than it
 // has pages, and pages written in key order come many at a time as well.
-// The leaves it passes do not fill the cache. A drop of the file's pages
+// The pages it passes do not fill the cache. A drop of the file's pages
 // drops what was read ahead.
 TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
   const struct {
@@ -262,6 +262,10 @@ TEST_F(IndexAheadTest, AWalkReadsItsPagesAheadWithFewReads) {
     EXPECT_EQ(WalkQuietly(1000), reference);
     const int reads = Reads() - before;
     EXPECT_LT(reads, pages / 10) << reads << " reads for " << pages << " pages";
+    // The pages passed quietly, those above the leaves too, leave no compact
+    // copies behind in the cache's memory: its slots (a quarter) hold them,
+    // beside the few of the first step, taken by NextKey.
+    EXPECT_LE(CachedPageCount(index_, false), 200 / 4 + 5);
     // In a cache that could hold every page, the leaves passed do not stay:
     // what is left is mostly the pages above them, well under a quarter.
     InitIndexCache(0);
