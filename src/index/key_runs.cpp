@@ -39,8 +39,7 @@ void SortPairs::Sort() {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     const uint8_t* ka = stored + a.key;
     const uint8_t* kb = stored + b.key;
-    return CompareKeyBytes(reinterpret_cast<const char*>(ka + 1), ka[0],
-                           reinterpret_cast<const char*>(kb + 1), kb[0], a.record, b.record) < 0;
+    return BeforeSamePrefix(ka + 1, ka[0], a.record, kb + 1, kb[0], b.record);
   });
 }
 
@@ -125,7 +124,8 @@ bool RunMerge::Before(int a, int b) const {
   if (ended_[a] != 0 || ended_[b] != 0) return ended_[a] == 0;
   const SortedKey& ka = runs_[a]->Pair();
   const SortedKey& kb = runs_[b]->Pair();
-  return CompareKeyBytes(ka.key, ka.length, kb.key, kb.length, ka.record, kb.record) < 0;
+  return BeforeSamePrefix(reinterpret_cast<const uint8_t*>(ka.key), ka.length, ka.record,
+                          reinterpret_cast<const uint8_t*>(kb.key), kb.length, kb.record);
 }
 
 // Plays run's pair up from its leaf against the losers on the way; the

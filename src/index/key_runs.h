@@ -47,6 +47,20 @@ struct SortPairs {
 // equal numbers say nothing (a shorter key is padded with zeros).
 uint64_t KeyPrefix(const uint8_t* key, int length);
 
+// The order of two pairs whose keys have the same KeyPrefix (CompareKeyBytes
+// < 0): the bytes both keys have within the first eight are then equal, so
+// only those past them, the lengths and the records are compared.
+inline bool BeforeSamePrefix(const uint8_t* a, int aLength, int32_t aRecord, const uint8_t* b,
+                             int bLength, int32_t bRecord) {
+  const int common = aLength < bLength ? aLength : bLength;
+  if (common > 8) {
+    const int c = std::memcmp(a + 8, b + 8, static_cast<size_t>(common - 8));
+    if (c != 0) return c < 0;
+  }
+  if (aLength != bLength) return aLength < bLength;
+  return aRecord < bRecord;
+}
+
 // A pair as a run stores it (the layout above), written at out; the bytes
 // it takes. out has room for 5 + 30 bytes.
 inline size_t PutStoredPair(uint8_t* out, const SortedKey& pair) {
