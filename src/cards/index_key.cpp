@@ -9,6 +9,7 @@
 #include "cards/table_slots.h"
 #include "index/index_build.h"
 #include "layout/list_columns.h"
+#include "screen/text_utils.h"
 #include "table/table.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool StoredFieldKey(std::string& text) {
   held = held.substr(0, TrimmedSize(held.data(), held.size()));
   if (held.size() > kKeyLength) held = held.substr(0, kKeyLength);
   text.assign(held);
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
+  UpperCase(text);
   if (text.empty()) text.push_back(' ');
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -84,8 +86,25 @@ std::string ZeroPad(const std::string& text, int width) {
 uint8_t UpperChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 uint8_t LowerChar(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
 
+// Eight characters at a time: a byte below 128 whose low seven bits lie in
+// a..z gets its 0x20 bit cleared (every other byte stays as it is). It runs
+// for every key of an index build.
 void UpperCase(std::string& text) {
-  for (char& c : text) c = static_cast<char>(UpperChar(static_cast<uint8_t>(c)));
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kTops = 0x8080808080808080ULL;
+  constexpr uint64_t kFromA = 0x0101010101010101ULL * (0x80 - 'a');
+  constexpr uint64_t kAboveZ = 0x0101010101010101ULL * (0x80 - 'z' - 1);
+  char* c = text.data();
+  size_t n = text.size();
+  for (; n >= 8; n -= 8, c += 8) {
+    uint64_t word;
+    std::memcpy(&word, c, 8);
+    const uint64_t low = word & kLow7;
+    const uint64_t lower = ((low + kFromA) ^ (low + kAboveZ)) & ~word & kTops;
+    word ^= lower >> 2;
+    std::memcpy(c, &word, 8);
+  }
+  for (; n > 0; --n, ++c) *c = static_cast<char>(UpperChar(static_cast<uint8_t>(*c)));
 }
 
 void Capitalise(std::string& text) {

@@ -45,6 +45,18 @@ TEST(TextUtils, CaseConversionTouchesOnlyAsciiLetters) {
   EXPECT_EQ(LowerChar('A'), 'a');
   EXPECT_EQ(LowerChar('@'), '@');
   EXPECT_EQ(LowerChar(0x8E), 0x8E);
+  // Every byte, at every place of a text longer than eight characters: only
+  // a to z change, whatever stands beside them.
+  for (int byte = 0; byte < 256; ++byte) {
+    for (size_t at = 0; at < 19; ++at) {
+      std::string mixed = "`az{@AZ[\x81\xe1\xfa\x7f\x00`az{@AZ";
+      mixed[at] = static_cast<char>(byte);
+      std::string wanted = mixed;
+      for (char& c : wanted) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      UpperCase(mixed);
+      ASSERT_EQ(mixed, wanted) << "byte " << byte << " at " << at;
+    }
+  }
   std::string name = "jAN vAN DE\x89";
   Capitalise(name);
   EXPECT_EQ(name, "Jan van de\x89");
