@@ -185,8 +185,20 @@ bool KeySorter::Finish() {
       sources.push_back(feeds_.back().get());
     }
   }
-  merge_ = std::make_unique<RunMerge>(std::move(sources));
+  if (sources.size() == 1) {
+    only_ = sources.front();
+  } else {
+    merge_ = std::make_unique<RunMerge>(std::move(sources));
+  }
   return true;
+}
+
+// The next pair of the merge, or of the one source there is to merge.
+int KeySorter::Take(SortedKey* pair, bool* has) {
+  if (only_ == nullptr) return merge_->Next(pair, has);
+  const int code = only_->Step(has);
+  if (code == host::kDosOk && *has) *pair = only_->Pair();
+  return code;
 }
 
 bool KeySorter::Next(SortedKey* pair) {
@@ -198,7 +210,7 @@ bool KeySorter::Next(SortedKey* pair) {
   }
   bool has = false;
   int code;
-  while (TryAgain(code = merge_->Next(pair, &has), "Lezen ")) {
+  while (TryAgain(code = Take(pair, &has), "Lezen ")) {
   }
   if (code != host::kDosOk) {
     failed_ = true;

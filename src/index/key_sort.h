@@ -45,6 +45,7 @@ struct SortedKey {
 struct SortPairs;
 class SortRun;
 class RunMerge;
+class PairSource;
 class MergeFeed;
 
 class KeySorter {
@@ -73,6 +74,7 @@ class KeySorter {
   class Spill;
   bool HandOver();
   bool Collect();
+  int Take(SortedKey* pair, bool* has);
 
   int workers_;
   size_t pairRoom_;                               // room for pairs in memory, a buffer
@@ -83,7 +85,8 @@ class KeySorter {
   std::vector<std::unique_ptr<SortRun>> runs_;
   std::vector<std::unique_ptr<MergeFeed>> feeds_;  // merging groups of runs
   std::unique_ptr<RunMerge> merge_;
-  size_t next_ = 0;  // without runs: the next of the sorted pairs
+  PairSource* only_ = nullptr;  // instead of merge_, a single source
+  size_t next_ = 0;             // without runs: the next of the sorted pairs
   int64_t count_ = 0;
   bool failed_ = false;
   bool finished_ = false;
