@@ -2,7 +2,7 @@
 // BuildIndex over a table of RECORDS (default 1,000,000) records whose key
 // field holds random keys of 1 to 30 characters (KEYS "random", the
 // default) or one of 4,000 names (KEYS "names"), read through the table
-// layer by a key source like the card's; WORKERS is the sort's worker
+// layer by the card's key source (the field's index of a card file); WORKERS is the sort's worker
 // threads (-1, the default: from the usable cores). REPEATS rounds
 // (default 3): the machine may be shared, so each time, the median and the
 // best are shown. After each build, in the same round, the same keys go
@@ -32,6 +32,9 @@
 #include "../tools/dbf_writer.h"
 #include "bench_support.h"
 #include "counting_fs.h"
+#include "cards/index_key.h"
+#include "cards/table_slots.h"
+#include "config/list_layout.h"
 #include "dos/io_result.h"
 #include "host/drives.h"
 #include "host/file_system.h"
@@ -109,18 +112,6 @@ using bench::CountingFileSystem;
 CountingFileSystem* counter = nullptr;
 Table keyTable;
 
-// The key source: field 1 of the record, trimmed at the end and upper-cased;
-// deleted records are not indexed.
-void TableKeySource(int32_t& record, std::string& key) {
-  key.clear();
-  if (record > keyTable.recordCount) return;
-  currentRecord = record;
-  keyValid = ReadField(keyTable, 0) != "*";
-  key = TrimRight(ReadField(keyTable, 1));
-  UpperCase(key);
-  if (key.empty()) key.assign(1, ' ');
-}
-
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
@@ -166,11 +157,13 @@ Result Run(const std::string& dir, const std::string& name, uint32_t records, in
   const std::string table = "C:\\" + name + ".DBF";
   const std::string index = "C:\\" + name + ".IX1";
   if (!OpenTable(keyTable, table)) std::exit(1);
+  SetMainTableSlot(keyTable);
+  SetIndexKeySource(keyTable, 1, kMainSlot, listLayout);
   // The share of the build that is the key source reading the table.
   auto start = std::chrono::steady_clock::now();
   std::string key;
   for (int32_t record = 1;; ++record) {
-    TableKeySource(record, key);
+    IndexKeyOfCard(record, key);
     if (key.empty()) break;
   }
   result.keysAlone = Seconds(start);
@@ -362,7 +355,6 @@ int main(int argc, char** argv) {
   ResetIoResult();
   InitTables();
   InitIndexCache(slots);
-  InstallKeySource(TableKeySource, [] { return keyTable.recordCount; });
   std::printf(
       "page cache: %d slots; a sort in memory of at most %zu MB, %d worker thread(s); %s keys\n",
       IndexCacheSlots(), IndexBuildMemory() >> 20, IndexBuildWorkers(),
