@@ -241,7 +241,11 @@ std::vector<Held>& PagesOf(const IndexFile& file) {
   std::vector<Held>& held = cache->held;
   held.clear();
   const size_t count = static_cast<size_t>(PagesCached(&file));
-  for (int slot = 0; slot < cache->slots.Count() && held.size() < count; ++slot) {
+  int32_t first = 0;
+  int32_t end = 0;
+  SlotsOf(&file, &first, &end);
+  end = std::min(end, cache->slots.Count());
+  for (int slot = first; slot < end && held.size() < count; ++slot) {
     if (cache->slots[slot].owner == &file) held.push_back({cache->slots[slot].number, slot});
   }
   if (held.size() < count) {

@@ -1,33 +1,59 @@
 // The lookup table of the page cache: (file, page number) to the slot or
 // ring entry that holds the page, open addressing with linear probing, and
-// the count of each file's pages.
+// the count of each file's pages with the slots they lie in.
 #include "index/page_tiers.h"
+
+#include <climits>
 
 namespace page_tiers {
 
-int64_t& CountOf(const IndexFile* owner) {
-  for (auto& [file, count] : cache->owners) {
-    if (file == owner) return count;
+namespace {
+
+Cache::Owner& OwnerOf(const IndexFile* owner) {
+  for (Cache::Owner& o : cache->owners) {
+    if (o.file == owner) return o;
   }
-  return cache->owners.emplace_back(owner, 0).second;
+  return cache->owners.emplace_back(Cache::Owner{owner, 0, INT32_MAX, 0});
 }
 
+}  // namespace
+
 int64_t PagesCached(const IndexFile* owner) {
-  for (const auto& [file, count] : cache->owners) {
-    if (file == owner) return count;
+  for (const Cache::Owner& o : cache->owners) {
+    if (o.file == owner) return o.count;
   }
   return 0;
 }
 
-void Counted(const IndexFile* owner, int delta) {
-  int64_t& count = CountOf(owner);
-  count += delta;
-  if (count == 0) {
-    auto& owners = cache->owners;
-    owners.erase(std::find_if(owners.begin(), owners.end(),
-                              [&](const auto& o) { return o.first == owner; }));
+void SlotsOf(const IndexFile* owner, int32_t* first, int32_t* end) {
+  *first = *end = 0;
+  for (const Cache::Owner& o : cache->owners) {
+    if (o.file == owner && o.firstSlot < o.endSlot) {
+      *first = o.firstSlot;
+      *end = o.endSlot;
+    }
   }
 }
+
+namespace {
+
+// Notes that owner has a page in slot (where >= 0) or in the ring.
+void NoteWhere(Cache::Owner& owner, int32_t where) {
+  if (where < 0) return;
+  owner.firstSlot = std::min(owner.firstSlot, where);
+  owner.endSlot = std::max(owner.endSlot, where + 1);
+}
+
+void Counted(const IndexFile* owner, int delta) {
+  Cache::Owner& o = OwnerOf(owner);
+  o.count += delta;
+  if (o.count == 0) {
+    auto& owners = cache->owners;
+    owners.erase(owners.begin() + (&o - owners.data()));
+  }
+}
+
+}  // namespace
 
 // Puts entry in the first free place from its home place on.
 void Place(const Entry& entry) {
@@ -37,7 +63,9 @@ void Place(const Entry& entry) {
 }
 
 void Insert(IndexFile* owner, int32_t number, int32_t where) {
-  Counted(owner, 1);
+  Cache::Owner& o = OwnerOf(owner);
+  ++o.count;
+  NoteWhere(o, where);
   ++cache->entries;
   Place(Entry{owner, number, where});
 }
@@ -61,6 +89,7 @@ bool TableHasRoom() {
 
 void SetWhere(const IndexFile* owner, int32_t number, int32_t where) {
   cache->table[Find(owner, number)].where = where;
+  NoteWhere(OwnerOf(owner), where);
 }
 
 // Removes (owner, number), shifting later entries of its run back so that

@@ -167,8 +167,16 @@ struct Cache {
   uint64_t liveBytes = 0;   // and their bytes
   int budget = 0;
   std::vector<Held> held;
-  // How many pages each file has in the cache (the files with any).
-  std::vector<std::pair<const IndexFile*, int64_t>> owners;
+  // How many pages each file has in the cache (the files with any), and
+  // the slots that may hold them, so that its pages are looked for there
+  // alone.
+  struct Owner {
+    const IndexFile* file;
+    int64_t count;
+    int32_t firstSlot;  // [firstSlot, endSlot): every slot it had since it had no page
+    int32_t endSlot;
+  };
+  std::vector<Owner> owners;
   IndexPage spare;                 // a ring page on its way to the file
   std::unique_ptr<uint8_t[]> run;  // kRunPages pages as stored, taken at start
   // Pages read ahead: aheadCount pages of aheadOwner from aheadFirst on,
@@ -235,6 +243,11 @@ inline ptrdiff_t Find(const IndexFile* owner, int32_t number) {
 }
 
 int64_t PagesCached(const IndexFile* owner);
+// The slots that may hold pages of owner: [*first, *end), empty when it has
+// none. A file's pages mostly lie in a few slots near each other (the clock
+// hands them out in turn), so that its pages are found without looking
+// through every slot of a large cache.
+void SlotsOf(const IndexFile* owner, int32_t* first, int32_t* end);
 void Insert(IndexFile* owner, int32_t number, int32_t where);
 // Whether the table has room for one page more, at most 7 in 10 of its
 // places taken: it doubles when it is that full, up to its limit, and its

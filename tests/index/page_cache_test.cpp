@@ -53,25 +53,61 @@ TEST_F(PageCacheTest, FilesDoNotDependOnTheCacheWithItsCompactPart) {
 }
 
 // Two files built at once share the cache: each pushes the other's pages
-// through the compact part and out.
+// through the compact part and out. Built in turns, or one paused while the
+// other fills the slots, a file's pages come back from the compact part into
+// slots the other had, and are flushed from there with the rest.
 TEST_F(PageCacheTest, TwoFilesBuiltAtOnceAreTheFilesBuiltAlone) {
   const Entries first = RandomEntries(21, 3000, 12);
   const Entries second = RandomEntries(22, 3000, 25);
-  const std::string alone1 = Built(kMinCacheSlots, "A.IX1", 12, first);
-  const std::string alone2 = Built(kMinCacheSlots, "B.IX2", 25, second);
-  InitIndexCache(150);
-  IndexFile a;
-  IndexFile b;
-  ASSERT_TRUE(MakeIndex(a, DosPath("A.IX1"), 12));
-  ASSERT_TRUE(MakeIndex(b, DosPath("B.IX2"), 25));
-  for (size_t i = 0; i < first.size(); ++i) {
-    Add(a, first[i].first, first[i].second);
-    Add(b, second[i].first, second[i].second);
+  struct Run {
+    bool toA;  // else to b
+    size_t keys;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+    bool restInTurns;  // after the runs, the keys left in turns
+  } cases[] = {
+      {"in turns", {}, true},
+      {"b paused", {{false, 40}, {true, 400}, {false, 10}}, false},
+      {"b paused, then in turns", {{false, 40}, {true, 400}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitIndexCache(150);
+    IndexFile a;
+    IndexFile b;
+    ASSERT_TRUE(MakeIndex(a, DosPath("A.IX1"), 12));
+    ASSERT_TRUE(MakeIndex(b, DosPath("B.IX2"), 25));
+    size_t inA = 0;  // the keys given to each
+    size_t inB = 0;
+    auto addToA = [&] {
+      Add(a, first[inA].first, first[inA].second);
+      ++inA;
+    };
+    auto addToB = [&] {
+      Add(b, second[inB].first, second[inB].second);
+      ++inB;
+    };
+    for (const Run& run : c.runs) {
+      for (size_t i = 0; i < run.keys; ++i) run.toA ? addToA() : addToB();
+    }
+    while (c.restInTurns && (inA < first.size() || inB < second.size())) {
+      if (inA < first.size()) addToA();
+      if (inB < second.size()) addToB();
+    }
+    CloseIndex(a);
+    CloseIndex(b);
+    EXPECT_EQ(CachedPageCount(b, false), 0);
+    const std::string builtA = FileBytes("A.IX1");
+    const std::string builtB = FileBytes("B.IX2");
+    const std::string alone1 =
+        Built(kMinCacheSlots, "A.IX1", 12, Entries(first.begin(), first.begin() + inA));
+    const std::string alone2 =
+        Built(kMinCacheSlots, "B.IX2", 25, Entries(second.begin(), second.begin() + inB));
+    EXPECT_EQ(FirstDifference(builtA, alone1), "");
+    EXPECT_EQ(FirstDifference(builtB, alone2), "");
   }
-  CloseIndex(a);
-  CloseIndex(b);
-  EXPECT_EQ(FirstDifference(FileBytes("A.IX1"), alone1), "");
-  EXPECT_EQ(FirstDifference(FileBytes("B.IX2"), alone2), "");
 }
 
 TEST_F(PageCacheTest, CompactPagesAreCountedDroppedAndFlushed) {
