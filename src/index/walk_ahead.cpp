@@ -60,7 +60,7 @@ void WalkAhead::Stop(IndexCursor& cursor, Table* table) {
 void WalkAhead::Plan(Table& table, size_t room) {
   planned_ = true;
   const int batch = static_cast<int>(room);
-  PlanRecords(table, batch, records_.data(), static_cast<int>(records_.size()));
+  if (!PlanRecords(table, batch, records_.data(), static_cast<int>(records_.size()))) return;
   // The entries after those looked ahead, a few thousand at a time; the
   // keys are not kept.
   constexpr int kEntries = 4096;
@@ -72,7 +72,7 @@ void WalkAhead::Plan(Table& table, size_t room) {
   planner.StandOn(ahead_);
   for (int taken = kEntries; taken == kEntries;) {
     taken = planner.NextKeys(kEntries, entries);
-    PlanRecords(table, batch, records.data(), taken);
+    if (!PlanRecords(table, batch, records.data(), taken)) break;
   }
   ReadPlannedRecords(table);
 }

@@ -154,8 +154,12 @@ bool DistributeRecords(Table& table, RecordPlan& plan) {
 
 }  // namespace
 
-void PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
-  if (multiUser || table.recordLength == 0 || batch < 1) return;
+bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
+  // A walk through a table of fewer records than kPlannedBatches batches
+  // is taken to be as short (an index has an entry a record).
+  if (multiUser || table.recordLength == 0 || batch < 1 ||
+      table.recordCount < kPlannedBatches * batch)
+    return false;
   RecordsAhead& ahead = AheadOf(table);
   if (!ahead.plan) {
     ahead.plan = std::make_unique<RecordPlan>();
@@ -170,7 +174,7 @@ void PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
   RecordPlan& plan = *ahead.plan;
   if (plan.failed || plan.ready || plan.batch != batch) {
     plan.failed = true;
-    return;
+    return false;
   }
   for (int i = 0; i < count; ++i, ++plan.total) {
     const int32_t n = numbers[i];
@@ -183,9 +187,10 @@ void PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
     if (pairs.size() >= kHeaderBytes + kSlicePairs * kPairBytes &&
         !WriteChunk(plan, plan.sliceChains[slice], pairs, kPairBytes)) {
       plan.failed = true;
-      return;
+      return false;
     }
   }
+  return true;
 }
 
 bool ReadPlannedRecords(Table& table) {

@@ -188,7 +188,9 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count);
 // records but the last (ExpectRecords), can say them all beforehand, so
 // that however large the table is, it is read once for the whole walk
 // rather than once a batch: PlanRecords appends numbers[0 .. count) to the
-// walk's order (the first call begins it), ReadPlannedRecords then reads
+// walk's order (the first call begins it; false when there is no plan to
+// go on with: the table is too small to gain by it, or it failed),
+// ReadPlannedRecords then reads
 // the table once and keeps the records in a scratch file
 // (host/temp_file.h), batch by batch; each batch then expected in that
 // order comes from there. False (the plan forgotten) when the walk is too
@@ -196,7 +198,7 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count);
 // are then read as without a plan. Reading shows nothing, as ExpectRecords;
 // a batch expected out of the order planned forgets the plan, and so do
 // ExpectRecords with count 0, ForgetRecord and multi-user mode.
-void PlanRecords(Table& table, int batch, const int32_t* numbers, int count);
+bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count);
 bool ReadPlannedRecords(Table& table);
 // The text of field n of record currentRecord (field 0: the deletion flag);
 // empty on failure ("Veldnummer n van path buiten bereik." when n is too big).

@@ -363,7 +363,7 @@ class PlannedRecordsTest : public ReadAheadTest {
     const int before = Reads();
     for (size_t from = 0; from < planned.size(); from += 37) {
       const size_t count = std::min<size_t>(37, planned.size() - from);
-      PlanRecords(table, kBatch, planned.data() + from, static_cast<int>(count));
+      if (!PlanRecords(table, kBatch, planned.data() + from, static_cast<int>(count))) break;
     }
     EXPECT_EQ(ReadPlannedRecords(table), expectPlan);
     for (size_t from = 0; from < taken.size(); from += kBatch) {
@@ -402,6 +402,9 @@ TEST_F(PlannedRecordsTest, WithoutAPlanEachBatchIsReadFromTheTable) {
   } cases[] = {{"no scratch space", 1000, numbers, numbers, false},
                {"another order", -1, numbers, other, true},
                {"a walk of seven batches", -1, few, few, false}};
+  // A table of fewer records than eight batches has no plan begun.
+  EXPECT_FALSE(PlanRecords(table, kRecords / 7, numbers.data(), kRecords / 7));
+  EXPECT_FALSE(ReadPlannedRecords(table));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ForgetRecord(table);
@@ -420,7 +423,7 @@ TEST_F(PlannedRecordsTest, ForgetRecordForgetsThePlan) {
   OpenCounted(RawTable(kLayout, Records(kRecords)));
   std::vector<int32_t> numbers = Shuffled(3);
   std::partition(numbers.begin(), numbers.end(), [](int32_t n) { return n == 3 || n == 4; });
-  PlanRecords(table, kBatch, numbers.data(), static_cast<int>(numbers.size()));
+  ASSERT_TRUE(PlanRecords(table, kBatch, numbers.data(), static_cast<int>(numbers.size())));
   ASSERT_TRUE(ReadPlannedRecords(table));
   EXPECT_GT(host::TempSpaceUsed(), 0);
   ChangeRecordsInTheFile();  // records 3 and 4
