@@ -47,9 +47,10 @@ TEST(TextUtils, CaseConversionTouchesOnlyAsciiLetters) {
   EXPECT_EQ(LowerChar(0x8E), 0x8E);
   // Every byte, at every place of a text longer than eight characters: only
   // a to z change, whatever stands beside them.
+  const std::string sample("`az{@AZ[\x81\xe1\xfa\x7f\x00`az{@AZ", 19);
   for (int byte = 0; byte < 256; ++byte) {
-    for (size_t at = 0; at < 19; ++at) {
-      std::string mixed = "`az{@AZ[\x81\xe1\xfa\x7f\x00`az{@AZ";
+    for (size_t at = 0; at < sample.size(); ++at) {
+      std::string mixed = sample;
       mixed[at] = static_cast<char>(byte);
       std::string wanted = mixed;
       for (char& c : wanted) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
