@@ -18,11 +18,14 @@ constexpr size_t kStoredPairBytes = 5 + kMaxKeyLength;
 }  // namespace
 
 uint64_t KeyPrefix(const uint8_t* key, int length) {
-  uint8_t bytes[8] = {};
-  std::memcpy(bytes, key, static_cast<size_t>(std::min(length, 8)));
   uint64_t prefix = 0;
-  std::memcpy(&prefix, bytes, 8);
-  if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+  if (length >= 8) {
+    std::memcpy(&prefix, key, 8);
+    if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
+    return prefix;
+  }
+  // A shorter key one byte at a time, the first the highest.
+  for (int i = 0; i < length; ++i) prefix |= uint64_t{key[i]} << (56 - 8 * i);
   return prefix;
 }
 
