@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "cards/table_slots.h"
@@ -43,8 +44,20 @@ void CardCounter::Show() {
   row_ = host::TheConsole().CursorRow();
 }
 
-void CardCounter::Write(uint32_t n) const {
-  char digits[10];
-  const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  WriteAt(std::string_view(digits, static_cast<size_t>(end - digits)), column_, row_);
+void CardCounter::Write(uint32_t n) {
+  if (length_ > 0 && n != 0 && n == written_ + 1) {
+    int i = length_ - 1;
+    while (i >= 0 && digits_[i] == '9') digits_[i--] = '0';
+    if (i >= 0) {
+      ++digits_[i];
+    } else {  // all nines: one digit more
+      std::memmove(digits_ + 1, digits_, static_cast<size_t>(length_));
+      digits_[0] = '1';
+      ++length_;
+    }
+  } else {
+    length_ = static_cast<int>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_);
+  }
+  written_ = n;
+  WriteAt(std::string_view(digits_, static_cast<size_t>(length_)), column_, row_);
 }

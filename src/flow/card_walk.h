@@ -40,10 +40,15 @@ class CardCounter {
   // Opens the box with the text (again, after a question was answered).
   void Show();
   // Writes n at the counter position.
-  void Write(uint32_t n) const;
+  void Write(uint32_t n);
 
  private:
   std::string text_;
   int column_ = 0;
   int row_ = 0;
+  // The digits of the number written last: a walk writes one more at every
+  // card, which is counted up in them rather than written out anew.
+  uint32_t written_ = 0;
+  int length_ = 0;
+  char digits_[10] = {};
 };

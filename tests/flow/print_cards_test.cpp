@@ -241,6 +241,31 @@ TEST_F(PrintCardsTest, TheMenusOfferOnlyWhatCanBeChosen) {
   EXPECT_EQ(printKindChoice, 2);                       // kept for the next time
 }
 
+// The walk's counter shows every number it is given, and the cursor
+// behind it: counted on one by one across every carry, and after numbers
+// that do not follow on.
+TEST_F(PrintCardsTest, TheCounterShowsEveryNumberItIsGiven) {
+  CardCounter counter("Kaarten naar afdruk: ");
+  counter.Show();
+  const int column = console().CursorColumn();
+  const int row = console().CursorRow();
+  auto expectShown = [&](uint32_t n) {
+    const std::string digits = std::to_string(n);
+    const int length = static_cast<int>(digits.size());
+    ASSERT_EQ(console().Text(column, row, length), digits) << n;
+    ASSERT_EQ(console().CursorColumn(), column + length) << n;
+    ASSERT_EQ(console().CursorRow(), row) << n;
+  };
+  for (uint32_t n = 1; n <= 10000; ++n) {
+    counter.Write(n);
+    expectShown(n);
+  }
+  for (uint32_t n : {7u, 8u, 99999u, 100000u, 100001u, 4294967294u, 4294967295u, 0u, 1u}) {
+    counter.Write(n);
+    expectShown(n);
+  }
+}
+
 TEST_F(PrintCardsTest, ACancelKeyAsksAndJaEndsTheListWithItsFooter) {
   Open(Cards(5), ProfileLines("LIJST.TXT", 0));
   console().PushText("LB");
