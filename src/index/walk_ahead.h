@@ -8,7 +8,9 @@
 // entries one by one. A walk longer than a few look-aheads says the
 // records of all its entries to the table beforehand (PlanRecords), learnt
 // by a second quiet cursor going through the index once, so that the table
-// is read once for the whole walk and not once for every look-ahead. Whatever a step would show
+// is read once for the whole walk and not once for every look-ahead; the
+// entries that cursor learns are kept (walk_entries.h), and each later
+// look-ahead takes its entries from there rather than from the index. Whatever a step would show
 // (the end of the index, damage, a read failure) is left to the walk's own step when it comes to
 // it, so the cards, messages and questions come as without looking ahead.
 // In multi-user mode nothing is looked ahead: every step goes to the index
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "index/index_cursor.h"
+#include "index/walk_entries.h"
 
 struct Table;
 
@@ -50,6 +53,9 @@ class WalkAhead {
   // Says the records of the entries looked ahead and of all entries after
   // them to table (PlanRecords), in looks ahead of room entries.
   void Plan(Table& table, size_t room);
+  // The next look-ahead kept (kept_), its first entry being the one cursor
+  // stands on: the entries after that one, or -1 when there is none such.
+  int TakeKept(const IndexCursor& cursor, size_t room);
 
   IndexCursor ahead_;  // on the last entry looked ahead
   // The entries looked ahead are given out: the walk's cursor has the key
@@ -62,4 +68,5 @@ class WalkAhead {
   size_t next_ = 0;
   // The records of the walk were said beforehand (or could not be).
   bool planned_ = false;
+  WalkEntries kept_;
 };

@@ -21,6 +21,7 @@
 #include "flow/current_card.h"
 #include "flow/session.h"
 #include "host/netshell.h"
+#include "host/temp_file.h"
 #include "index/index_file.h"
 #include "index/page_cache.h"
 #include "screen/key_codes.h"
@@ -399,6 +400,15 @@ TEST_F(LookAheadTest, AListOfPagesWithTotals) {
   });
 }
 
+// A scratch space that takes a part of what the walk learns beforehand.
+TEST_F(LookAheadTest, AListWithLittleScratchSpace) {
+  host::Scoped<host::LimitedTempSpace> space(1000);
+  ExpectAsWithoutLookingAhead([&] {
+    Open(Cards(45), FooterWithName("LIJST.TXT", 10));
+    Print("L");
+  });
+}
+
 TEST_F(LookAheadTest, AListBrokenOffAtItsSecondCardEndsWithTheLastCardPrinted) {
   ExpectAsWithoutLookingAhead([&] {
     Open(Cards(30), FooterWithName("LIJST.TXT", 0));
@@ -458,6 +468,27 @@ TEST_F(LookAheadTest, APrinterThatFailsStopsTheListAtTheSameCard) {
         EXPECT_EQ(AnswersLeft(), 0u);
       },
       "lpt2.out");
+}
+
+// A list long enough for the walk to learn all its entries beforehand goes
+// through the index once, as a list without looking ahead does, not once to
+// learn them and again to take them.
+TEST_F(LookAheadTest, ALongListGoesThroughTheIndexOnce) {
+  std::vector<int64_t> pages;
+  for (size_t ahead : {size_t{0}, size_t{100}}) {
+    SCOPED_TRACE("looking ahead " + std::to_string(ahead));
+    entriesAhead = ahead;
+    std::filesystem::remove(drive().HostPath("LIJST.TXT"));
+    Open(Cards(900), FooterWithName("LIJST.TXT", 0));
+    InitIndexCache(kMinCacheSlots);  // too small to hold the index's pages
+    Print("L");
+    pages.push_back(indexCacheCounters.reads);  // the pages brought into the cache
+    AbandonConfiguration();
+  }
+  // Nine looks ahead: beside the walk learning them, the few pages where
+  // each of them ends are read again.
+  EXPECT_GT(pages[0], 50);
+  EXPECT_LE(pages[1], pages[0] + pages[0] / 4);
 }
 
 // In multi-user mode another station may change a card while the list is
