@@ -16,6 +16,12 @@ const char kCreatePrefix[] =
     "Cre\x89"
     "er ";
 
+// The message text of an operation on file: prefix and the file's name as
+// the user knows it, made when there is something to report.
+auto Named(const char* prefix, const DataFile& file) {
+  return [prefix, &file] { return prefix + ShownFileName(file.path); };
+}
+
 void Assign(DataFile& file, const std::string& name, uint16_t blockSize) {
   file.path = name;
   file.blockSize = blockSize == 0 ? kDefaultBlockSize : blockSize;
@@ -77,7 +83,7 @@ namespace {
 
 bool OpenIn(DataFile& file, const std::string& name, uint16_t blockSize, host::OpenMode mode) {
   Assign(file, name, blockSize);
-  return RepeatOperation(ShownFileName(file.path), [&] {
+  return RepeatOperation(Named("", file), [&] {
     return OpenAttempt(file, [&](host::FileHandle* handle) {
       return host::TheFileSystem().Open(file.path, mode, handle);
     });
@@ -96,7 +102,7 @@ bool OpenFileToRead(DataFile& file, const std::string& name, uint16_t blockSize)
 
 bool CreateFile(DataFile& file, const std::string& name, uint16_t blockSize) {
   Assign(file, name, blockSize);
-  return RepeatOperation(kCreatePrefix + ShownFileName(file.path), [&] {
+  return RepeatOperation(Named(kCreatePrefix, file), [&] {
     return OpenAttempt(file, [&](host::FileHandle* handle) {
       return host::TheFileSystem().Create(file.path, handle);
     });
@@ -158,7 +164,7 @@ bool FileStatusOf(const DataFile& file, host::FileStatus& status) {
 
 int64_t FileSizeOf(DataFile& file) {
   int64_t size = 0;
-  bool ok = RepeatOperation("Lezen " + ShownFileName(file.path), [&] {
+  bool ok = RepeatOperation(Named("Lezen ", file), [&] {
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     return host::TheFileSystem().Size(file.handle, &size);
   });
@@ -167,7 +173,7 @@ int64_t FileSizeOf(DataFile& file) {
 }
 
 bool TruncateFile(DataFile& file, int64_t blocks) {
-  return RepeatOperation("Schrijven naar " + ShownFileName(file.path), [&] {
+  return RepeatOperation(Named("Schrijven naar ", file), [&] {
     if (file.mode == FileMode::kClosed) return kFileNotOpen;
     if (blocks < 0 || blocks > INT64_MAX / file.blockSize) return int{host::kDosInvalidFunction};
     return host::TheFileSystem().Truncate(file.handle, blocks * file.blockSize);
@@ -192,7 +198,7 @@ bool FollowFileName(DataFile& file, bool* replaced) {
 
 void CloseFile(DataFile& file) {
   if (file.mode == FileMode::kClosed) return;
-  if (!RepeatOperation("Sluit " + ShownFileName(file.path),
+  if (!RepeatOperation(Named("Sluit ", file),
                        [&] { return host::TheFileSystem().Close(file.handle); }))
     host::TheFileSystem().Abandon(file.handle);
   file.mode = FileMode::kClosed;
