@@ -58,11 +58,15 @@ struct Descriptor {
 };
 
 // The descriptors in bytes; terminated gets how many come before the first
-// byte 0x0D where a descriptor would begin.
+// byte 0x0D where a descriptor would begin. They are read up to the one with
+// which the widths (without high bytes) reach the record length: no field
+// after it fits the record, with high bytes or without, and the widths say
+// no more of the high bytes either (LongCharacterFields).
 std::vector<Descriptor> ReadDescriptors(const TableLayout& layout, const uint8_t* bytes,
-                                        int bytesRead, size_t& terminated) {
+                                        int bytesRead, int recordLength, size_t& terminated) {
   std::vector<Descriptor> found;
   terminated = size_t(-1);
+  long plain = 1;
   for (int at = layout.descriptorsAt; at + layout.descriptorSize <= bytesRead;
        at += layout.descriptorSize) {
     const uint8_t* d = bytes + at;
@@ -79,6 +83,8 @@ std::vector<Descriptor> ReadDescriptors(const TableLayout& layout, const uint8_t
     f.high = d[layout.decimalsAt];
     f.flags = layout.flagsAt >= 0 ? d[layout.flagsAt] : 0;
     found.push_back(f);
+    plain += f.width;
+    if (plain >= recordLength) break;
   }
   return found;
 }
@@ -185,7 +191,8 @@ bool InMemoFile(const FieldDef& def, const StoredField& stored) {
 
 bool BuildFields(Table& table, const TableLayout& layout, const uint8_t* bytes, int bytesRead) {
   size_t terminated = 0;
-  const std::vector<Descriptor> found = ReadDescriptors(layout, bytes, bytesRead, terminated);
+  const std::vector<Descriptor> found =
+      ReadDescriptors(layout, bytes, bytesRead, table.recordLength, terminated);
   const bool longC = LongCharacterFields(found, terminated, table.recordLength);
   table.fields.assign(1, DeletionFlagField());
   table.stored.assign(1, StoredField{StoredForm::kText, 0, 1});
