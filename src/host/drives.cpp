@@ -134,6 +134,7 @@ struct DosFileSystem::Impl {
     std::vector<std::string> components;  // normalised DOS components
     std::string hostPath;                 // the existing entry, or the place for a new one
     bool exists = false;                  // hostPath exists
+    unsigned mode = 0;                    // its type bits when FindBelow had them (lstat)
     std::string device;                   // a device name instead of a file
   };
 
@@ -152,7 +153,7 @@ struct DosFileSystem::Impl {
     r.components = NormaliseComponents(all);
     if (!parts.components.empty()) r.device = DeviceName(parts.components.back());
     if (!r.device.empty()) return r;
-    r.code = FindBelow(root->second, r.components, &r.hostPath, &r.exists);
+    r.code = FindBelow(root->second, r.components, &r.hostPath, &r.exists, &r.mode);
     return r;
   }
 
@@ -195,7 +196,7 @@ struct DosFileSystem::Impl {
 
   // Opens the file r leads to with flags (see OpenDescriptor).
   int OpenHost(const Resolved& r, int flags, bool fallBack, FileHandle* handle) {
-    if (IsHostDirectory(r.hostPath)) return kDosAccessDenied;
+    if (IsHostDirectory(r.hostPath, r.mode)) return kDosAccessDenied;
     // In the user's table cache no link is followed but its own.
     if (OpensWithoutLinks(r.hostPath)) flags |= O_NOFOLLOW;
     int refusal = kDosOk;
@@ -434,7 +435,7 @@ int DosFileSystem::Delete(const std::string& path) {
   if (r.code != kDosOk) return r.code;
   if (!r.device.empty() || r.components.empty()) return kDosAccessDenied;
   if (!r.exists) return kDosFileNotFound;
-  if (IsHostDirectory(r.hostPath)) return kDosAccessDenied;
+  if (IsHostDirectory(r.hostPath, r.mode)) return kDosAccessDenied;
   if (::unlink(r.hostPath.c_str()) != 0) return DosCodeOfErrno(errno);
   return kDosOk;
 }
@@ -510,7 +511,8 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
   for (size_t i = 0; i + 1 < parts.components.size(); ++i) dirSpec += parts.components[i] + "\\";
   if (dirSpec.empty()) dirSpec = ".";
   Impl::Resolved dir = impl_->Resolve(dirSpec);
-  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists || !IsHostDirectory(dir.hostPath))
+  if (dir.code != kDosOk || !dir.device.empty() || !dir.exists ||
+      !IsHostDirectory(dir.hostPath, dir.mode))
     return kDosPathNotFound;
 
   bool wildcards = HasWildcards(pattern);
@@ -589,7 +591,7 @@ int DosFileSystem::ChangeDirectory(const std::string& path) {
   if (parts.drive != 0 && impl_->roots.count(parts.drive) == 0) return kDosInvalidDrive;
   if (parts.drive == 0 && !parts.absolute && parts.components.empty()) return kDosPathNotFound;
   Impl::Resolved r = impl_->Resolve(path);
-  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsHostDirectory(r.hostPath))
+  if (r.code != kDosOk || !r.device.empty() || !r.exists || !IsHostDirectory(r.hostPath, r.mode))
     return kDosPathNotFound;
   std::vector<std::string> dir;
   for (const std::string& c : r.components) dir.push_back(UpperAscii(c));

@@ -97,6 +97,11 @@ bool IsHostDirectory(const std::string& hostPath) {
   return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsHostDirectory(const std::string& hostPath, unsigned mode) {
+  if (mode == 0 || S_ISLNK(mode)) return IsHostDirectory(hostPath);
+  return S_ISDIR(mode);
+}
+
 std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::string& name) {
   std::vector<std::string> matches;
   DIR* d = ::opendir(dir.c_str());
@@ -111,15 +116,20 @@ std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::str
 }
 
 int FindBelow(const std::string& dir, const std::vector<std::string>& components,
-              std::string* hostPath, bool* exists) {
+              std::string* hostPath, bool* exists, unsigned* mode) {
   *exists = false;
+  if (mode != nullptr) *mode = 0;
   std::string at = dir;
+  unsigned atMode = 0;  // the type bits of at as its lstat gave them; 0: not known
   for (size_t i = 0; i < components.size(); ++i) {
     const bool last = i + 1 == components.size();
-    if (!IsHostDirectory(at)) return kDosPathNotFound;
+    if (!IsHostDirectory(at, atMode)) return kDosPathNotFound;
     std::string entry = components[i];
     struct stat st;
-    if (::lstat(JoinHostPath(at, entry).c_str(), &st) != 0) {
+    atMode = 0;
+    if (::lstat(JoinHostPath(at, entry).c_str(), &st) == 0) {
+      atMode = st.st_mode & S_IFMT;
+    } else {
       std::vector<std::string> others = OtherCaseEntries(at, entry);
       if (others.size() > 1) return last ? kDosAccessDenied : kDosPathNotFound;
       if (others.empty()) {
@@ -133,6 +143,7 @@ int FindBelow(const std::string& dir, const std::vector<std::string>& components
   }
   *hostPath = at;
   *exists = true;
+  if (mode != nullptr) *mode = atMode;
   return kDosOk;
 }
 

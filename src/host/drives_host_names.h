@@ -35,9 +35,16 @@ std::vector<std::string> OtherCaseEntries(const std::string& dir, const std::str
 // them: the path is refused (path not found; access denied for the last
 // component) rather than one of them picked. hostPath gets the entry found,
 // or for a missing last component the place where a new file goes (upper
-// case); exists says which. Answers the DOS code.
+// case); exists says which. mode gets the type bits (S_IFMT) of the entry
+// found as its name said them (lstat), 0 when they were not looked at (the
+// directory itself, a name found in another case), so that a caller needs
+// no stat of its own for what is no link. Answers the DOS code.
 int FindBelow(const std::string& dir, const std::vector<std::string>& components,
-              std::string* hostPath, bool* exists);
+              std::string* hostPath, bool* exists, unsigned* mode = nullptr);
+
+// Whether hostPath is a directory, with the type bits mode of FindBelow: a
+// stat only when they are not known or name a link.
+bool IsHostDirectory(const std::string& hostPath, unsigned mode);
 
 // Whether DOS can say the entry name of the host directory dir, as a
 // directory or as a file's own name (see above). A name that is not there

@@ -356,6 +356,47 @@ TEST_F(DosFsTest, MissingFilesAndDirectoriesGiveTheirCodes) {
   EXPECT_EQ(fs().Read(999, nullptr, 0, &done), host::kDosInvalidHandle);
 }
 
+// An entry is taken for what it is, a link for what it leads to: a
+// directory (itself or through a link) is never opened, made or deleted as
+// a file, a file is no directory to look in, and a link to a directory
+// leads into it.
+TEST_F(DosFsTest, LinksAreTakenForWhatTheyLeadTo) {
+  drive_.WriteHostFile("DATA/KLANT.DBF", "klant");
+  ASSERT_EQ(::symlink("DATA", drive_.HostPath("NAARDATA").c_str()), 0);
+  ASSERT_EQ(::symlink("DATA/KLANT.DBF", drive_.HostPath("KLANT.LNK").c_str()), 0);
+  ASSERT_EQ(::symlink("GEEN", drive_.HostPath("LOS.LNK").c_str()), 0);
+  struct Case {
+    const char* path;
+    int open;  // the code of Open
+    int create;
+    int remove;  // of Delete, after the others
+  } cases[] = {
+      {"C:\\DATA", host::kDosAccessDenied, host::kDosAccessDenied, host::kDosAccessDenied},
+      {"C:\\NAARDATA", host::kDosAccessDenied, host::kDosAccessDenied, host::kDosAccessDenied},
+      {"C:\\NAARDATA\\KLANT.DBF", 0, 0, 0},
+      {"C:\\KLANT.LNK", 0, 0, 0},
+      {"C:\\DATA\\KLANT.DBF\\X.DBF", host::kDosPathNotFound, host::kDosPathNotFound,
+       host::kDosPathNotFound},
+      {"C:\\LOS.LNK", host::kDosFileNotFound, host::kDosFileNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    drive_.WriteHostFile("DATA/KLANT.DBF", "klant");
+    FileHandle h = 0;
+    EXPECT_EQ(fs().Open(c.path, OpenMode::kRead, &h), c.open);
+    if (c.open == 0) {
+      EXPECT_EQ(ReadAll(h), "klant");
+      fs().Close(h);
+    }
+    EXPECT_EQ(fs().Create(c.path, &h), c.create);
+    if (c.create == 0) fs().Close(h);
+    EXPECT_EQ(fs().Delete(c.path), c.remove);
+  }
+  EXPECT_TRUE(drive_.HostFileExists("DATA"));
+  EXPECT_EQ(fs().ChangeDirectory("C:\\NAARDATA"), 0);
+  EXPECT_EQ(fs().ChangeDirectory("C:\\KLANT.LNK"), host::kDosPathNotFound);
+}
+
 TEST_F(DosFsTest, NewFilesGetUpperCaseNames) {
   FileHandle h = 0;
   ASSERT_EQ(fs().Create("new.dbf", &h), 0);
