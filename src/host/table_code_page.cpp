@@ -46,9 +46,16 @@ std::string NameInAnyCase(const std::string& directory, const std::string& name)
 void SetCodePageOverride(std::optional<CodePage> page) { overridePage = page; }
 
 std::optional<CodePage> CpgBeside(const std::string& hostPath) {
-  char resolved[PATH_MAX];
-  if (::realpath(hostPath.c_str(), resolved) == nullptr) return std::nullopt;
-  std::string table = resolved;
+  // The file itself when it is no link (its directory as the path names
+  // it), else the file the link leads to.
+  std::string table = hostPath;
+  struct stat st {};
+  if (::lstat(hostPath.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode) || hostPath.empty() || hostPath[0] != '/') {
+    char resolved[PATH_MAX];
+    if (::realpath(hostPath.c_str(), resolved) == nullptr) return std::nullopt;
+    table = resolved;
+  }
   size_t slash = table.rfind('/');
   std::string directory = slash == 0 ? "/" : table.substr(0, slash);
   std::string stem = table.substr(slash + 1);
