@@ -58,7 +58,7 @@ void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list
   keySlot = slot;
   keyList = &list;
   InstallKeySource([](int32_t& record, std::string& key) { IndexKeyOfCard(record, key); },
-                   [] { return keyTable != nullptr ? keyTable->recordCount : 0; });
+                   [] { return keyTable != nullptr ? keyTable->recordCount : 0; }, true);
 }
 
 void ResetIndexKeySource() {

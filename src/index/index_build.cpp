@@ -24,6 +24,7 @@ namespace {
 
 KeySource keySource = nullptr;
 KeySourceRecords keySourceRecords = nullptr;
+bool keysUpperCased = false;
 
 struct Counter {
   int column = 1;
@@ -89,7 +90,7 @@ LoadResult MergeAndLoad(IndexFile& index, KeySorter& sorter, Build& build, int32
 void ReadKey(int32_t& record, std::string& key, int keyLength) {
   key.clear();
   if (keySource != nullptr) keySource(record, key);
-  UpperCase(key);
+  if (!keysUpperCased) UpperCase(key);
   if (key.size() > static_cast<size_t>(keyLength)) key.resize(static_cast<size_t>(keyLength));
 }
 
@@ -99,9 +100,10 @@ bool SortedBuild() {
 
 }  // namespace
 
-void InstallKeySource(KeySource source, KeySourceRecords records) {
+void InstallKeySource(KeySource source, KeySourceRecords records, bool upperCased) {
   keySource = source;
   keySourceRecords = records;
+  keysUpperCased = upperCased;
 }
 
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {

@@ -31,8 +31,10 @@ using KeySource = void (*)(int32_t& record, std::string& key);
 // count).
 using KeySourceRecords = int32_t (*)();
 // Installs the key source; without a record count every build adds its keys
-// in place.
-void InstallKeySource(KeySource source, KeySourceRecords records = nullptr);
+// in place. The build upper-cases the keys (a to z) unless the source says
+// that its keys are upper-cased already.
+void InstallKeySource(KeySource source, KeySourceRecords records = nullptr,
+                      bool upperCased = false);
 
 // The most records whose keys always fit in 32,767 pages (5 keys in every
 // page but the root).
