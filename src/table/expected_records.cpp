@@ -104,8 +104,10 @@ void ReadSpan(Table& table, const std::vector<uint64_t>& order, size_t from, siz
 }  // namespace
 
 int ExpectedRecordRoom(const Table& table) {
-  return static_cast<int>(
-      std::max<size_t>(1, kExpectedBytes / std::max<size_t>(1, table.recordLength)));
+  // A walk through a big table gathers each batch while the one before is
+  // taken (record_plan.h): the two share the memory.
+  return PlannedBatchRoom(table, static_cast<int>(std::max<size_t>(
+                                     1, kExpectedBytes / std::max<size_t>(1, table.recordLength))));
 }
 
 void ExpectRecords(Table& table, const int32_t* numbers, int count) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dos/data_file.h"
+#include "host/processors.h"
 #include "table/expected_records.h"
 #include "table/table.h"
 
@@ -152,6 +153,26 @@ bool DistributeRecords(Table& table, RecordPlan& plan) {
   return true;
 }
 
+// Reads the records of batch gathered.batch (count of them) from the file
+// into gathered: each at its place, with its number.
+void GatherBatch(const RecordPlan& plan, size_t length, size_t count, GatheredBatch& gathered) {
+  gathered.bytes.resize(count * length);
+  gathered.records.assign(count, 0);
+  const int64_t first = gathered.batch * plan.batch;
+  const size_t itemBytes = 2 * sizeof(int32_t) + length;
+  std::string buffer;
+  ReadChain(plan, plan.batchChains[static_cast<size_t>(gathered.batch)], itemBytes, buffer,
+            [&](const char* at, int n) {
+              for (int k = 0; k < n; ++k, at += itemBytes) {
+                const int64_t slot = Int32At(at) - first;
+                if (slot < 0 || slot >= static_cast<int64_t>(count)) continue;
+                std::memcpy(gathered.bytes.data() + static_cast<size_t>(slot) * length,
+                            at + 2 * sizeof(int32_t), length);
+                gathered.records[static_cast<size_t>(slot)] = Int32At(at + 4);
+              }
+            });
+}
+
 }  // namespace
 
 bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
@@ -170,6 +191,7 @@ bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
     plan.sliceChains.assign(slices, -1);
     plan.slicePairs.assign(slices, std::string(kHeaderBytes, '\0'));
     plan.failed = plan.file.Create() != 0;
+    plan.gathersAhead = host::UsableCores() > 1;
   }
   RecordPlan& plan = *ahead.plan;
   if (plan.failed || plan.ready || plan.batch != batch) {
@@ -224,23 +246,40 @@ bool GatherPlannedBatch(Table& table, const int32_t* numbers, int count) {
   }
   ExpectedRecords& expected = table.ahead->expected;
   const size_t length = table.recordLength;
-  const int64_t next = plan->next;
-  std::string buffer;
-  // A chunk that cannot be read leaves the records not had yet to be read
-  // when they are asked for.
-  ReadChain(*plan, plan->batchChains[static_cast<size_t>(batch)], 2 * sizeof(int32_t) + length,
-            buffer, [&](const char* at, int n) {
-              for (int k = 0; k < n; ++k, at += 2 * sizeof(int32_t) + length) {
-                const int64_t slot = Int32At(at) - next;
-                if (slot < 0 || slot >= count || numbers[slot] != Int32At(at + 4)) continue;
-                std::memcpy(expected.bytes.data() + static_cast<size_t>(slot) * length,
-                            at + 2 * sizeof(int32_t), length);
-                expected.complete[static_cast<size_t>(slot)] = 1;
-              }
-            });
+  plan->Wait();
+  GatheredBatch& ahead = plan->ahead;
+  if (ahead.batch != batch) {
+    ahead.batch = batch;
+    GatherBatch(*plan, length, static_cast<size_t>(count), ahead);
+  }
+  // A record not had (a chunk that could not be read, a record the walk
+  // came to twice) is read when it is asked for.
+  expected.bytes.swap(ahead.bytes);
+  for (size_t slot = 0; slot < static_cast<size_t>(count); ++slot)
+    expected.complete[slot] = ahead.records[slot] == numbers[slot] && numbers[slot] != 0;
   plan->next += count;
-  if (plan->next >= plan->total) DropRecordPlan(table);
+  if (plan->next >= plan->total) {
+    DropRecordPlan(table);
+    return true;
+  }
+  // The next batch, while the walk takes this one.
+  ahead.batch = batch + 1;
+  const size_t nextCount =
+      static_cast<size_t>(std::min<int64_t>(plan->batch, plan->total - plan->next));
+  if (!plan->gathersAhead) {
+    ahead.batch = -1;
+    return true;
+  }
+  plan->gathering = std::thread(
+      [plan, length, nextCount] { GatherBatch(*plan, length, nextCount, plan->ahead); });
   return true;
+}
+
+int PlannedBatchRoom(const Table& table, int room) {
+  const int half = room / 2;
+  if (half < 1 || host::UsableCores() < 2 || table.recordCount < 2 * kPlannedBatches * half)
+    return room;
+  return half;
 }
 
 void DropRecordPlan(Table& table) {

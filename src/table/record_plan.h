@@ -21,13 +21,32 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/temp_file.h"
 
 struct Table;
 
+// A batch gathered from the file on a thread of its own while the walk
+// takes the batch before it: the records' bytes at their places and the
+// number of the record at each place (0: none had).
+struct GatheredBatch {
+  int64_t batch = -1;
+  std::string bytes;
+  std::vector<int32_t> records;
+};
+
 struct RecordPlan {
+  RecordPlan() = default;
+  RecordPlan(const RecordPlan&) = delete;
+  RecordPlan& operator=(const RecordPlan&) = delete;
+  ~RecordPlan() { Wait(); }
+  // Waits for the batch being gathered ahead.
+  void Wait() {
+    if (gathering.joinable()) gathering.join();
+  }
+
   host::TempFile file;
   int batch = 1;       // ranks a batch, all but the last
   int64_t total = 0;   // ranks planned
@@ -38,7 +57,17 @@ struct RecordPlan {
   std::vector<std::string> slicePairs;  // and the pairs not yet written
   std::vector<int64_t> batchChains;     // the last chunk of each batch's chain
   std::vector<int32_t> batchFirst;      // the record of each batch's first rank
+  // The next batch gathered ahead, when the process may use more than one
+  // core; the thread that gathers it only reads the file and fills ahead.
+  bool gathersAhead = false;
+  GatheredBatch ahead;
+  std::thread gathering;
 };
+
+// The batch size of a walk through table that gathers its batches ahead:
+// half of room, when the table is big enough for such a walk to be
+// planned and the process may use more than one core; else room.
+int PlannedBatchRoom(const Table& table, int room);
 
 // Gathers the records of the plan's next batch into the entries expected,
 // numbers[0 .. count) being that batch: true when it was, the plan moving on
