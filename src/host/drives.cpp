@@ -516,39 +516,51 @@ int DosFileSystem::FindFirst(const std::string& spec, uint8_t attr, FindData* da
     return kDosPathNotFound;
 
   bool wildcards = HasWildcards(pattern);
-  DIR* d = ::opendir(dir.hostPath.c_str());
-  if (d == nullptr) return DosCodeOfErrno(errno, true);
   struct Found {
     std::string name;
     uint32_t size;
     uint8_t attr;
   };
   std::vector<Found> found;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    // A name given in full is found as the open would find it; a search
-    // with wildcards reports only names that fit 8.3.
-    if (wildcards ? !(IsShortName(name) && WildcardMatches(pattern, name))
-                  : ::strcasecmp(name.c_str(), pattern.c_str()) != 0) {
-      continue;
-    }
+  // The entry name as found (stat of the host path), when the search asks
+  // for its kind; false otherwise.
+  auto take = [&](const std::string& name) {
     struct stat st;
-    if (::stat(JoinHostPath(dir.hostPath, name).c_str(), &st) != 0) continue;
+    if (::stat(JoinHostPath(dir.hostPath, name).c_str(), &st) != 0) return false;
     uint8_t entryAttr = 0;
     if (S_ISDIR(st.st_mode)) {
-      if ((attr & kAttrDirectory) == 0) continue;
+      if ((attr & kAttrDirectory) == 0) return false;
       entryAttr = kAttrDirectory;
     } else if (S_ISREG(st.st_mode)) {
       entryAttr = kAttrArchive;
       if ((st.st_mode & S_IWUSR) == 0) entryAttr |= kAttrReadOnly;
     } else {
-      continue;
+      return false;
     }
     uint32_t size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     found.push_back({UpperAscii(name), size, entryAttr});
+    return true;
+  };
+  // A name given in full is found as the open would find it: the entry of
+  // that name as given, when it is there, without reading the directory
+  // (all its other cases are the same DOS name); else the one in any case.
+  const bool plainName =
+      !wildcards && pattern != "." && pattern != ".." && pattern.find('/') == std::string::npos;
+  if (!plainName || !take(pattern)) {
+    DIR* d = ::opendir(dir.hostPath.c_str());
+    if (d == nullptr) return DosCodeOfErrno(errno, true);
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      // A search with wildcards reports only names that fit 8.3.
+      if (wildcards ? !(IsShortName(name) && WildcardMatches(pattern, name))
+                    : ::strcasecmp(name.c_str(), pattern.c_str()) != 0) {
+        continue;
+      }
+      take(name);
+    }
+    ::closedir(d);
   }
-  ::closedir(d);
   // The names come in the directory's own order, as the host lists them.
   std::set<std::string> reported;
   for (const Found& entry : found) {

@@ -521,6 +521,43 @@ TEST_F(DosFsTest, DirectorySearchReportsNormalShortNamesUpperCased) {
   EXPECT_EQ(fs().FindFirst("C:\\NODIR\\*.*", 0, &found), host::kDosPathNotFound);
 }
 
+// A name given in full finds the entry the open finds: the one of that name
+// as given, else the one that differs from it in case only; a directory
+// only when asked for, and a link as the entry it leads to.
+TEST_F(DosFsTest, AFullNameIsFoundAsTheOpenFindsIt) {
+  drive_.WriteHostFile("ZOEK/KLANT.DBF", "1");
+  drive_.WriteHostFile("ZOEK/klant.dbf", "22");
+  drive_.WriteHostFile("ZOEK/adres.dbf", "333");
+  drive_.MakeHostDirectory("ZOEK/SUB.DBF");
+  ASSERT_EQ(::symlink("adres.dbf", drive_.HostPath("ZOEK/NAAR.DBF").c_str()), 0);
+  struct Case {
+    const char* spec;
+    uint8_t attr;
+    int code;
+    const char* name;
+    uint32_t size;  // of a file
+  } cases[] = {
+      {"C:\\ZOEK\\KLANT.DBF", 0, 0, "KLANT.DBF", 1},
+      {"C:\\ZOEK\\klant.dbf", 0, 0, "KLANT.DBF", 2},
+      {"C:\\ZOEK\\ADRES.DBF", 0, 0, "ADRES.DBF", 3},
+      {"C:\\ZOEK\\NAAR.DBF", 0, 0, "NAAR.DBF", 3},
+      {"C:\\ZOEK\\SUB.DBF", 0, host::kDosNoMoreFiles, "", 0},
+      {"C:\\ZOEK\\SUB.DBF", host::kAttrDirectory, 0, "SUB.DBF", 0},
+      {"C:\\ZOEK\\GEEN.DBF", 0, host::kDosNoMoreFiles, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    host::FindData found;
+    ASSERT_EQ(fs().FindFirst(c.spec, c.attr, &found), c.code);
+    if (c.code != 0) continue;
+    EXPECT_EQ(found.name, c.name);
+    if (c.attr == 0) {
+      EXPECT_EQ(found.size, c.size);
+    }
+    EXPECT_EQ(fs().FindNext(&found), host::kDosNoMoreFiles);
+  }
+}
+
 TEST_F(DosFsTest, ChangeDirectory) {
   drive_.MakeHostDirectory("Other/Deep");
   std::string dir;
