@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -363,8 +364,8 @@ int main(int argc, char** argv) {
   const long atStart = PeakKilobytes();
   const Result small = Run(dir, "KLEIN", 10000, searches, 1);
   const long afterSmall = PeakKilobytes();
-  Peers peers(dir, records);
-  const Result big = Run(dir, "GROOT", records, searches, repeats, [&] { peers.RunRound(); });
+  auto peers = std::make_unique<Peers>(dir, records);
+  const Result big = Run(dir, "GROOT", records, searches, repeats, [&] { peers->RunRound(); });
   const long afterBig = PeakKilobytes();
   Report("small table", 10000, small, searches);
   Report("big table", records, big, searches);
@@ -372,7 +373,8 @@ int main(int argc, char** argv) {
       "peak memory: %ld kB at start, %ld kB after 10,000 records, %ld kB after %u records\n",
       atStart, afterSmall, afterBig, records);
 
-  peers.Report(Median(big.builds));
+  peers->Report(Median(big.builds));
+  peers.reset();  // its files go before the directory
   for (const char* name : {"KLEIN.DBF", "GROOT.DBF", "KLEIN.IX1", "GROOT.IX1"})
     std::remove((dir + "/" + name).c_str());
   rmdir(dir.c_str());
