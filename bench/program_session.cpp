@@ -6,7 +6,8 @@
 //     first card (should cost about the same for both tables);
 //   - one keystroke in the search field (F2, a letter and Enter, less F2 and
 //     Enter alone);
-//   - PgDn in the list view.
+//   - PgDn in the list view;
+//   - End in the list view, from the first card.
 // Prints the times and the peak resident memory after each table.
 
 #include <sys/resource.h>
@@ -164,6 +165,18 @@ void Measure(const std::string& dir, uint32_t records) {
     HandleNavigationKey();
   }
   double perPage = Seconds(start) / pages;
+  // End in the list view, from the first card: the last card found and the
+  // list drawn around it.
+  std::vector<double> ends;
+  for (int i = 0; i < 50; ++i) {
+    ShowFirstCard();
+    inMainMenu = true;
+    lastKey = 0;
+    lastExtKey = kKeyEnd;
+    start = Clock::now();
+    HandleNavigationKey();
+    ends.push_back(Seconds(start));
+  }
   inMainMenu = false;
   listView = false;
   AbandonConfiguration();
@@ -178,6 +191,8 @@ void Measure(const std::string& dir, uint32_t records) {
       searchEnterOnly * 1e3);
   std::printf("%8u kaarten: PgDn in de lijstweergave              %9.3f ms\n", records,
               perPage * 1e3);
+  std::printf("%8u kaarten: End in de lijstweergave               %9.3f ms (mediaan van %zu)\n",
+              records, Median(ends) * 1e3, ends.size());
   std::printf("%8u kaarten: piekgeheugen (RSS) tot nu toe          %9ld kB\n", records,
               PeakKilobytes());
 }
