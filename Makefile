@@ -65,11 +65,13 @@ test-sanitize: deps
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The index builds, the threaded ones above all, under ThreadSanitizer.
+# The work done on threads of its own (the index builds, the planned
+# records of a long walk) under ThreadSanitizer.
 test-thread: deps
 	cmake -S . -B $(BUILD)-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOLK_TSAN=ON -DNOLK_BENCH=OFF -DNOLK_WERROR=$(WERROR)
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_index
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_index test_table
 	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests/test_index --gtest_filter='*Build*'
+	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ./tests/test_table --gtest_filter='PlannedRecords*'
 
 # libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
 FUZZ_SECONDS ?= 60
