@@ -27,14 +27,23 @@ const ListLayout* keyList = nullptr;
 // key, which goes the general way. The result is the general way's:
 // keyValid is false only for a record loaded with the deletion mark, and a
 // record that could not be loaded leaves its key to what the buffer holds.
-bool StoredFieldKey(std::string& text) {
+// The field of such a key; nullptr for a key that goes the general way.
+const FieldDef* StoredKeyField() {
   Table& table = *keyTable;
   if (keyField == 0 || keySlot != kMainSlot || tableSlots[kMainSlot].slotTable != &table ||
       tableSlots[kMainSlot].slotRecordBuffer != &table.recordBuffer || !table.stored.empty() ||
       keyField > table.fieldCount || static_cast<size_t>(keyField) >= table.fields.size())
-    return false;
+    return nullptr;
   const FieldDef& def = table.fields[static_cast<size_t>(keyField)];
-  if (def.type != 'C' && def.type != 'L' && def.type != 'N' && def.type != 'D') return false;
+  if (def.type != 'C' && def.type != 'L' && def.type != 'N' && def.type != 'D') return nullptr;
+  return &def;
+}
+
+bool StoredFieldKey(std::string& text) {
+  const FieldDef* field = StoredKeyField();
+  if (field == nullptr) return false;
+  Table& table = *keyTable;
+  const FieldDef& def = *field;
   const bool loaded = table.bufferedRecord == currentRecord || LoadCurrentRecord(table);
   const FieldDef& flag = table.fields[0];
   const StoredFieldText mark = FieldTextIn(table.recordBuffer, flag.type, flag.offset, flag.width);
@@ -50,6 +59,20 @@ bool StoredFieldKey(std::string& text) {
   return true;
 }
 
+// The same key as cut by the build from the stored records.
+bool DescribeStoredKey(Table** table, RecordKeyCut* cut) {
+  if (keyTable == nullptr) return false;
+  const FieldDef* def = StoredKeyField();
+  if (def == nullptr) return false;
+  // As after the keys read one by one: no formula result is left over.
+  ClearFormulaResults();
+  *table = keyTable;
+  cut->offset = def->offset;
+  cut->width = static_cast<int>(std::min<size_t>(def->width, FieldText::kCapacity));
+  cut->logical = def->type == 'L';
+  return true;
+}
+
 }  // namespace
 
 void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list) {
@@ -58,7 +81,8 @@ void SetIndexKeySource(Table& table, int field, int slot, const ListLayout& list
   keySlot = slot;
   keyList = &list;
   InstallKeySource([](int32_t& record, std::string& key) { IndexKeyOfCard(record, key); },
-                   [] { return keyTable != nullptr ? keyTable->recordCount : 0; }, true);
+                   [] { return keyTable != nullptr ? keyTable->recordCount : 0; }, true,
+                   DescribeStoredKey);
 }
 
 void ResetIndexKeySource() {

@@ -25,6 +25,10 @@ namespace {
 KeySource keySource = nullptr;
 KeySourceRecords keySourceRecords = nullptr;
 bool keysUpperCased = false;
+StoredKeys storedKeys = nullptr;
+
+// The most bytes of records read at once for keys cut on the workers.
+constexpr size_t kMostBlockBytes = size_t{4} << 20;
 
 struct Counter {
   int column = 1;
@@ -94,16 +98,72 @@ void ReadKey(int32_t& record, std::string& key, int keyLength) {
   if (key.size() > static_cast<size_t>(keyLength)) key.resize(static_cast<size_t>(keyLength));
 }
 
+// A sort that takes its keys block by block: where they lie in the records.
+struct BlockSort {
+  KeySorter* sorter;
+  RecordKeyCut cut;
+};
+
+// Whether the installed source's keys can be cut on the sorter's workers
+// from the stored records of a table with more records than a block holds
+// (a table whose keys fit one buffer is left to write no run): then *table
+// and sort->cut say where.
+bool CutOnWorkers(KeySorter& sorter, int keyLength, Table** table, BlockSort* sort) {
+  if (sorter.Workers() == 0 || !KeysOfStoredRecords(table, &sort->cut)) return false;
+  sort->sorter = &sorter;
+  sort->cut.keyLength = keyLength;
+  return (*table)->recordLength > 0 && (*table)->recordCount > sorter.BlockRoom(keyLength);
+}
+
+// Reads the records after record in blocks, each block to every sort to
+// have its keys cut, sorted and written on the workers, with the counter
+// and the cancel question after each. record becomes the last record whose
+// keys went; those not read whole (a record cut short, a read that fails)
+// and those after them are left to the key source. False when broken off
+// (*brokenOff) or a run could not be written.
+bool AddBlocks(Table& table, const std::vector<BlockSort>& sorts, Build& build, int32_t& record,
+               bool* brokenOff) {
+  int32_t room = static_cast<int32_t>(
+      std::max<size_t>(kMostBlockBytes / std::max<size_t>(table.recordLength, 1), 1));
+  for (const BlockSort& sort : sorts)
+    room = std::min(room, sort.sorter->BlockRoom(sort.cut.keyLength));
+  while (record < table.recordCount) {
+    const int32_t wanted = std::min(room, table.recordCount - record);
+    auto block = std::make_shared<RecordBlock>();
+    block->first = record + 1;
+    block->recordLength = table.recordLength;
+    block->count = ReadStoredRecords(table, block->first, wanted, block->bytes);
+    if (block->count == 0) break;
+    for (const BlockSort& sort : sorts) {
+      if (!sort.sorter->AddBlock(block, sort.cut)) return false;
+    }
+    record += block->count;
+    build.ShowCount(record);
+    if (build.BreakOff()) {
+      *brokenOff = true;
+      return false;
+    }
+    if (block->count < wanted) break;
+  }
+  return true;
+}
+
 bool SortedBuild() {
   return keySourceRecords != nullptr && keySourceRecords() > kMostRecordsAddedInPlace;
 }
 
 }  // namespace
 
-void InstallKeySource(KeySource source, KeySourceRecords records, bool upperCased) {
+void InstallKeySource(KeySource source, KeySourceRecords records, bool upperCased,
+                      StoredKeys stored) {
   keySource = source;
   keySourceRecords = records;
   keysUpperCased = upperCased;
+  storedKeys = stored;
+}
+
+bool KeysOfStoredRecords(Table** table, RecordKeyCut* cut) {
+  return storedKeys != nullptr && storedKeys(table, cut);
 }
 
 bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
@@ -123,7 +183,11 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
   keyValid = false;
   bool failed = false;
   bool brokenOff = false;
-  do {
+  Table* table = nullptr;
+  BlockSort blocks{};
+  if (sorted && CutOnWorkers(*sorter, index.keyLength, &table, &blocks))
+    failed = !AddBlocks(*table, {blocks}, build, record, &brokenOff) && !brokenOff;
+  while (!failed && !brokenOff) {
     ++record;
     build.ShowCount(record);
     ReadKey(record, key, index.keyLength);
@@ -141,7 +205,8 @@ bool BuildIndex(IndexFile& index, const std::string& path, int keyLength) {
       break;
     }
     index.ok = true;
-  } while (!key.empty());
+    if (key.empty()) break;
+  }
 
   if (sorted && !failed && !brokenOff) {
     const LoadResult result = MergeAndLoad(index, *sorter, build, record);
@@ -200,6 +265,24 @@ std::string PassQuestion(const std::vector<PassIndex>& pass) {
 // Reads every record once, its key of every index to that index's sort.
 // False when broken off or a run could not be written.
 bool ReadPass(std::vector<PassIndex>& pass, Build& build, int32_t& record) {
+  // Where every index's keys can be cut from the same table's records,
+  // their workers cut them from each block.
+  std::vector<BlockSort> sorts;
+  Table* table = nullptr;
+  for (PassIndex& p : pass) {
+    p.job->select();
+    Table* its = nullptr;
+    BlockSort sort{};
+    if (!CutOnWorkers(*p.sorter, p.job->keyLength, &its, &sort) ||
+        (table != nullptr && its != table)) {
+      sorts.clear();
+      break;
+    }
+    table = its;
+    sorts.push_back(sort);
+  }
+  bool brokenOff = false;
+  if (!sorts.empty() && !AddBlocks(*table, sorts, build, record, &brokenOff)) return false;
   std::string key;
   bool more = true;
   while (more) {

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "index/index_file.h"
+#include "index/record_keys.h"
+
+struct Table;
 
 // During a build: whether the key source wants the current record indexed.
 // During a key entry: whether the text in the field is a key of the index.
@@ -30,11 +33,19 @@ using KeySource = void (*)(int32_t& record, std::string& key);
 // The number of records the key source goes through (the table's record
 // count).
 using KeySourceRecords = int32_t (*)();
+// A key source whose keys are cut from the stored records alone can say
+// so: the table and where in its records the key lies (the key length is
+// the build's); false for keys it works out itself. A sorting build with
+// worker threads then reads the table in large blocks and cuts the keys on
+// the workers; the keys are those the source gives.
+using StoredKeys = bool (*)(Table** table, RecordKeyCut* cut);
 // Installs the key source; without a record count every build adds its keys
 // in place. The build upper-cases the keys (a to z) unless the source says
 // that its keys are upper-cased already.
-void InstallKeySource(KeySource source, KeySourceRecords records = nullptr,
-                      bool upperCased = false);
+void InstallKeySource(KeySource source, KeySourceRecords records = nullptr, bool upperCased = false,
+                      StoredKeys storedKeys = nullptr);
+// What the installed source says of its keys (StoredKeys); false without.
+bool KeysOfStoredRecords(Table** table, RecordKeyCut* cut);
 
 // The most records whose keys always fit in 32,767 pages (5 keys in every
 // page but the root).

@@ -47,11 +47,16 @@ int IndexBuildWorkers() {
 }
 
 // The pairs of one full buffer on their way to a run: sorted and written
-// on a thread of their own, or at once on the caller's.
+// on a thread of their own, or at once on the caller's. Given a block of
+// records, the thread first cuts their keys into the buffer.
 class KeySorter::Spill {
  public:
-  Spill(std::unique_ptr<SortPairs> pairs, bool onThread)
-      : pairs_(std::move(pairs)), run_(std::make_unique<SortRun>()) {
+  Spill(std::unique_ptr<SortPairs> pairs, bool onThread,
+        std::shared_ptr<const RecordBlock> block = nullptr, RecordKeyCut cut = {})
+      : pairs_(std::move(pairs)),
+        run_(std::make_unique<SortRun>()),
+        block_(std::move(block)),
+        cut_(cut) {
     if (onThread) {
       thread_ = std::thread([this] { code_ = Work(); });
     } else {
@@ -63,6 +68,10 @@ class KeySorter::Spill {
   }
   // Sorts the pairs (once) and writes what is left of them. A DOS code.
   int Work() {
+    if (block_ != nullptr) {
+      CutKeys();
+      block_.reset();  // its memory goes as soon as its keys are cut
+    }
     if (!sorted_) {
       pairs_->Sort();
       sorted_ = true;
@@ -76,10 +85,27 @@ class KeySorter::Spill {
   }
   std::unique_ptr<SortRun> TakeRun() { return std::move(run_); }
   std::unique_ptr<SortPairs> TakePairs() { return std::move(pairs_); }
+  size_t Pairs() const { return pairs_->pairs.size(); }
+  // The pairs cut from the block (none were added by the caller then).
+  size_t CutPairs() const { return cutPairs_; }
 
  private:
+  void CutKeys() {
+    const RecordBlock& block = *block_;
+    const char* record = block.bytes.data();
+    char key[kMaxKeyLength];
+    for (int32_t i = 0; i < block.count; ++i, record += block.recordLength) {
+      const int length = CutRecordKey(cut_, record, block.recordLength, key);
+      if (length >= 0) pairs_->Add(key, length, block.first + i);
+    }
+    cutPairs_ = pairs_->pairs.size();
+  }
+
   std::unique_ptr<SortPairs> pairs_;
   std::unique_ptr<SortRun> run_;
+  std::shared_ptr<const RecordBlock> block_;  // until its keys are in pairs_
+  RecordKeyCut cut_;
+  size_t cutPairs_ = 0;
   bool sorted_ = false;
   int code_ = host::kDosOk;
   std::thread thread_;
@@ -107,18 +133,38 @@ bool KeySorter::Add(const char* key, int length, int32_t record) {
                             pairs_->keys.size() + 1 + static_cast<size_t>(length) > keyBytes_)) {
     if (!HandOver()) return false;
   }
-  if (pairs_ == nullptr) {
-    if (free_.empty()) {
-      pairs_ = std::make_unique<SortPairs>();
-      pairs_->pairs.reserve(pairRoom_);
-      pairs_->keys.reserve(keyBytes_);
-    } else {
-      pairs_ = std::move(free_.back());
-      free_.pop_back();
-    }
-  }
+  if (pairs_ == nullptr) pairs_ = FreeBuffer();
   pairs_->Add(key, length, record);
   ++count_;
+  return true;
+}
+
+std::unique_ptr<SortPairs> KeySorter::FreeBuffer() {
+  if (free_.empty()) {
+    auto pairs = std::make_unique<SortPairs>();
+    pairs->pairs.reserve(pairRoom_);
+    pairs->keys.reserve(keyBytes_);
+    return pairs;
+  }
+  auto pairs = std::move(free_.back());
+  free_.pop_back();
+  return pairs;
+}
+
+int32_t KeySorter::BlockRoom(int keyLength) const {
+  const size_t each = size_t{1} + static_cast<size_t>(std::clamp(keyLength, 1, kMaxKeyLength));
+  return static_cast<int32_t>(
+      std::clamp<size_t>(std::min(pairRoom_, keyBytes_ / each), 1, size_t{INT32_MAX}));
+}
+
+bool KeySorter::AddBlock(std::shared_ptr<const RecordBlock> block, const RecordKeyCut& cut) {
+  if (failed_) return false;
+  // The pairs added before go first, as a run of their own.
+  if (pairs_ != nullptr && !pairs_->pairs.empty() && !HandOver()) return false;
+  if (static_cast<int>(spills_.size()) >= std::max(workers_, 1) && !Collect()) return false;
+  std::unique_ptr<SortPairs> pairs = pairs_ != nullptr ? std::move(pairs_) : FreeBuffer();
+  spills_.push_back(std::make_unique<Spill>(std::move(pairs), workers_ > 0, std::move(block), cut));
+  if (workers_ == 0) return Collect();
   return true;
 }
 
@@ -144,7 +190,9 @@ bool KeySorter::Collect() {
     failed_ = true;
     return false;
   }
-  runs_.push_back(spill.TakeRun());
+  count_ += static_cast<int64_t>(spill.CutPairs());
+  // A block of deleted records only leaves no run.
+  if (spill.Pairs() > 0) runs_.push_back(spill.TakeRun());
   free_.push_back(spill.TakePairs());
   free_.back()->Clear();
   spills_.erase(spills_.begin());

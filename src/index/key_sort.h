@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/temp_file.h"
+#include "index/record_keys.h"
 
 // The memory a sort may take for its pairs: that of some 450,000 keys of
 // 1 to 30 characters. Taken as the pairs come and given back at the end;
@@ -59,6 +60,15 @@ class KeySorter {
   // when a run could not be written; the failure was shown with the prefix
   // "Schrijven naar " and the scratch directory.
   bool Add(const char* key, int length, int32_t record);
+  // With workers: adds the keys of a block of records, which follow every
+  // record added before; a worker cuts them, sorts them and writes them as
+  // one run. The block must hold at most BlockRoom records. False as for
+  // Add.
+  bool AddBlock(std::shared_ptr<const RecordBlock> block, const RecordKeyCut& cut);
+  // The most records of a block whose keys of the given length fit one
+  // buffer.
+  int32_t BlockRoom(int keyLength) const;
+  int Workers() const { return workers_; }
   // Ends the adding and readies the merge. False as for Add.
   bool Finish();
   // After Finish: the next pair in order, valid until the next call. False
@@ -73,6 +83,7 @@ class KeySorter {
  private:
   class Spill;
   bool HandOver();
+  std::unique_ptr<SortPairs> FreeBuffer();
   bool Collect();
   int Take(SortedKey* pair, bool* has);
 

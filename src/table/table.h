@@ -200,6 +200,13 @@ void ExpectRecords(Table& table, const int32_t* numbers, int count);
 // ExpectRecords with count 0, ForgetRecord and multi-user mode.
 bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count);
 bool ReadPlannedRecords(Table& table);
+// Reads the stored bytes of records first .. first + count - 1 at once into
+// bytes, for a pass over the whole table that cuts what it needs from
+// them: the number of records read whole (fewer at the end of the file; 0
+// on a read failure, or for a table whose fields are not all stored as
+// text). Shows nothing and leaves the record buffer as it was: records not
+// read whole are to be read the usual way, with their messages.
+int32_t ReadStoredRecords(Table& table, int32_t first, int32_t count, std::string& bytes);
 // The text of field n of record currentRecord (field 0: the deletion flag);
 // empty on failure ("Veldnummer n van path buiten bereik." when n is too big).
 std::string ReadField(Table& table, int n);

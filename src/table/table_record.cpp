@@ -112,6 +112,25 @@ bool LoadCurrentRecord(Table& table) {
   return true;
 }
 
+int32_t ReadStoredRecords(Table& table, int32_t first, int32_t count, std::string& bytes) {
+  bytes.clear();
+  if (!table.stored.empty() || table.recordLength == 0 || first < 1 || count < 1 ||
+      first > table.recordCount)
+    return 0;
+  count = std::min(count, table.recordCount - first + 1);
+  const int64_t position = table.headerLength + int64_t(first - 1) * table.recordLength;
+  bytes.resize(size_t(count) * table.recordLength);
+  size_t got = 0;
+  // The file stands elsewhere now: the next record read seeks, as after a
+  // read out of order.
+  table.filePosition = -1;
+  DropReadAhead(table);
+  if (TryReadAt(table.file, position, bytes.size(), bytes.data(), &got) != 0) got = 0;
+  const int32_t whole = int32_t(got / table.recordLength);
+  bytes.resize(size_t(whole) * table.recordLength);
+  return whole;
+}
+
 std::string ReadField(Table& table, int n) {
   if (n > table.fieldCount || n < 0 || size_t(n) >= table.fields.size()) {
     ReportTableError(2, n, table);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cards/formula_fields.h"
 #include "cards/table_slots.h"
 #include "config/list_layout.h"
@@ -76,6 +78,62 @@ TEST_F(IndexKeyTest, KeysAreTheStoredBytesCutAndUpperCased) {
     EXPECT_EQ(Key(c.record, c.field), c.key) << c.field << " of record " << c.record;
     EXPECT_EQ(keyValid, c.record != 2) << c.field << " of record " << c.record;
   }
+}
+
+// The keys a build cuts from the stored records on its workers are those
+// read one by one, over every field kind such a key can have; a formula
+// field and the list line are never cut.
+TEST_F(IndexKeyTest, KeysCutFromTheStoredRecordsAreTheKeysOfTheCards) {
+  CloseTable(table);
+  const std::vector<std::vector<std::string>> records = {
+      {" ", "jansen", "Utrecht", "    42", "19901024", "T", "aaa" + std::string(28, ' ') + "z"},
+      {"*", "de Vries", "Assen", "     7", "19890101", "F", "tab\t\x01"},
+      {" ", "", "", "", "", "Y", "  a  b  "},
+      {" ", "\x01ctl", "tab\tx", " -3.50", "2000", "?", "\xe9t\xe9 \x82"},
+      {" ", "z", "  ", "      ", "        ", "n", std::string(40, 'q')},
+      {" ", "Zz", "x", "     1", "19000101", "N", "Z"},
+      {" ", "cut short", "", "", "", "J", ""},
+  };
+  drive_.WriteHostFile("KEYS.DBF", DbfBytes({{"NAAM", 'C', 20},
+                                             {"PLAATS", 'C', 15},
+                                             {"NR", 'N', 6},
+                                             {"GEBDAT", 'D', 8},
+                                             {"LID", 'L', 1},
+                                             {"NOTITIE", 'C', 40}},
+                                            records, false));
+  ASSERT_TRUE(OpenTable(table, "C:\\KEYS.DBF"));
+  SetMainTableSlot(table);
+  // The last record ends one byte short: it is left to be read one by one.
+  const int whole = static_cast<int>(records.size()) - 1;
+  std::filesystem::resize_file(drive_.HostPath("KEYS.DBF"),
+                               table.headerLength + (whole + 1) * table.recordLength - 1);
+  std::string bytes;
+  ASSERT_EQ(ReadStoredRecords(table, 1, whole + 1, bytes), whole);
+  for (const char* field : {"NAAM", "PLAATS", "NR", "GEBDAT", "LID", "NOTITIE"}) {
+    SetIndexKeySource(table, FindField(table, field), 0, listLayout);
+    Table* cutFrom = nullptr;
+    RecordKeyCut cut;
+    ASSERT_TRUE(KeysOfStoredRecords(&cutFrom, &cut)) << field;
+    EXPECT_EQ(cutFrom, &table);
+    cut.keyLength = 30;
+    for (int record = 1; record <= whole; ++record) {
+      char key[30];
+      const int length = CutRecordKey(cut, bytes.data() + (record - 1) * table.recordLength,
+                                      table.recordLength, key);
+      const std::string read = Key(record, field);
+      EXPECT_EQ(length >= 0, keyValid) << field << " of record " << record;
+      if (length >= 0) {
+        EXPECT_EQ(std::string(key, length), read) << field << " of record " << record;
+      }
+    }
+  }
+  DefineFormulaField("WOONPLAATS", 'C', 30, 0, "PLAATS");
+  Table* cutFrom = nullptr;
+  RecordKeyCut cut;
+  SetIndexKeySource(table, FindField(formulaTable, "WOONPLAATS"), kFormulaSlot, listLayout);
+  EXPECT_FALSE(KeysOfStoredRecords(&cutFrom, &cut));
+  SetIndexKeySource(table, 0, 0, listLayout);
+  EXPECT_FALSE(KeysOfStoredRecords(&cutFrom, &cut));
 }
 
 TEST_F(IndexKeyTest, AKeyLeavesTheCurrentRecordAsItWas) {

@@ -1,5 +1,6 @@
 // BuildIndex through a key source of the test's own.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <random>
@@ -11,6 +12,7 @@
 #include "host/temp_file.h"
 #include "index/key_sort.h"
 #include "index/page_cache.h"
+#include "../../tools/dbf_writer.h"
 #include "index_fixture.h"
 #include "screen/text_utils.h"
 #include "support/fault_fs.h"
@@ -702,6 +704,70 @@ TEST_P(ThreadedBuildTest, ACancelWhileTheTreeIsWrittenStopsTheMerges) {
   EXPECT_TRUE(console().Showed("Opbouw C:\\C.IX1 afbreken (bestand wordt verwijderd)"));
   EXPECT_FALSE(drive_.HostFileExists("C.IX1"));
   EXPECT_EQ(host::TempSpaceUsed(), 0) << "a scratch file left";
+}
+
+// A table on the drive whose keys the build may cut from its stored
+// records: the key source reads each record and cuts the same key from it.
+Table cutTable;
+constexpr RecordKeyCut kNameCut{1, 20, false, 20};
+
+void CutKeySource(int32_t& number, std::string& key) {
+  if (number < 1 || number > cutTable.recordCount) return;
+  currentRecord = number;
+  LoadCurrentRecord(cutTable);  // a record that cannot be read keeps the bytes held
+  char bytes[kMaxKeyLength];
+  const int length = CutRecordKey(kNameCut, cutTable.recordBuffer.data(),
+                                  static_cast<int>(cutTable.recordBuffer.size()), bytes);
+  keyValid = length >= 0;
+  key = keyValid ? std::string(bytes, static_cast<size_t>(length)) : "DELETED";
+}
+
+bool CutKeys(Table** cut, RecordKeyCut* where) {
+  *cut = &cutTable;
+  *where = kNameCut;
+  return true;
+}
+
+TEST_P(ThreadedBuildTest, KeysCutOnTheWorkersGiveTheFileOfKeysReadOneByOne) {
+  const std::vector<dbf_writer::Field> fields = {{"NAAM", 'C', 20, 0}};
+  std::vector<std::string> records;
+  std::mt19937 random(17);
+  for (int i = 0; i < 9000; ++i) {
+    std::string name;
+    for (int n = static_cast<int>(random() % 24); n > 0; --n)
+      name.push_back("aAbBzZ 9\x01"[random() % 9]);
+    records.push_back(dbf_writer::Record(fields, {name}, i % 13 == 5, true));
+  }
+  const std::string bytes = dbf_writer::Table(dbf_writer::Header{}, fields, records);
+  const size_t header = bytes.size() - 1 - 21 * records.size();
+  struct Case {
+    const char* what;
+    size_t cutAt;  // the file's size once the table is open (0: whole)
+    int missing;   // records the count says that are not there at all
+  } const cases[] = {
+      {"every record whole", 0, 0},
+      {"the file ends inside the last record", header + 21 * 9000 - 7, 0},
+      {"a record cut short, one missing", header + 21 * 8998 + 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive_.WriteHostFile("T.DBF", bytes);
+    ASSERT_TRUE(OpenTable(cutTable, DosPath("T.DBF")));
+    if (c.cutAt != 0) std::filesystem::resize_file(drive_.HostPath("T.DBF"), c.cutAt);
+    // Each missing record's read failure is shown and waits for a key, in
+    // both builds.
+    for (int i = 0; i < 2 * c.missing; ++i) console().Answer(13);
+    InstallKeySource(
+        CutKeySource, [] { return kMostRecordsAddedInPlace + 1; }, true);
+    const std::string alone = Built(0, kSmallBuildMemory, 20);
+    InstallKeySource(
+        CutKeySource, [] { return kMostRecordsAddedInPlace + 1; }, true, CutKeys);
+    const std::string cut = Built(GetParam(), kSmallBuildMemory, 20);
+    CloseTable(cutTable);
+    EXPECT_TRUE(console().answers.empty());
+    EXPECT_GT(alone.size(), 2000u);
+    EXPECT_EQ(FirstDifference(cut, alone), "");
+  }
 }
 
 }  // namespace
