@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "host/cp437.h"
 #include "host/exit.h"
 
@@ -26,6 +30,21 @@ std::unique_ptr<Console>& Slot() {
   return console;
 }
 
+// The characters beyond U+FFFF that cells have shown, in the order first
+// asked for; the glyph code of the one at index i is kFirstWideCode + i.
+constexpr char32_t kFirstWideCode = 0xD800;
+constexpr size_t kWideCodes = 0x800;
+
+std::vector<char32_t>& WideGlyphs() {
+  static std::vector<char32_t> glyphs;
+  return glyphs;
+}
+
+std::mutex& WideMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 void Console::WriteHandOverLine(const std::string& line, uint8_t) {
@@ -37,7 +56,27 @@ void Console::WriteHandOverLine(const std::string& line, uint8_t) {
   (void)ignored;
 }
 
-char32_t CellGlyph(const Cell& cell) { return cell.glyph != 0 ? cell.glyph : Cp437Glyph(cell.ch); }
+uint16_t GlyphCode(char32_t ch) {
+  if (ch <= 0xFFFF)
+    return ch >= kFirstWideCode && ch < kFirstWideCode + kWideCodes ? 0xFFFD : uint16_t(ch);
+  std::lock_guard<std::mutex> lock(WideMutex());
+  std::vector<char32_t>& wide = WideGlyphs();
+  auto found = std::find(wide.begin(), wide.end(), ch);
+  if (found == wide.end()) {
+    if (wide.size() == kWideCodes) return 0xFFFD;
+    found = wide.insert(wide.end(), ch);
+  }
+  return static_cast<uint16_t>(kFirstWideCode + (found - wide.begin()));
+}
+
+char32_t CellGlyph(const Cell& cell) {
+  if (cell.glyph == 0) return Cp437Glyph(cell.ch);
+  if (cell.glyph < kFirstWideCode || cell.glyph >= kFirstWideCode + kWideCodes) return cell.glyph;
+  std::lock_guard<std::mutex> lock(WideMutex());
+  const std::vector<char32_t>& wide = WideGlyphs();
+  const size_t index = cell.glyph - kFirstWideCode;
+  return index < wide.size() ? wide[index] : U'\uFFFD';
+}
 
 Console& TheConsole() { return *Slot(); }
 

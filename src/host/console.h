@@ -5,7 +5,9 @@
 // through ReadKey(); a backend (terminal or headless) shows the cells and
 // supplies the keys.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -16,13 +18,34 @@ inline constexpr int kScreenRows = 25;
 
 // One screen cell: a CP437 character and its attribute byte (low nibble
 // foreground, bits 4-6 background, bit 7 blink). A cell of table text may
-// show a character CP437 lacks: glyph holds it, and ch is then '?' for
-// whoever reads the cell as CP437. Every other cell has glyph 0.
+// show a character CP437 lacks: glyph holds its code (GlyphCode), and ch is
+// then '?' for whoever reads the cell as CP437. Every other cell has glyph 0.
+// Four bytes, so that scrolling and saving the screen copy little.
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 7;
-  char32_t glyph = 0;
+  uint16_t glyph = 0;
 };
+static_assert(sizeof(Cell) == 4);
+
+// Makes cell the CP437 character ch in attribute attr (glyph 0), stored as
+// one 32-bit value so that a loop writing cells stores each in one go (and
+// the compiler may write several at once).
+inline void SetPlainCell(Cell& cell, uint8_t ch, uint8_t attr) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint32_t value = uint32_t{ch} | uint32_t{attr} << 8;
+    std::memcpy(static_cast<void*>(&cell), &value, sizeof value);
+  } else {
+    cell = Cell{ch, attr};
+  }
+}
+
+// The glyph code of character ch for Cell::glyph: a character up to U+FFFF
+// is its own code; one beyond is kept in a table of the process and gets a
+// code from the surrogate range (D800-DFFF, never a character itself), the
+// same code each time, so that equal codes show the same character. When
+// 2048 such characters are taken, a further one gets the code of U+FFFD.
+uint16_t GlyphCode(char32_t ch);
 
 // The character a cell shows: its glyph, else the glyph of its CP437 code
 // (0 and 255 as plain blanks).

@@ -32,8 +32,9 @@ Rect ClampRaised(int x1, int y1, int x2, int y2) {
 }
 
 void BlankRow(host::Cell* video, int row, int x1, int x2) {
-  std::fill(video + Offset(x1, row), video + Offset(x2, row) + 1,
-            host::Cell{' ', currentAttribute});
+  const uint8_t attribute = currentAttribute;
+  for (int i = Offset(x1, row); i <= Offset(x2, row); ++i)
+    host::SetPlainCell(video[i], ' ', attribute);
 }
 
 void CopyRow(host::Cell* video, int from, int to, int x1, int x2) {
@@ -52,7 +53,7 @@ host::Cell TextCell(char32_t ch, uint8_t attribute) {
   uint8_t code = 0;
   if (host::UnicodeToCp437(ch, code) && host::Cp437ToUnicode(code) == ch)
     return host::Cell{code, attribute};
-  return host::Cell{'?', attribute, host::TakesOneCell(ch) ? ch : U'\uFFFD'};
+  return host::Cell{'?', attribute, host::GlyphCode(host::TakesOneCell(ch) ? ch : U'\uFFFD')};
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ void WriteAt(std::string_view text, int column, int row) {
   // Taken once: a cell written could otherwise be the attribute itself, and
   // it would be read again for every cell.
   const uint8_t attribute = currentAttribute;
-  for (int i = 0; i < count; ++i) cell[i] = host::Cell{static_cast<uint8_t>(text[i]), attribute};
+  for (int i = 0; i < count; ++i)
+    host::SetPlainCell(cell[i], static_cast<uint8_t>(text[i]), attribute);
   PlaceCursorBehind(console, start + length);
 }
 

@@ -70,6 +70,20 @@ TEST_F(HeadlessTest, SnapshotIs25LinesOf80GlyphsAndADashLine) {
   EXPECT_EQ(lines[12], std::string(80, ' '));
 }
 
+TEST_F(HeadlessTest, SnapshotShowsTheGlyphsOfTableText) {
+  HeadlessConsole& console = Install("");
+  Write(console, 1, 2, "a??b");
+  console.Video()[host::kScreenColumns + 1].glyph = host::GlyphCode(U'\u00D8');
+  console.Video()[host::kScreenColumns + 2].glyph = host::GlyphCode(U'\U0001D400');
+  std::vector<std::string> lines = Lines(host::ScreenSnapshot(console));
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[1].substr(0, 9),
+            "a\xC3\x98\xF0\x9D\x90\x80"
+            "b ");
+  EXPECT_EQ(CodePoints(lines[1]), 80u);
+  EXPECT_EQ(host::ScreenRow(console, 2).substr(0, 4), "a??b");  // as CP437
+}
+
 TEST_F(HeadlessTest, ScreenRowGivesTheCp437Bytes) {
   HeadlessConsole& console = Install("");
   Write(console, 78, 3, std::string("\x89\x00\xFF", 3));

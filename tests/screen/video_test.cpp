@@ -149,6 +149,31 @@ TEST_F(VideoTest, ScrollingMovesTheRectangleOnly) {
   EXPECT_EQ(console().Row(19)[0], 's');
 }
 
+TEST_F(VideoTest, ACharacterBeyondU10000TakesOneCellAndMovesWithIt) {
+  console().Fill('.', 7);
+  currentAttribute = 0x1E;
+  // U+1D400 (four bytes in UTF-8), then x; blanks fill the bytes saved.
+  WriteTableText("\xF0\x9D\x90\x80x", host::kUtf8, 10, 3);
+  EXPECT_EQ(console().At(10, 3).ch, '?');
+  EXPECT_EQ(console().Attr(10, 3), 0x1E);
+  EXPECT_EQ(host::CellGlyph(console().At(10, 3)), U'\U0001D400');
+  EXPECT_EQ(console().Text(11, 3, 6), "x   ..");
+
+  ScrollUp(1, 2, 80, 4, 1);
+  EXPECT_EQ(host::CellGlyph(console().At(10, 2)), U'\U0001D400');
+  EXPECT_EQ(console().At(10, 2).attr, 0x1E);
+  EXPECT_EQ(console().At(10, 3).ch, '.');   // row 4 moved up
+  EXPECT_EQ(console().At(10, 4).glyph, 0);  // blanked
+  ScrollRowsDown(2, 3, 1);
+  EXPECT_EQ(host::CellGlyph(console().At(10, 3)), U'\U0001D400');
+  EXPECT_EQ(host::CellGlyph(console().At(10, 2)), U' ');
+
+  // Writing over it leaves no glyph behind.
+  WriteAt("ab", 9, 3);
+  EXPECT_EQ(console().At(10, 3).glyph, 0);
+  EXPECT_EQ(host::CellGlyph(console().At(10, 3)), U'b');
+}
+
 TEST_F(VideoTest, SaveAndRestoreAreaRoundTrip) {
   FillRows(console());
   std::vector<host::Cell> buffer(static_cast<size_t>(AreaCells(78, 24, 90, 30)));

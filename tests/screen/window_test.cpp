@@ -49,6 +49,22 @@ TEST_F(WindowTest, OpensFramedWithMarginsAndRestoresWhatItCovered) {
   EXPECT_TRUE(ShowsBackground());
 }
 
+TEST_F(WindowTest, TableTextUnderAWindowComesBack) {
+  Background();
+  currentAttribute = 0x1E;
+  WriteTableText("\xC3\x98\xF0\x9D\x90\x80", host::kUtf8, 10, 5);  // Ø, U+1D400
+  Window window;
+  OpenWindow(9, 5, 14, 6, window);
+  EXPECT_EQ(console().At(11, 5).glyph, 0);  // the window's blank inside
+  CloseWindow(window);
+  EXPECT_EQ(host::CellGlyph(console().At(10, 5)), U'\u00D8');
+  EXPECT_EQ(host::CellGlyph(console().At(11, 5)), U'\U0001D400');
+  EXPECT_EQ(console().At(11, 5).ch, '?');
+  EXPECT_EQ(console().At(11, 5).attr, 0x1E);
+  EXPECT_EQ(console().At(12, 5).ch, ' ');
+  EXPECT_EQ(console().At(9, 5).ch, 'A' + (9 + 5) % 26);
+}
+
 TEST_F(WindowTest, NestedWindowsCloseLastOpenedFirst) {
   Background();
   Window outer, inner;
