@@ -26,6 +26,10 @@ bool ListAreaShown();
 // (and stays on the card) with false.
 bool StepBack();
 bool StepForward();
+// count cards forward with the current card on the list area's last row, or
+// back with it on the first: the screen of as many StepForward or StepBack
+// calls, the area moved once. False when it stopped (and beeped) at an end.
+bool StepAtEdge(bool forward, int count);
 // Key handler of Home, Up, PgUp, End, Down, PgDn and Ctrl+F1; acts only while
 // the bar waits (inMainMenu), except Ctrl+F1 followed by "1".
 void HandleNavigationKey();

@@ -111,6 +111,14 @@ void PaintCursorRow(bool reverse) {
   PaintAttribute(1, cursorRow, 80);
 }
 
+// The beep of a step past the first or the last card.
+void BeepPastEnd(bool forward) {
+  if (forward)
+    Beep(70, 220);
+  else
+    Beep(100, 180);
+}
+
 void DrawCurrentListLine(int row) {
   UseNormalColour();
   DrawListLine(listLayout, false, row);
@@ -186,7 +194,7 @@ void DrawListArea() {
 
 bool StepBack() {
   if (!mainCursor.PrevOrStay()) {
-    Beep(100, 180);
+    BeepPastEnd(false);
     return false;
   }
   if (!ListAreaShown()) return true;
@@ -202,7 +210,7 @@ bool StepBack() {
 
 bool StepForward() {
   if (!mainCursor.NextOrStay()) {
-    Beep(70, 220);
+    BeepPastEnd(true);
     return false;
   }
   if (!ListAreaShown()) return true;
@@ -212,6 +220,61 @@ bool StepForward() {
     UseNormalColour();
     ScrollRowsUp(listTop, kLastRow, 1);
     DrawCurrentListLine(kLastRow);
+  }
+  return true;
+}
+
+namespace {
+
+constexpr int kWidth = host::kScreenColumns;
+
+// The list area scrolled by the lines kept in lines[1..count] (the edge row's
+// own line before them in lines[0]), as many single steps would leave it:
+// forward the lines end on the last row, back on the first.
+void ScrollInLines(bool forward, const host::Cell (*lines)[kWidth], int count) {
+  UseNormalColour();
+  if (forward) {
+    ScrollRowsUp(listTop, kLastRow, count);
+    for (int i = 0; i <= count; ++i) {
+      const int row = kLastRow - count + i;
+      RestoreArea(1, row, kWidth, row, lines[i]);
+    }
+  } else {
+    ScrollRowsDown(listTop, kLastRow, count);
+    for (int i = 0; i <= count; ++i) {
+      const int row = listTop + count - i;
+      RestoreArea(1, row, kWidth, row, lines[i]);
+    }
+  }
+}
+
+}  // namespace
+
+// Each line is drawn on the edge row and kept; the area then moves once for
+// all of them instead of once a card.
+bool StepAtEdge(bool forward, int count) {
+  const int edge = forward ? kLastRow : listTop;
+  const int most = kLastRow - listTop;  // lines[0] stays in the area
+  host::Cell lines[kLastRow][kWidth];
+  while (count > 0) {
+    const int chunk = std::min(count, most);
+    SaveArea(1, edge, kWidth, edge, lines[0]);
+    int done = 0;
+    bool moved = true;
+    while (done < chunk) {
+      moved = forward ? mainCursor.NextOrStay() : mainCursor.PrevOrStay();
+      if (!moved) break;
+      UseNormalColour();
+      ScrollRowsUp(edge, edge, 0);
+      DrawCurrentListLine(edge);
+      SaveArea(1, edge, kWidth, edge, lines[++done]);
+    }
+    if (done > 0) ScrollInLines(forward, lines, done);
+    if (!moved) {
+      BeepPastEnd(forward);
+      return false;
+    }
+    count -= chunk;
   }
   return true;
 }

@@ -40,9 +40,7 @@ void PageUp(int rows) {
       if (!StepBack()) break;
     }
   } else {
-    for (int i = 1; i < rows; ++i) {
-      if (!StepBack()) break;
-    }
+    StepAtEdge(false, rows - 1);
   }
 }
 
@@ -52,9 +50,7 @@ void PageDown(int rows) {
     return;
   }
   if (cursorRow >= 25) {
-    for (int i = 1; i < rows; ++i) {
-      if (!StepForward()) break;
-    }
+    StepAtEdge(true, rows - 1);
   } else {
     while (cursorRow < 25) {
       if (!StepForward()) break;

@@ -270,6 +270,32 @@ TEST_F(PagingTest, PageKeysInTheListView) {
   EXPECT_EQ(console().Attr(1, 4), reverseColour);
 }
 
+// A page at the edge of the list area scrolls it by as many lines as cards
+// were passed, each line in its own row; at the end the page stops with a beep.
+TEST_F(PagingTest, PagesAtTheEdgeShowEveryLineInItsRow) {
+  WriteFile("KLANT.DBF", DbfBytes(KlantFields(), records_));
+  name = "C:\\KLANT.DEF";
+  ASSERT_TRUE(ReadSessionConfiguration(name, true));
+  for (uint8_t k : {FunctionKey(5), kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyPgUp}) AnswerExt(k);
+  AnswerExt(FunctionKey(7));
+  AnswerExt(FunctionKey(7));
+  RunMainMenu(name, showWelcome);
+  struct Case {
+    int read;
+    int first;  // the card on row 4
+  };
+  for (const Case& c : std::vector<Case>{{4, 12}, {5, 19}, {6, 19}, {7, 1}}) {
+    for (int row = 4; row <= 25; ++row) {
+      char line[81];
+      std::snprintf(line, sizeof line, "  K%02d                  Plaats", c.first + row - 4);
+      EXPECT_EQ(RowAtRead(c.read, row), line) << "read " << c.read << ", row " << row;
+    }
+  }
+  EXPECT_EQ(console().tones, (std::vector<FakeConsole::Sound>{{70, 220}, {100, 180}}));
+  for (int row = 4; row <= 25; ++row)
+    EXPECT_EQ(console().Attr(1, row), row == 4 ? reverseColour : normalColour) << row;
+}
+
 TEST_F(MainMenuTest, EscapeInTheBarMovesToEinde) {
   RunSession({}, {Key(kKeyEscape), Key(kKeyEnter), Ext(FunctionKey(7))}, false);
   EXPECT_NE(ScreensAtKeyReads()[2].find("Einde\xFFNolk"), std::string::npos);
