@@ -1,8 +1,10 @@
 #include "host/temp_file.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +46,12 @@ std::string TempSpace::Directory() const {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
+int64_t TempSpace::DiskFree() const {
+  struct statvfs fs;
+  if (statvfs(Directory().c_str(), &fs) != 0) return -1;
+  return static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize);
+}
+
 TempSpace& TheTempSpace() { return *Slot(); }
 
 std::unique_ptr<TempSpace> Install(std::unique_ptr<TempSpace> space) {
@@ -55,6 +63,15 @@ std::unique_ptr<TempSpace> Install(std::unique_ptr<TempSpace> space) {
 std::string TempDirectory() { return TheTempSpace().Directory(); }
 int64_t TempSpaceUsed() { return spaceUsed; }
 int64_t TempSpacePeak() { return spacePeak; }
+
+int64_t TempSpaceFree() {
+  const TempSpace& space = TheTempSpace();
+  const int64_t room = space.Room();
+  const int64_t left = room < 0 ? -1 : std::max<int64_t>(0, room - spaceUsed);
+  const int64_t disk = space.DiskFree();
+  if (left < 0) return disk;
+  return disk < 0 ? left : std::min(left, disk);
+}
 void ResetTempSpacePeak() { spacePeak = spaceUsed.load(); }
 
 TempFile::TempFile(TempFile&& other) noexcept

@@ -52,6 +52,9 @@ class TempSpace {
   // The bytes all scratch files together may hold; negative: as many as the
   // disk takes.
   virtual int64_t Room() const { return -1; }
+  // The bytes the disk of Directory() has free for the user; negative: not
+  // known.
+  virtual int64_t DiskFree() const;
 };
 
 // The default directory with a room of its own, as on a small disk
@@ -76,6 +79,10 @@ std::string TempDirectory();
 // last ResetTempSpacePeak.
 int64_t TempSpaceUsed();
 int64_t TempSpacePeak();
+// The bytes scratch files may still take: what is left of the room of the
+// scratch space in use and what its disk has free, the smaller of the two
+// (negative: neither is known).
+int64_t TempSpaceFree();
 void ResetTempSpacePeak();
 
 }  // namespace host

@@ -35,6 +35,21 @@ constexpr size_t kSmallChunkBytes = size_t{8} << 10;
 // into the scratch file and back costs about as much as eight passes over
 // the table.
 constexpr int64_t kPlannedBatches = 8;
+// The scratch space a walk's plan takes, about: each record with its rank
+// and number, and some 50 bytes a card for the pairs of the slices and the
+// entries the walk keeps (index/walk_entries.h). A plan is made only when
+// the scratch space has twice that free: it only makes a walk faster, and
+// must not take the disk to its last bytes, which the user and other
+// programs may need.
+constexpr int64_t kPlanBytesACard = 50;
+constexpr int64_t kPlanFreeFactor = 2;
+
+bool RoomForPlan(const Table& table) {
+  const int64_t need =
+      std::max<int64_t>(0, table.recordCount) * (int64_t{table.recordLength} + 8 + kPlanBytesACard);
+  const int64_t free = host::TempSpaceFree();
+  return free < 0 || free / kPlanFreeFactor >= need;
+}
 
 struct ChunkHeader {
   int64_t previous;
@@ -182,6 +197,7 @@ bool PlanRecords(Table& table, int batch, const int32_t* numbers, int count) {
       table.recordCount < kPlannedBatches * batch)
     return false;
   RecordsAhead& ahead = AheadOf(table);
+  if (!ahead.plan && !RoomForPlan(table)) return false;
   if (!ahead.plan) {
     ahead.plan = std::make_unique<RecordPlan>();
     RecordPlan& plan = *ahead.plan;

@@ -416,6 +416,28 @@ TEST_F(PlannedRecordsTest, WithoutAPlanEachBatchIsReadFromTheTable) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A plan is only a faster way to the same cards: it is made only when the
+// disk of the scratch space has twice what it takes free (some 85 bytes a
+// record of this table: 255,000 bytes), so that a long list never fills
+// the disk.
+TEST_F(PlannedRecordsTest, APlanLeavesHalfOfTheFreeDiskFree) {
+  struct Disk : host::TempSpace {
+    explicit Disk(int64_t free) : free(free) {}
+    int64_t DiskFree() const override { return free; }
+    int64_t free;
+  };
+  OpenCounted(RawTable(kLayout, Records(kRecords)));
+  const std::vector<int32_t> numbers = Shuffled(9);
+  for (const auto& [free, plan] : {std::pair<int64_t, bool>{400000, false}, {600000, true}}) {
+    SCOPED_TRACE(free);
+    ForgetRecord(table);
+    host::Scoped<Disk> disk(free);
+    PlanAndTake(numbers, numbers, plan);
+    EXPECT_EQ(host::TempSpaceUsed(), 0);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Records planned are the file's bytes of the moment the table was read for
 // the plan; ForgetRecord forgets the plan, and the next records expected
 // are read afresh.
