@@ -224,52 +224,38 @@ bool StepForward() {
   return true;
 }
 
-namespace {
-
 constexpr int kWidth = host::kScreenColumns;
 
-// The list area scrolled by the lines kept in lines[1..count] (the edge row's
-// own line before them in lines[0]), as many single steps would leave it:
-// forward the lines end on the last row, back on the first.
-void ScrollInLines(bool forward, const host::Cell (*lines)[kWidth], int count) {
-  UseNormalColour();
-  if (forward) {
-    ScrollRowsUp(listTop, kLastRow, count);
-    for (int i = 0; i <= count; ++i) {
-      const int row = kLastRow - count + i;
-      RestoreArea(1, row, kWidth, row, lines[i]);
-    }
-  } else {
-    ScrollRowsDown(listTop, kLastRow, count);
-    for (int i = 0; i <= count; ++i) {
-      const int row = listTop + count - i;
-      RestoreArea(1, row, kWidth, row, lines[i]);
-    }
-  }
-}
-
-}  // namespace
-
 // Each line is drawn on the edge row and kept; the area then moves once for
-// all of them instead of once a card.
+// all of them instead of once a card. Forward the lines are kept from the
+// top of lines, back from its bottom, so that they lie in the order of the
+// rows they go to.
 bool StepAtEdge(bool forward, int count) {
   const int edge = forward ? kLastRow : listTop;
-  const int most = kLastRow - listTop;  // lines[0] stays in the area
+  const int most = kLastRow - listTop;  // the edge row's own line stays in the area
+  host::Cell shown[kWidth];
   host::Cell lines[kLastRow][kWidth];
   while (count > 0) {
     const int chunk = std::min(count, most);
-    SaveArea(1, edge, kWidth, edge, lines[0]);
+    SaveArea(1, edge, kWidth, edge, shown);
     int done = 0;
     bool moved = true;
     while (done < chunk) {
       moved = forward ? mainCursor.NextOrStay() : mainCursor.PrevOrStay();
       if (!moved) break;
+      ++done;
       UseNormalColour();
       ScrollRowsUp(edge, edge, 0);
       DrawCurrentListLine(edge);
-      SaveArea(1, edge, kWidth, edge, lines[++done]);
+      SaveArea(1, edge, kWidth, edge, lines[forward ? done - 1 : most - done]);
     }
-    if (done > 0) ScrollInLines(forward, lines, done);
+    if (done > 0) {
+      RestoreArea(1, edge, kWidth, edge, shown);
+      if (forward)
+        ScrollRowsUpFilled(listTop, kLastRow, done, lines[0]);
+      else
+        ScrollRowsDownFilled(listTop, kLastRow, done, lines[most - done]);
+    }
     if (!moved) {
       BeepPastEnd(forward);
       return false;

@@ -144,6 +144,40 @@ void ScrollRowsDown(int topRow, int bottomRow, int lines) {
 
 namespace {
 
+// Rows top..bottom of the screen (clamped), and lines raised to 1 and held
+// below the rows there are; false when that leaves no room to move.
+bool FilledScroll(int& top, int& bottom, int lines) {
+  top = std::clamp(top, 1, kScreenRows);
+  bottom = std::clamp(bottom, 1, kScreenRows);
+  return lines >= 1 && lines < bottom - top + 1;
+}
+
+}  // namespace
+
+// Full rows lie one after the other in the video buffer: the rows kept move
+// as one block and the fill goes in as another.
+void ScrollRowsUpFilled(int topRow, int bottomRow, int lines, const host::Cell* fill) {
+  if (!FilledScroll(topRow, bottomRow, lines)) return;
+  host::Console& console = host::TheConsole();
+  host::Cell* video = console.Video();
+  std::copy(video + Offset(1, topRow + lines), video + Offset(1, bottomRow + 1),
+            video + Offset(1, topRow));
+  std::copy(fill, fill + lines * kScreenColumns, video + Offset(1, bottomRow - lines + 1));
+  console.Changed();
+}
+
+void ScrollRowsDownFilled(int topRow, int bottomRow, int lines, const host::Cell* fill) {
+  if (!FilledScroll(topRow, bottomRow, lines)) return;
+  host::Console& console = host::TheConsole();
+  host::Cell* video = console.Video();
+  std::copy_backward(video + Offset(1, topRow), video + Offset(1, bottomRow - lines + 1),
+                     video + Offset(1, bottomRow + 1));
+  std::copy(fill, fill + lines * kScreenColumns, video + Offset(1, topRow));
+  console.Changed();
+}
+
+namespace {
+
 // The rectangle SaveArea and RestoreArea move: corners clamped, x2 raised to
 // x1; false when nothing is left (y2 < y1).
 bool AreaRect(int x1, int y1, int x2, int y2, Rect& r) {

@@ -37,6 +37,11 @@ void ScrollDown(int x1, int y1, int x2, int y2, int lines);
 // The same over the full width (columns 1-80).
 void ScrollRowsUp(int topRow, int bottomRow, int lines);
 void ScrollRowsDown(int topRow, int bottomRow, int lines);
+// Full rows topRow..bottomRow moved up (down) by lines, 1 to one less than
+// the rows there are; the rows freed take lines rows of 80 cells from fill,
+// top to bottom, instead of blanks.
+void ScrollRowsUpFilled(int topRow, int bottomRow, int lines, const host::Cell* fill);
+void ScrollRowsDownFilled(int topRow, int bottomRow, int lines, const host::Cell* fill);
 
 // Number of cells SaveArea copies for the rectangle once both corners are
 // clamped to the screen and x2 raised to x1 (0 when y2 < y1).

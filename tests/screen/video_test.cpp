@@ -149,6 +149,43 @@ TEST_F(VideoTest, ScrollingMovesTheRectangleOnly) {
   EXPECT_EQ(console().Row(19)[0], 's');
 }
 
+// The rows a filled scroll frees take the fill's rows in order; a count
+// that would move nothing or everything leaves the screen alone.
+TEST_F(VideoTest, FilledScrollsPutTheFillInTheRowsFreed) {
+  std::vector<host::Cell> fill(2 * 80);
+  for (int i = 0; i < 80; ++i) {
+    fill[i] = host::Cell{'1', 0x70};
+    fill[80 + i] = host::Cell{'2', 0x70};
+  }
+  struct Case {
+    bool up;
+    int top, bottom, lines;
+    const char* rows;  // the first letters of rows 1-6 afterwards
+  };
+  for (const Case& c : std::vector<Case>{{true, 2, 5, 2, "ade12f"},
+                                         {false, 2, 5, 2, "a12bcf"},
+                                         {true, 2, 5, 1, "acde1f"},
+                                         {false, 2, 5, 1, "a1bcdf"},
+                                         {true, 2, 5, 4, "abcdef"},
+                                         {false, 2, 5, 0, "abcdef"},
+                                         {true, 5, 2, 1, "abcdef"}}) {
+    FillRows(console());
+    if (c.up)
+      ScrollRowsUpFilled(c.top, c.bottom, c.lines, fill.data());
+    else
+      ScrollRowsDownFilled(c.top, c.bottom, c.lines, fill.data());
+    for (int row = 1; row <= 6; ++row) {
+      const char first = c.rows[row - 1];
+      EXPECT_EQ(console().Row(row), std::string(80, first))
+          << (c.up ? "up " : "down ") << c.top << "-" << c.bottom << " by " << c.lines << ", row "
+          << row;
+      if (first == '1' || first == '2') {
+        EXPECT_EQ(console().Attr(80, row), 0x70) << row;
+      }
+    }
+  }
+}
+
 TEST_F(VideoTest, ACharacterBeyondU10000TakesOneCellAndMovesWithIt) {
   console().Fill('.', 7);
   currentAttribute = 0x1E;
