@@ -48,14 +48,13 @@ void ClearRows(int top, int bottom) {
   ScrollRowsUp(top, bottom, 0);
 }
 
+// The background is kept as full screen rows one after the other, as the
+// screen keeps its own: it goes on row by row.
 void DrawCardBackground() {
-  for (int r = 1; r <= cardLayout.backgroundRows && kFirstCardRow + r - 1 <= kLastRow; ++r) {
-    for (int c = 1; c <= 80; ++c) {
-      host::Cell* cell = CellAt(c, kFirstCardRow + r - 1);
-      if (cell != nullptr) *cell = cardLayout.BackgroundCell(c, r);
-    }
-  }
-  host::TheConsole().Changed();
+  if (LastCardRow() >= kFirstCardRow)
+    RestoreArea(1, kFirstCardRow, 80, LastCardRow(), cardLayout.background.data());
+  else
+    host::TheConsole().Changed();
 }
 
 void DrawStatusLine() {
