@@ -1,7 +1,7 @@
 #include "screen/window.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 #include "screen/colours.h"
 #include "screen/lines.h"
@@ -22,7 +22,8 @@ void OpenWindow(int x1, int y1, int x2, int y2, Window& window) {
   // The on-screen part of the rectangle is saved; without room on the heap
   // the window opens anyway and is cleared instead of restored when it closes.
   int cells = AreaCells(window.x1, window.y1, window.x2, window.y2);
-  window.saved.reset(new (std::nothrow) host::Cell[static_cast<size_t>(std::max(cells, 1))]);
+  window.saved.reset(static_cast<host::Cell*>(
+      std::malloc(sizeof(host::Cell) * static_cast<size_t>(std::max(cells, 1)))));
   if (window.saved) SaveArea(window.x1, window.y1, window.x2, window.y2, window.saved.get());
 
   UseFrameColour();

@@ -3,9 +3,16 @@
 // record; windows are closed in the reverse order of opening.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "host/console.h"
+
+// Frees the cells a window saved, taken with std::malloc: SaveArea writes
+// every one of them before it is read, so they are not set beforehand.
+struct FreeCells {
+  void operator()(host::Cell* cells) const { std::free(cells); }
+};
 
 struct Window {
   // The outer rectangle including frame and margins; may reach off the screen.
@@ -13,7 +20,7 @@ struct Window {
   bool open = false;
   // The cells the window covered (the on-screen part of the rectangle, rows
   // top to bottom); empty when the heap could not hold them.
-  std::unique_ptr<host::Cell[]> saved;
+  std::unique_ptr<host::Cell[], FreeCells> saved;
 };
 
 // Opens a window whose inside is (x1, y1)-(x2, y2), clamped to the screen:
