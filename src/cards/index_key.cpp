@@ -5,11 +5,9 @@
 #include "cards/field_text.h"
 #include "cards/formula_fields.h"
 #include "cards/list_lines.h"
-#include "cards/short_text.h"
 #include "cards/table_slots.h"
 #include "index/index_build.h"
 #include "layout/list_columns.h"
-#include "screen/text_utils.h"
 #include "table/table.h"
 
 namespace {
@@ -39,23 +37,27 @@ const FieldDef* StoredKeyField() {
   return &def;
 }
 
+// Where the key of field lies in a record, and how it is cut from there.
+RecordKeyCut CutOf(const FieldDef& field) {
+  RecordKeyCut cut;
+  cut.offset = field.offset;
+  cut.width = static_cast<int>(std::min<size_t>(field.width, FieldText::kCapacity));
+  cut.logical = field.type == 'L';
+  cut.keyLength = kKeyLength;
+  return cut;
+}
+
 bool StoredFieldKey(std::string& text) {
   const FieldDef* field = StoredKeyField();
   if (field == nullptr) return false;
   Table& table = *keyTable;
-  const FieldDef& def = *field;
   const bool loaded = table.bufferedRecord == currentRecord || LoadCurrentRecord(table);
-  const FieldDef& flag = table.fields[0];
-  const StoredFieldText mark = FieldTextIn(table.recordBuffer, flag.type, flag.offset, flag.width);
-  keyValid = !loaded || mark.held != "*" || mark.blanks != 0;
-  std::string_view held = FieldTextIn(table.recordBuffer, def.type, def.offset, def.width).held;
-  // Shown in the field's own width: a logical field as its first letter.
-  held = held.substr(0, std::min<size_t>(def.width, FieldText::kCapacity));
-  held = held.substr(0, TrimmedSize(held.data(), held.size()));
-  if (held.size() > kKeyLength) held = held.substr(0, kKeyLength);
-  text.assign(held);
-  UpperCase(text);
-  if (text.empty()) text.push_back(' ');
+  const std::string& record = table.recordBuffer;
+  keyValid = !loaded || record.empty() || record[0] != '*';
+  char key[kMaxKeyLength];
+  const int length =
+      CutFieldKey(CutOf(*field), record.data(), static_cast<int>(record.size()), key);
+  text.assign(key, static_cast<size_t>(length));
   return true;
 }
 
@@ -67,9 +69,7 @@ bool DescribeStoredKey(Table** table, RecordKeyCut* cut) {
   // As after the keys read one by one: no formula result is left over.
   ClearFormulaResults();
   *table = keyTable;
-  cut->offset = def->offset;
-  cut->width = static_cast<int>(std::min<size_t>(def->width, FieldText::kCapacity));
-  cut->logical = def->type == 'L';
+  *cut = CutOf(*def);
   return true;
 }
 

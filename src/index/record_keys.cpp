@@ -6,8 +6,7 @@
 
 #include "index/index_format.h"
 
-int CutRecordKey(const RecordKeyCut& cut, const char* record, int recordLength, char* out) {
-  if (recordLength >= 1 && record[0] == '*') return -1;
+int CutFieldKey(const RecordKeyCut& cut, const char* record, int recordLength, char* out) {
   const char* text = "";
   int length = 0;
   if (cut.logical) {
@@ -28,4 +27,9 @@ int CutRecordKey(const RecordKeyCut& cut, const char* record, int recordLength, 
   }
   if (length == 0) out[length++] = ' ';
   return length;
+}
+
+int CutRecordKey(const RecordKeyCut& cut, const char* record, int recordLength, char* out) {
+  if (recordLength >= 1 && record[0] == '*') return -1;
+  return CutFieldKey(cut, record, recordLength, out);
 }

@@ -26,5 +26,8 @@ struct RecordBlock {
 // The key of the record at record (recordLength bytes) written to out (room
 // for 30 bytes): the field's text with trailing blanks and control bytes
 // dropped, cut to 30 and to the key length, a to z upper-cased, one blank
-// when it would be empty. Its length; -1 for a record marked deleted.
+// when it would be empty. Its length, whether or not the record is marked
+// deleted.
+int CutFieldKey(const RecordKeyCut& cut, const char* record, int recordLength, char* out);
+// The same, but -1 for a record marked deleted (which is not indexed).
 int CutRecordKey(const RecordKeyCut& cut, const char* record, int recordLength, char* out);
